@@ -1,0 +1,41 @@
+#include "engine/core/game_object.h"
+
+#include "engine/core/scene.h"
+#include "engine/core/world.h"
+
+namespace Engine {
+
+GameObject::GameObject(World& world, Scene& scene, std::string name)
+    : world_(&world), scene_(&scene), name_(std::move(name)), transform_(*this) {}
+
+GameObject::~GameObject() = default;
+
+bool GameObject::IsActiveInHierarchy() const {
+  for (const Transform* t = &transform_; t; t = t->Parent())
+    if (!t->GetGameObject().activeSelf_) return false;
+  return true;
+}
+
+void GameObject::SetActive(bool active) {
+  if (active == activeSelf_ || destroyed_) return;
+  const bool wasActive = IsActiveInHierarchy();
+  activeSelf_ = active;
+  world_->RefreshActivation(*this, wasActive);
+}
+
+void GameObject::Attach(std::shared_ptr<Component> component) {
+  component->owner_ = this;
+  Component& ref = *component;
+  components_.push_back(std::move(component));
+  world_->RegisterComponent(ref);
+  world_->RefreshComponent(ref);
+}
+
+void GameObject::OnHierarchyChanged(bool wasActiveInHierarchy) {
+  Transform* parent = transform_.Parent();
+  if (parent && &parent->GetGameObject().GetScene() != scene_)
+    world_->MoveToScene(*this, parent->GetGameObject().GetScene());
+  world_->RefreshActivation(*this, wasActiveInHierarchy);
+}
+
+}  // namespace Engine

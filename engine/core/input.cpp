@@ -1,0 +1,27 @@
+#include "engine/core/input.h"
+
+namespace Engine {
+
+void Input::PushPointer(bool down, glm::vec2 position) { queue_.push_back({down, position}); }
+
+void Input::BeginFrame() {
+  if (feed_) feed_(*this);
+  wentDown_ = wentUp_ = false;
+  if (hasPendingPosition_) {
+    position_ = pendingPosition_;
+    hasPendingPosition_ = false;
+  }
+  // Drop changes that change nothing (a second press while held).
+  while (!queue_.empty() && queue_.front().down == held_) {
+    position_ = queue_.front().position;
+    queue_.pop_front();
+  }
+  if (queue_.empty()) return;
+  const Change change = queue_.front();
+  queue_.pop_front();
+  position_ = change.position;
+  held_ = change.down;
+  (change.down ? wentDown_ : wentUp_) = true;
+}
+
+}  // namespace Engine

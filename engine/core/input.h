@@ -1,0 +1,56 @@
+#pragma once
+// Input: the primary pointer (mouse button or touch), as the game reads it each frame.
+//
+// Feeds (the window, an input script, a bot) push pointer changes; the World applies
+// them at the input stage of a frame, at most one press or release per frame, so a tap
+// shorter than a frame is still seen as a press in one frame and a release in the next.
+#include <deque>
+#include <functional>
+
+#include <glm/glm.hpp>
+
+namespace Engine {
+
+class Input {
+ public:
+  // Held during this frame.
+  bool PointerHeld() const { return held_; }
+  // Went down in this frame.
+  bool PointerWentDown() const { return wentDown_; }
+  // Went up in this frame.
+  bool PointerWentUp() const { return wentUp_; }
+  // Screen position in pixels, origin bottom left.
+  glm::vec2 PointerPosition() const { return position_; }
+
+  // Screen size in pixels (portrait phone by default).
+  glm::vec2 ScreenSize() const { return screenSize_; }
+  void SetScreenSize(glm::vec2 size) { screenSize_ = size; }
+
+  // Feeding: a press or release at a screen position, applied at the next input stage.
+  void PushPointer(bool down, glm::vec2 position);
+  // Feeding: a new position without a press change.
+  void MovePointer(glm::vec2 position) { pendingPosition_ = position; hasPendingPosition_ = true; }
+  // A per-frame feed, called at the input stage before queued changes are applied.
+  using Feed = std::function<void(Input&)>;
+  void SetFeed(Feed feed) { feed_ = std::move(feed); }
+
+  // World stage: applies at most one queued press or release.
+  void BeginFrame();
+
+ private:
+  struct Change {
+    bool down;
+    glm::vec2 position;
+  };
+  std::deque<Change> queue_;
+  Feed feed_;
+  bool held_ = false;
+  bool wentDown_ = false;
+  bool wentUp_ = false;
+  glm::vec2 position_{0.f};
+  glm::vec2 pendingPosition_{0.f};
+  bool hasPendingPosition_ = false;
+  glm::vec2 screenSize_{720.f, 1280.f};
+};
+
+}  // namespace Engine

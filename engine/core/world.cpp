@@ -1,0 +1,346 @@
+#include "engine/core/world.h"
+
+#include <algorithm>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/type_name.h"
+#include "engine/di/container.h"
+#include "engine/di/context.h"
+#include "engine/log/log.h"
+#include "engine/random/random.h"
+#include "engine/storage/memory_stored_settings.h"
+#include "engine/trace/trace.h"
+
+namespace Engine {
+
+namespace {
+std::string Describe(const Component& c) {
+  return "'" + ShortTypeName(typeid(c)) + "' on '" + c.GetGameObject().Name() + "'";
+}
+}  // namespace
+
+World::World(WorldConfig config)
+    : config_(std::move(config)),
+      log_(config_.log ? config_.log : std::make_shared<Log>()),
+      storage_(config_.storedSettings ? config_.storedSettings : std::make_shared<MemoryStoredSettings>()),
+      trace_(config_.trace),
+      random_(std::make_unique<Random>(config_.seed)),
+      routines_(time_) {
+  time_.SetFixedDeltaTime(config_.fixedDeltaTime);
+  input_.SetScreenSize(config_.screenSize);
+  routines_.SetErrorReporter([this](const std::string& what) { log_->Error("Routines", "a routine failed: " + what); });
+  scenes_ = std::make_unique<SceneManager>(*this);
+  projectContainer_ = std::make_unique<Di::Container>("ProjectContext", nullptr);
+  projectContainer_->SetHierarchy(&scenes_->PersistentScene());
+}
+
+World::~World() {
+  // Scenes go first so that OnDisabled/OnDestroyed can still reach every service.
+  scenes_->UnloadAllNow();
+  ReleaseDestroyed();
+  scenes_->ReleaseUnloaded();
+  systems_.clear();
+  projectContainer_.reset();
+}
+
+void World::Step(float realDeltaSeconds) {
+  EnsureProjectLive();
+  input_.BeginFrame();                        // 1. input
+  time_.BeginFrame(realDeltaSeconds);         // 2. time
+  RunPhysicsSteps();                          // 3. fixed steps
+  RunFirstUpdates();                          // 4. before first update
+  ForEachLiveComponent([](Component& c) { ComponentMoments::Frame(c); });  // 5. frame update
+  for (auto& system : systems_) system.second->Frame();
+  routines_.Tick();                           // 6. routines
+  ForEachLiveComponent([](Component& c) { ComponentMoments::AfterFrame(c); });  // 7. after update
+  for (auto& system : systems_) system.second->AfterFrame();
+  scenes_->CompletePending();                 // 8. scene operations
+  for (auto& system : systems_) system.second->Render();  // 9. render
+  ForEachLiveComponent([](Component& c) { ComponentMoments::ImmediateGui(c); });  // 10. immediate GUI
+  for (auto& system : systems_) system.second->ImmediateGui();
+  ReleaseDestroyed();                         // 11. destruction
+}
+
+void World::RunPhysicsSteps() {
+  // A frame catches up at most a few steps, so one long frame cannot stall the next.
+  for (int guard = 0; time_.NextFixedStepDue() && guard < 16; ++guard) {
+    time_.BeginFixedStep();
+    ForEachLiveComponent([](Component& c) { ComponentMoments::PhysicsStep(c); });
+    for (auto& system : systems_) system.second->PhysicsStep(time_.FixedDeltaTime());
+    time_.EndFixedStep();
+  }
+  while (time_.NextFixedStepDue()) {
+    time_.BeginFixedStep();
+    time_.EndFixedStep();
+  }
+}
+
+void World::RunFirstUpdates() {
+  std::vector<Component*> queue = std::move(startQueue_);
+  startQueue_.clear();
+  for (Component* c : queue) {
+    c->startQueued_ = false;
+    if (c->destroyed_ || c->started_) continue;
+    if (!c->enabledState_) continue;  // queued again when it is next enabled
+    c->started_ = true;
+    try {
+      ComponentMoments::BeforeFirstUpdate(*c);
+    } catch (const std::exception& e) {
+      log_->Error("World", Describe(*c) + " failed before its first update: " + e.what());
+    }
+  }
+}
+
+template <class F>
+void World::ForEachLiveComponent(F&& call) {
+  // Components added during the pass wait for the next one; none is released mid-frame.
+  const size_t count = components_.size();
+  for (size_t i = 0; i < count; ++i) {
+    Component* c = components_[i];
+    if (!c->enabledState_ || !c->started_) continue;
+    try {
+      call(*c);
+    } catch (const std::exception& e) {
+      log_->Error("World", Describe(*c) + " failed: " + e.what());
+    }
+  }
+}
+
+void World::RegisterComponent(Component& component) { components_.push_back(&component); }
+
+void World::RefreshComponent(Component& c) {
+  auto live = [&c] {
+    const GameObject& o = *c.owner_;
+    return !c.destroyed_ && !o.destroyed_ && o.scene_->live_ && o.IsActiveInHierarchy();
+  };
+  if (!live()) {
+    if (c.enabledState_) {
+      c.enabledState_ = false;
+      ComponentMoments::Disabled(c);
+    }
+    return;
+  }
+  if (!c.created_) {
+    c.created_ = true;
+    ComponentMoments::Created(c);
+    if (!live()) return;
+  }
+  const bool wanted = c.enabled_;
+  if (wanted == c.enabledState_) return;
+  c.enabledState_ = wanted;
+  if (wanted) {
+    if (!c.started_ && !c.startQueued_) {
+      c.startQueued_ = true;
+      startQueue_.push_back(&c);
+    }
+    ComponentMoments::Enabled(c);
+  } else {
+    ComponentMoments::Disabled(c);
+  }
+}
+
+void World::RefreshActivation(GameObject& root, bool wasActiveInHierarchy) {
+  const bool nowActive = root.IsActiveInHierarchy();
+  if (nowActive == wasActiveInHierarchy || !root.scene_->live_) return;
+  std::vector<Weak<GameObject>> subtree;
+  root.VisitSubtree(true, [&](GameObject& o) {
+    subtree.emplace_back(&o);
+    return true;
+  });
+  if (nowActive) {
+    for (auto& object : subtree) {
+      if (!object) continue;
+      auto components = object->components_;
+      for (auto& c : components) RefreshComponent(*c);
+    }
+    return;
+  }
+  // Deactivation runs in the reverse of the activation order; the routines stop too.
+  for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
+    if (!*it) continue;
+    auto components = (*it)->components_;
+    for (auto c = components.rbegin(); c != components.rend(); ++c) {
+      RefreshComponent(**c);
+      routines_.StopAll(c->get());
+    }
+  }
+}
+
+void World::MoveToScene(GameObject& root, Scene& scene) {
+  Scene& from = *root.scene_;
+  if (&from == &scene) return;
+  root.VisitSubtree(true, [&](GameObject& o) {
+    auto it = std::find_if(from.objects_.begin(), from.objects_.end(),
+                           [&](const auto& p) { return p.get() == &o; });
+    if (it != from.objects_.end()) {
+      scene.objects_.push_back(std::move(*it));
+      from.objects_.erase(it);
+    }
+    o.scene_ = &scene;
+    return true;
+  });
+}
+
+GameObject& World::CreateObject(std::string name, GameObject* parent) {
+  if (parent) return parent->GetScene().CreateObject(std::move(name), parent);
+  Scene* scene = scenes_->GetActiveScene();
+  return (scene ? *scene : scenes_->PersistentScene()).CreateObject(std::move(name));
+}
+
+void World::MarkPersistent(GameObject& object) {
+  if (object.GetTransform().Parent()) object.GetTransform().SetParent(nullptr);
+  const bool wasActive = object.IsActiveInHierarchy() && object.scene_->live_;
+  MoveToScene(object, scenes_->PersistentScene());
+  if (!wasActive) RefreshActivation(object, false);
+}
+
+void World::Destroy(GameObject& object) {
+  if (object.destroyed_ || object.destroyQueued_) return;
+  object.destroyQueued_ = true;
+  destroyQueue_.emplace_back(&object);
+}
+
+void World::Destroy(Component& component) {
+  if (!component.destroyed_) componentDestroyQueue_.emplace_back(&component);
+}
+
+void World::DestroyNow(GameObject& object) { DestroyObjectTree(object); }
+
+void World::DestroySceneObjects(Scene& scene) {
+  for (GameObject* root : scene.RootObjects()) DestroyObjectTree(*root);
+}
+
+void World::DestroyObjectTree(GameObject& root) {
+  if (root.destroyed_) return;
+  std::vector<GameObject*> subtree;
+  root.VisitSubtree(true, [&](GameObject& o) {
+    subtree.push_back(&o);
+    return true;
+  });
+  // Keep everything alive until the end of the frame, whatever the moments below do.
+  for (GameObject* o : subtree) {
+    graveyard_.push_back(o->SharedSelf());
+    o->destroyed_ = true;
+  }
+  for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
+    auto components = (*it)->components_;
+    for (auto c = components.rbegin(); c != components.rend(); ++c) {
+      Component& comp = **c;
+      routines_.StopAll(&comp);
+      if (comp.enabledState_) {
+        comp.enabledState_ = false;
+        ComponentMoments::Disabled(comp);
+      }
+    }
+  }
+  for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
+    for (auto& system : systems_) system.second->ObjectDestroyed(**it);
+    auto components = (*it)->components_;
+    for (auto c = components.rbegin(); c != components.rend(); ++c) {
+      Component& comp = **c;
+      routines_.StopAll(&comp);
+      comp.destroyed_ = true;
+      if (comp.created_) ComponentMoments::Destroyed(comp);
+    }
+  }
+  if (Transform* parent = root.transform_.parent_) {
+    auto& siblings = parent->children_;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), &root.transform_), siblings.end());
+    root.transform_.parent_ = nullptr;
+  }
+  for (GameObject* o : subtree) std::erase_if(o->scene_->objects_, [o](const auto& p) { return p.get() == o; });
+  componentsDirty_ = true;
+}
+
+void World::DestroyComponentNow(Component& comp) {
+  if (comp.destroyed_) return;
+  componentGraveyard_.push_back(comp.SharedSelf());
+  routines_.StopAll(&comp);
+  if (comp.enabledState_) {
+    comp.enabledState_ = false;
+    ComponentMoments::Disabled(comp);
+  }
+  comp.destroyed_ = true;
+  if (comp.created_) ComponentMoments::Destroyed(comp);
+  std::erase_if(comp.owner_->components_, [&](const auto& p) { return p.get() == &comp; });
+  componentsDirty_ = true;
+}
+
+void World::ReleaseDestroyed() {
+  // Destroying may queue more destruction (OnDestroyed destroying others): drain it all.
+  while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
+    auto objects = std::move(destroyQueue_);
+    destroyQueue_.clear();
+    for (auto& o : objects)
+      if (GameObject* object = o.Get()) DestroyObjectTree(*object);
+    auto components = std::move(componentDestroyQueue_);
+    componentDestroyQueue_.clear();
+    for (auto& c : components)
+      if (Component* component = c.Get()) DestroyComponentNow(*component);
+  }
+  if (componentsDirty_) {
+    std::erase_if(components_, [](Component* c) { return c->destroyed_; });
+    std::erase_if(startQueue_, [](Component* c) { return c->destroyed_; });
+    componentsDirty_ = false;
+  }
+  componentGraveyard_.clear();
+  graveyard_.clear();
+  scenes_->ReleaseUnloaded();
+}
+
+void World::EnsureProjectLive() {
+  Scene& persistent = scenes_->PersistentScene();
+  if (persistent.live_) return;
+  Di::BuildProjectContainer(*this);
+  persistent.live_ = true;
+  for (GameObject* root : persistent.RootObjects()) RefreshActivation(*root, false);
+}
+
+void World::MakeSceneLive(Scene& scene) {
+  Di::BuildSceneContainer(scene, *projectContainer_);
+  scene.live_ = true;
+  for (GameObject* root : scene.RootObjects()) RefreshActivation(*root, false);
+}
+
+std::vector<GameObject*> World::FindObjectsByName(std::string_view name) {
+  std::vector<GameObject*> out;
+  ForEachObject([&](GameObject& o) {
+    if (o.Name() == name) out.push_back(&o);
+    return true;
+  });
+  return out;
+}
+
+GameObject* World::FindObjectByName(std::string_view name) {
+  GameObject* found = nullptr;
+  ForEachObject([&](GameObject& o) {
+    if (o.Name() == name && o.IsActiveInHierarchy()) found = &o;
+    return found == nullptr;
+  });
+  return found;
+}
+
+void World::ForEachObject(const std::function<bool(GameObject&)>& visit) {
+  std::vector<Scene*> scenes{&scenes_->PersistentScene()};
+  for (Scene* s : scenes_->LoadedScenes()) scenes.push_back(s);
+  for (Scene* scene : scenes)
+    for (GameObject* o : scene->Objects())
+      if (!visit(*o)) return;
+}
+
+void World::RequestQuit(int exitCode) {
+  quitRequested_ = true;
+  exitCode_ = exitCode;
+}
+
+void World::Trace(nlohmann::json record) {
+  if (!trace_) return;
+  nlohmann::json line = nlohmann::json::object();
+  line["frame"] = time_.FrameCount();
+  line["time"] = time_.TimeSinceStart();
+  for (auto& [key, value] : record.items()) line[key] = std::move(value);
+  trace_->Write(line);
+}
+
+}  // namespace Engine

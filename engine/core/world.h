@@ -1,0 +1,203 @@
+#pragma once
+// World: one run of the engine. It owns the scenes, time, input, routines, stored
+// settings, log, random source, trace and the engine systems (physics, cameras, ...).
+// There is no global world: a test can make as many as it likes.
+//
+// Frame order of Step(), fixed here and nowhere else:
+//    1. input          pointer feeds and queued changes are applied
+//    2. time           game time advances (scaled, clamped to the maximum step)
+//    3. fixed steps    as many as fit: OnPhysicsStep of components, then systems'
+//                      PhysicsStep (the physics world steps and sends trigger and
+//                      collision notifications)
+//    4. first update   OnBeforeFirstUpdate for components enabled since the last frame
+//    5. frame update   OnFrame of components, then systems' Frame
+//    6. routines       every routine whose wait is over resumes
+//    7. after update   OnAfterFrame of components, then systems' AfterFrame
+//    8. scene ops      loads and unloads requested before this stage complete
+//    9. render         systems' Render (the renderer reads the scene; headless: nothing)
+//   10. immediate GUI  OnImmediateGui of components, then systems' ImmediateGui
+//   11. destruction    objects and components destroyed during the frame are released
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "engine/core/game_object.h"
+#include "engine/core/handle.h"
+#include "engine/core/input.h"
+#include "engine/core/scene.h"
+#include "engine/core/scene_manager.h"
+#include "engine/core/time.h"
+#include "engine/routine/routine_scheduler.h"
+
+namespace Engine {
+
+class Log;
+class Random;
+class StoredSettings;
+class TraceSink;
+namespace Di {
+class Container;
+class SignalBus;
+}  // namespace Di
+
+// An engine service with its own share of the frame (physics, cameras, tweens, renderer).
+class WorldSystem {
+ public:
+  virtual ~WorldSystem() = default;
+  virtual void PhysicsStep(float /*fixedDeltaTime*/) {}
+  virtual void Frame() {}
+  virtual void AfterFrame() {}
+  virtual void Render() {}
+  virtual void ImmediateGui() {}
+  // An object is about to be destroyed (drop references to it).
+  virtual void ObjectDestroyed(GameObject& /*object*/) {}
+};
+
+struct WorldConfig {
+  uint64_t seed = 1;
+  float fixedDeltaTime = 0.02f;
+  glm::vec2 screenSize{720.f, 1280.f};
+  bool headless = true;
+  bool developmentBuild = true;
+  std::shared_ptr<StoredSettings> storedSettings;  // = in-memory
+  std::shared_ptr<Log> log;                        // = stderr
+  std::shared_ptr<TraceSink> trace;                // = none
+};
+
+class World {
+ public:
+  explicit World(WorldConfig config = {});
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // Runs one frame of realDeltaSeconds (see the frame order above).
+  void Step(float realDeltaSeconds);
+
+  Time& GetTime() { return time_; }
+  const Time& GetTime() const { return time_; }
+  Input& GetInput() { return input_; }
+  SceneManager& Scenes() { return *scenes_; }
+  RoutineScheduler& Routines() { return routines_; }
+  StoredSettings& Storage() { return *storage_; }
+  Log& GetLog() { return *log_; }
+  Random& GetRandom() { return *random_; }
+  bool IsHeadless() const { return config_.headless; }
+  bool IsDevelopmentBuild() const { return config_.developmentBuild; }
+
+  // The whole-run container, parent of every scene container.
+  Di::Container& ProjectContainer() { return *projectContainer_; }
+
+  // The engine system of type T, made on first use (T is constructed with World&).
+  template <class T>
+  T& System() {
+    for (auto& [type, system] : systems_)
+      if (type == std::type_index(typeid(T))) return static_cast<T&>(*system);
+    auto made = std::make_unique<T>(*this);
+    T& ref = *made;
+    systems_.emplace_back(std::type_index(typeid(T)), std::move(made));
+    return ref;
+  }
+  template <class T>
+  T* FindSystem() {
+    for (auto& [type, system] : systems_)
+      if (type == std::type_index(typeid(T))) return static_cast<T*>(system.get());
+    return nullptr;
+  }
+
+  // Creates an object in the active scene (or in the whole-run scene when none is loaded).
+  GameObject& CreateObject(std::string name, GameObject* parent = nullptr);
+  // Moves a root object and its descendants to the whole-run scene.
+  void MarkPersistent(GameObject& object);
+  // Destroys at the end of the frame (disabled/destroyed moments run then).
+  void Destroy(GameObject& object);
+  void Destroy(Component& component);
+  // Destroys now: moments run at once, memory is released at the end of the frame.
+  void DestroyNow(GameObject& object);
+
+  // Lookups over the loaded scenes (whole-run scene first, then in load order).
+  template <class T>
+  T* FindFirstActive() {
+    T* found = nullptr;
+    ForEachObject([&](GameObject& o) {
+      if (o.IsActiveInHierarchy()) found = o.GetComponent<T>();
+      return found == nullptr;
+    });
+    return found;
+  }
+  template <class T>
+  std::vector<T*> FindAll(bool includeInactive = true) {
+    std::vector<T*> out;
+    ForEachObject([&](GameObject& o) {
+      if (includeInactive || o.IsActiveInHierarchy())
+        for (T* t : o.GetComponents<T>()) out.push_back(t);
+      return true;
+    });
+    return out;
+  }
+  std::vector<GameObject*> FindObjectsByName(std::string_view name);
+  GameObject* FindObjectByName(std::string_view name);
+  // Visits every object of every loaded scene; the visitor returns false to stop.
+  void ForEachObject(const std::function<bool(GameObject&)>& visit);
+
+  // Application quit: the front end ends the run after this frame.
+  void RequestQuit(int exitCode = 0);
+  bool QuitRequested() const { return quitRequested_; }
+  int ExitCode() const { return exitCode_; }
+
+  // Writes one record to the trace (frame and time added); nothing without a trace.
+  bool Tracing() const { return static_cast<bool>(trace_); }
+  void Trace(nlohmann::json record);
+
+  // Engine internals used by GameObject, Scene and SceneManager.
+  void RegisterComponent(Component& component);
+  // Sends the moments that bring a component in line with its object, scene and flag.
+  void RefreshComponent(Component& component);
+  void RefreshActivation(GameObject& root, bool wasActiveInHierarchy);
+  void MoveToScene(GameObject& root, Scene& scene);
+  void MakeSceneLive(Scene& scene);
+  // Builds the whole-run container and brings the whole-run scene to life (once; the
+  // first frame or the first scene load does it if nobody did before).
+  void EnsureProjectLive();
+  void DestroySceneObjects(Scene& scene);
+
+ private:
+  void RunPhysicsSteps();
+  void RunFirstUpdates();
+  template <class F>
+  void ForEachLiveComponent(F&& call);
+  void ReleaseDestroyed();
+  void DestroyObjectTree(GameObject& object);
+  void DestroyComponentNow(Component& component);
+
+  WorldConfig config_;
+  Time time_;
+  Input input_;
+  std::shared_ptr<Log> log_;
+  std::shared_ptr<StoredSettings> storage_;
+  std::shared_ptr<TraceSink> trace_;
+  std::unique_ptr<Random> random_;
+  RoutineScheduler routines_;
+  std::unique_ptr<Di::Container> projectContainer_;
+  std::unique_ptr<SceneManager> scenes_;
+  std::vector<std::pair<std::type_index, std::unique_ptr<WorldSystem>>> systems_;
+
+  std::vector<Component*> components_;         // every live-registered component, in order
+  std::vector<Component*> startQueue_;         // waiting for OnBeforeFirstUpdate
+  std::vector<Weak<GameObject>> destroyQueue_;
+  std::vector<Weak<Component>> componentDestroyQueue_;
+  std::vector<std::shared_ptr<GameObject>> graveyard_;    // released at the end of the frame
+  std::vector<std::shared_ptr<Component>> componentGraveyard_;
+  bool componentsDirty_ = false;
+  bool quitRequested_ = false;
+  int exitCode_ = 0;
+};
+
+}  // namespace Engine

@@ -1,0 +1,236 @@
+#pragma once
+// SignalBus: typed, synchronous publish/subscribe between the game's objects.
+//
+// - A signal type must be declared before it is fired or subscribed to; doing either
+//   without a declaration throws SignalError naming the signal.
+// - Fire runs every handler of that type at once, on the caller's thread, in the order
+//   in which they subscribed, before it returns. A handler may fire further signals.
+// - Handlers added during a fire are not called by that fire; handlers removed during a
+//   fire are not called after their removal.
+// - Two handler forms: a member function taking the signal (by value or const
+//   reference), or one taking nothing. A handler is identified by its object and method
+//   for Unsubscribe.
+// - Lifetime: a subscription on a Component is dropped once the component is destroyed,
+//   even if it never unsubscribed, so no handler ever runs on a destroyed object. For
+//   plain objects the subscriber must unsubscribe before it goes away.
+// - Firing with no subscriber warns once per signal type, unless the signal was declared
+//   optional-subscriber.
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/component.h"
+#include "engine/core/type_name.h"
+
+namespace Engine {
+class Log;
+}
+
+namespace Engine::Di {
+
+class SignalError : public std::logic_error {
+ public:
+  using std::logic_error::logic_error;
+};
+
+struct SignalDeclaration {
+  bool optionalSubscriber = false;  // firing without subscribers stays silent
+};
+
+class SignalBus {
+ public:
+  // Receives every fired signal: its short type name and its properties.
+  using TraceHook = std::function<void(const std::string& name, const nlohmann::json& data)>;
+
+  explicit SignalBus(Log* log = nullptr) : log_(log) {}
+  SignalBus(const SignalBus&) = delete;
+  SignalBus& operator=(const SignalBus&) = delete;
+
+  void SetTraceHook(TraceHook hook) { trace_ = std::move(hook); }
+
+  template <class S>
+  void DeclareSignal(SignalDeclaration declaration = {}) {
+    Slot& slot = SlotFor<S>();
+    slot.declared = true;
+    slot.optional = declaration.optionalSubscriber;
+  }
+  template <class S>
+  bool IsDeclared() const {
+    const size_t id = TypeId<S>();
+    return id < slots_.size() && slots_[id].declared;
+  }
+
+  // Handler receiving the signal.
+  template <class S, class C>
+  void Subscribe(C& object, void (C::*handler)(const S&)) {
+    AddHandler<S>(object, handler, [](void* o, const void* s, const MethodBytes& m) {
+      (static_cast<C*>(o)->*m.As<void (C::*)(const S&)>())(*static_cast<const S*>(s));
+    });
+  }
+  template <class S, class C>
+  void Subscribe(C& object, void (C::*handler)(S)) {
+    AddHandler<S>(object, handler, [](void* o, const void* s, const MethodBytes& m) {
+      (static_cast<C*>(o)->*m.As<void (C::*)(S)>())(*static_cast<const S*>(s));
+    });
+  }
+  // Handler without argument.
+  template <class S, class C>
+  void Subscribe(C& object, void (C::*handler)()) {
+    AddHandler<S>(object, handler, [](void* o, const void*, const MethodBytes& m) {
+      (static_cast<C*>(o)->*m.As<void (C::*)()>())();
+    });
+  }
+  // Removes the handler with this object and method (if subscribed).
+  template <class S, class C, class M>
+  void Unsubscribe(C& object, M handler) {
+    Slot& slot = CheckedSlot<S>("unsubscribe from");
+    const MethodBytes key(handler);
+    for (auto& sub : slot.subscribers)
+      if (sub.live && sub.object == static_cast<void*>(&object) && sub.method == key) {
+        sub.live = false;
+        slot.dirty = true;
+      }
+    if (slot.firing == 0) Compact(slot);
+  }
+
+  template <class S>
+  void Fire(const S& signal) {
+    Slot& slot = CheckedSlot<S>("fire");
+    if (trace_) Trace(slot, signal);
+    const size_t count = slot.subscribers.size();
+    if (count == 0) {
+      WarnNoSubscriber(slot);
+      return;
+    }
+    ++slot.firing;
+    struct Guard {
+      SignalBus& bus;
+      Slot& slot;
+      ~Guard() {
+        if (--slot.firing == 0 && slot.dirty) bus.Compact(slot);
+      }
+    } guard{*this, slot};
+    for (size_t i = 0; i < count; ++i) {
+      Subscriber& sub = slot.subscribers[i];
+      if (!sub.live) continue;
+      if (sub.component && (sub.token.expired() || sub.component->IsDestroyed())) {
+        sub.live = false;
+        slot.dirty = true;
+        continue;
+      }
+      // Copy what the call needs: a nested Subscribe may grow the vector.
+      const auto thunk = sub.thunk;
+      void* object = sub.object;
+      const MethodBytes method = sub.method;
+      thunk(object, &signal, method);
+    }
+  }
+  template <class S>
+  void Fire() {
+    Fire(S{});
+  }
+
+  // Number of live subscriptions of a signal type (for tests and tools).
+  template <class S>
+  size_t SubscriberCount() const {
+    const size_t id = TypeId<S>();
+    if (id >= slots_.size()) return 0;
+    size_t n = 0;
+    for (const auto& sub : slots_[id].subscribers)
+      if (sub.live && !(sub.component && (sub.token.expired() || sub.component->IsDestroyed()))) ++n;
+    return n;
+  }
+
+ private:
+  // A member-function pointer kept as bytes, so handlers of any class share one list.
+  struct MethodBytes {
+    alignas(std::max_align_t) unsigned char bytes[2 * sizeof(void*)] = {};
+    MethodBytes() = default;
+    template <class M>
+    explicit MethodBytes(M m) {
+      static_assert(sizeof(M) <= sizeof(bytes), "member pointer too large");
+      std::memcpy(bytes, &m, sizeof(M));
+    }
+    template <class M>
+    M As() const {
+      M m;
+      std::memcpy(&m, bytes, sizeof(M));
+      return m;
+    }
+    bool operator==(const MethodBytes& o) const { return std::memcmp(bytes, o.bytes, sizeof(bytes)) == 0; }
+  };
+  using Thunk = void (*)(void*, const void*, const MethodBytes&);
+  struct Subscriber {
+    void* object;
+    MethodBytes method;
+    Thunk thunk;
+    const Component* component;       // set when the subscriber is a Component
+    std::weak_ptr<Component> token;   // its liveness
+    bool live;
+  };
+  struct Slot {
+    std::string name;
+    bool declared = false;
+    bool optional = false;
+    bool warned = false;
+    bool dirty = false;
+    int firing = 0;
+    std::vector<Subscriber> subscribers;
+  };
+
+  static size_t NextTypeId();
+  template <class S>
+  static size_t TypeId() {
+    static const size_t id = NextTypeId();
+    return id;
+  }
+  template <class S>
+  Slot& SlotFor() {
+    const size_t id = TypeId<S>();
+    if (id >= slots_.size()) slots_.resize(id + 1);
+    Slot& slot = slots_[id];
+    if (slot.name.empty()) slot.name = TypeName<S>();
+    return slot;
+  }
+  template <class S>
+  Slot& CheckedSlot(const char* action) {
+    Slot& slot = SlotFor<S>();
+    if (!slot.declared) ThrowUndeclared(slot.name, action);
+    return slot;
+  }
+  template <class S, class C, class M>
+  void AddHandler(C& object, M handler, Thunk thunk) {
+    Slot& slot = CheckedSlot<S>("subscribe to");
+    const MethodBytes key(handler);
+    for (const auto& sub : slot.subscribers)
+      if (sub.live && sub.object == static_cast<void*>(&object) && sub.method == key) return;
+    Subscriber sub{static_cast<void*>(&object), key, thunk, nullptr, {}, true};
+    if constexpr (std::is_base_of_v<Component, C>) {
+      sub.component = &object;
+      sub.token = static_cast<Component&>(object).SharedSelf();
+    }
+    slot.subscribers.push_back(std::move(sub));
+  }
+  template <class S>
+  void Trace(const Slot& slot, const S& signal) {
+    if constexpr (requires { TraceData(signal); })
+      trace_(slot.name, TraceData(signal));
+    else
+      trace_(slot.name, nlohmann::json::object());
+  }
+  void Compact(Slot& slot);
+  void WarnNoSubscriber(Slot& slot);
+  [[noreturn]] static void ThrowUndeclared(const std::string& name, const char* action);
+
+  Log* log_;
+  TraceHook trace_;
+  std::vector<Slot> slots_;
+};
+
+}  // namespace Engine::Di
