@@ -1,0 +1,23 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace Engine {
+
+// File name of the stored settings inside the data folder.
+inline constexpr std::string_view kSettingsFileName = "prefs.json";
+// Environment variable that overrides the data folder (below the command-line option).
+inline constexpr std::string_view kDataDirEnvVar = "TESSARIN_DATA_DIR";
+// Name of the game's folder below the user's data home.
+inline constexpr std::string_view kDataDirAppName = "tessarin-racer";
+
+// The folder for the user's data, first of: commandLineDir, $TESSARIN_DATA_DIR,
+// $XDG_DATA_HOME/tessarin-racer, $HOME/.local/share/tessarin-racer, ./tessarin-racer.
+// Empty values count as unset; a relative $XDG_DATA_HOME is ignored, as the XDG rules ask.
+// Nothing is created here.
+std::filesystem::path ResolveDataDir(const std::optional<std::string>& commandLineDir);
+
+} // namespace Engine
