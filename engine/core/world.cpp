@@ -335,12 +335,13 @@ void World::RequestQuit(int exitCode) {
 }
 
 void World::Trace(nlohmann::json record) {
-  if (!trace_) return;
+  if (!Tracing()) return;
   nlohmann::json line = nlohmann::json::object();
   line["frame"] = time_.FrameCount();
   line["time"] = time_.TimeSinceStart();
   for (auto& [key, value] : record.items()) line[key] = std::move(value);
-  trace_->Write(line);
+  for (auto& listener : traceListeners_) listener(line);
+  if (trace_) trace_->Write(line);
 }
 
 }  // namespace Engine

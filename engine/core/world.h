@@ -153,8 +153,12 @@ class World {
   int ExitCode() const { return exitCode_; }
 
   // Writes one record to the trace (frame and time added); nothing without a trace.
-  bool Tracing() const { return static_cast<bool>(trace_); }
+  bool Tracing() const { return trace_ || !traceListeners_.empty(); }
   void Trace(nlohmann::json record);
+  // Also hands every trace record to a listener (tools, the headless runner's stop rules).
+  void AddTraceListener(std::function<void(const nlohmann::json&)> listener) {
+    traceListeners_.push_back(std::move(listener));
+  }
 
   // Engine internals used by GameObject, Scene and SceneManager.
   void RegisterComponent(Component& component);
@@ -183,6 +187,7 @@ class World {
   std::shared_ptr<Log> log_;
   std::shared_ptr<StoredSettings> storage_;
   std::shared_ptr<TraceSink> trace_;
+  std::vector<std::function<void(const nlohmann::json&)>> traceListeners_;
   std::unique_ptr<Random> random_;
   RoutineScheduler routines_;
   std::unique_ptr<Di::Container> projectContainer_;

@@ -1,0 +1,36 @@
+#pragma once
+// Where the executable meets the game: installing it into a World, starting it, checking
+// its content, and the windowed run.
+#include <exception>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/options.h"
+
+namespace Engine {
+class World;
+}
+
+namespace Racer {
+
+class RunObserver;
+
+struct GameLaunch {
+  std::filesystem::path contentDir;
+  std::filesystem::path dataDir;
+  const RacerOptions* options = nullptr;
+};
+
+// Installs the game (settings, whole-run container, build list, scene builders, bots).
+void InstallGameInto(Engine::World& world, const GameLaunch& launch);
+// Loads the first scene (or the boot scene of the game).
+void StartGameIn(Engine::World& world, const GameLaunch& launch);
+// Every problem found in the content folder, one line each.
+std::vector<std::string> ValidateGameContent(const std::filesystem::path& contentDir);
+// True for errors in authored content (exit code 3).
+bool IsContentError(const std::exception& error);
+// Runs the game in a window until it is closed; returns the exit code.
+int RunGameWindow(Engine::World& world, const GameLaunch& launch, const RunObserver& observer);
+
+}  // namespace Racer

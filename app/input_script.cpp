@@ -1,0 +1,61 @@
+#include "app/input_script.h"
+
+#include <algorithm>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/world.h"
+
+namespace Racer {
+
+std::variant<std::vector<PointerEvent>, std::string> ParseInputScript(const std::string& text,
+                                                                      const std::string& sourceName) {
+  nlohmann::json doc = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+  if (doc.is_discarded()) return sourceName + ": not valid JSON";
+  if (!doc.is_array()) return sourceName + ": expected a JSON list of pointer events";
+  std::vector<PointerEvent> events;
+  for (size_t i = 0; i < doc.size(); ++i) {
+    const auto& e = doc[i];
+    const std::string where = sourceName + ": event " + std::to_string(i);
+    if (!e.is_object()) return where + ": expected an object";
+    for (auto& [key, value] : e.items())
+      if (key != "time" && key != "pointer" && key != "x" && key != "y")
+        return where + ": unknown key '" + key + "'";
+    if (!e.contains("time") || !e["time"].is_number() || e["time"].get<double>() < 0)
+      return where + ": 'time' must be a number of seconds (0 or more)";
+    if (!e.contains("pointer") || !e["pointer"].is_string() ||
+        (e["pointer"] != "down" && e["pointer"] != "up"))
+      return where + ": 'pointer' must be \"down\" or \"up\"";
+    for (const char* axis : {"x", "y"})
+      if (e.contains(axis) && !e[axis].is_number()) return where + ": '" + axis + "' must be a number";
+    events.push_back({e["time"].get<double>(), e["pointer"] == "down", e.value("x", 0.f), e.value("y", 0.f)});
+  }
+  std::stable_sort(events.begin(), events.end(), [](auto& a, auto& b) { return a.time < b.time; });
+  return events;
+}
+
+std::variant<std::vector<PointerEvent>, std::string> LoadInputScript(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return file.string() + ": cannot be read";
+  std::stringstream text;
+  text << in.rdbuf();
+  return ParseInputScript(text.str(), file.string());
+}
+
+Engine::Input::Feed MakeScriptFeed(Engine::World& world, std::vector<PointerEvent> events) {
+  auto next = std::make_shared<size_t>(0);
+  return [&world, events = std::move(events), next](Engine::Input& input) {
+    // The input stage runs before time advances: an event applies to the first frame that
+    // starts at or after its time.
+    const double frameStart = world.GetTime().TimeSinceStart() + 1e-9;
+    while (*next < events.size() && events[*next].time <= frameStart) {
+      const PointerEvent& e = events[(*next)++];
+      input.PushPointer(e.down, {e.x, e.y});
+    }
+  };
+}
+
+}  // namespace Racer

@@ -1,0 +1,199 @@
+#include "app/options.h"
+
+#include <charconv>
+#include <cmath>
+#include <functional>
+#include <map>
+
+namespace Racer {
+
+namespace {
+
+std::optional<double> ParseDouble(const std::string& text) {
+  try {
+    size_t used = 0;
+    const double value = std::stod(text, &used);
+    if (used != text.size() || !std::isfinite(value)) return std::nullopt;
+    return value;
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+
+template <class Int>
+std::optional<Int> ParseInt(const std::string& text) {
+  Int value{};
+  const auto* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (ec != std::errc() || ptr != end) return std::nullopt;
+  return value;
+}
+
+// "PATH@SECONDS": split at the last '@' so paths may contain one.
+std::optional<std::pair<std::string, double>> ParseAt(const std::string& text) {
+  const size_t at = text.rfind('@');
+  if (at == std::string::npos || at == 0) return std::nullopt;
+  auto seconds = ParseDouble(text.substr(at + 1));
+  if (!seconds || *seconds < 0) return std::nullopt;
+  return std::make_pair(text.substr(0, at), *seconds);
+}
+
+}  // namespace
+
+std::variant<RacerOptions, std::string> ParseOptions(const std::vector<std::string>& args) {
+  RacerOptions o;
+  using Handler = std::function<std::optional<std::string>(const std::string&)>;
+  auto bad = [](const std::string& option, const std::string& value, const char* expected) {
+    return std::optional<std::string>(option + ": '" + value + "' is not " + expected);
+  };
+  // Options that take a value; each returns an error message or nothing.
+  const std::map<std::string, Handler> valued = {
+      {"--scene", [&](const std::string& v) -> std::optional<std::string> {
+         if (v.empty()) return std::string("--scene: the scene name is empty");
+         o.scene = v;
+         return std::nullopt;
+       }},
+      {"--frames", [&](const std::string& v) -> std::optional<std::string> {
+         auto n = ParseInt<int64_t>(v);
+         if (!n || *n < 0) return bad("--frames", v, "a whole number of frames (0 or more)");
+         o.frames = *n;
+         return std::nullopt;
+       }},
+      {"--seconds", [&](const std::string& v) -> std::optional<std::string> {
+         auto s = ParseDouble(v);
+         if (!s || *s < 0) return bad("--seconds", v, "a number of seconds (0 or more)");
+         o.seconds = *s;
+         return std::nullopt;
+       }},
+      {"--dt", [&](const std::string& v) -> std::optional<std::string> {
+         auto s = ParseDouble(v);
+         if (!s || *s <= 0 || *s > 1) return bad("--dt", v, "a frame time in seconds (above 0, at most 1)");
+         o.dt = *s;
+         return std::nullopt;
+       }},
+      {"--seed", [&](const std::string& v) -> std::optional<std::string> {
+         auto n = ParseInt<uint64_t>(v);
+         if (!n) return bad("--seed", v, "a whole number (0 or more)");
+         o.seed = *n;
+         return std::nullopt;
+       }},
+      {"--data-dir", [&](const std::string& v) -> std::optional<std::string> {
+         if (v.empty()) return std::string("--data-dir: the folder is empty");
+         o.dataDir = v;
+         return std::nullopt;
+       }},
+      {"--trace", [&](const std::string& v) -> std::optional<std::string> {
+         if (v.empty()) return std::string("--trace: give a file path, or - for standard output");
+         o.trace = v;
+         return std::nullopt;
+       }},
+      {"--input", [&](const std::string& v) -> std::optional<std::string> {
+         if (v.empty()) return std::string("--input: the file path is empty");
+         o.input = v;
+         return std::nullopt;
+       }},
+      {"--content", [&](const std::string& v) -> std::optional<std::string> {
+         if (v.empty()) return std::string("--content: the folder is empty");
+         o.contentDir = v;
+         return std::nullopt;
+       }},
+      {"--level", [&](const std::string& v) -> std::optional<std::string> {
+         auto n = ParseInt<int>(v);
+         if (!n || *n < 1) return bad("--level", v, "a level number (1 or more)");
+         o.level = *n;
+         return std::nullopt;
+       }},
+      {"--bot", [&](const std::string& v) -> std::optional<std::string> {
+         if (v != "hold" && v != "none" && v != "careful") return bad("--bot", v, "one of hold, none, careful");
+         o.bot = v;
+         return std::nullopt;
+       }},
+      {"--until", [&](const std::string& v) -> std::optional<std::string> {
+         UntilCondition until;
+         const size_t colon = v.find(':');
+         until.signal = v.substr(0, colon);
+         if (colon != std::string::npos) {
+           auto n = ParseInt<int>(v.substr(colon + 1));
+           if (!n || *n < 1) return bad("--until", v, "SIGNAL or SIGNAL:COUNT with a count of 1 or more");
+           until.count = *n;
+         }
+         if (until.signal.empty()) return bad("--until", v, "SIGNAL or SIGNAL:COUNT");
+         o.until = until;
+         return std::nullopt;
+       }},
+      {"--remote", [&](const std::string& v) -> std::optional<std::string> {
+         const size_t eq = v.find('=');
+         if (eq == std::string::npos || eq == 0) return bad("--remote", v, "KEY=VALUE");
+         o.remote.emplace_back(v.substr(0, eq), v.substr(eq + 1));
+         return std::nullopt;
+       }},
+      {"--console", [&](const std::string& v) -> std::optional<std::string> {
+         auto at = ParseAt(v);
+         if (!at) return bad("--console", v, "LABEL@SECONDS");
+         o.console.push_back({at->first, at->second});
+         return std::nullopt;
+       }},
+      {"--screenshot", [&](const std::string& v) -> std::optional<std::string> {
+         auto at = ParseAt(v);
+         if (!at) return bad("--screenshot", v, "PATH@SECONDS");
+         o.screenshots.push_back({at->first, at->second});
+         return std::nullopt;
+       }},
+  };
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string arg = args[i];
+    std::optional<std::string> inlineValue;
+    if (arg.rfind("--", 0) == 0) {
+      if (const size_t eq = arg.find('='); eq != std::string::npos) {
+        inlineValue = arg.substr(eq + 1);
+        arg = arg.substr(0, eq);
+      }
+    }
+    if (arg == "--help" || arg == "-h") {
+      o.help = true;
+    } else if (arg == "--headless" || arg == "--validate" || arg == "--dev") {
+      if (inlineValue) return arg + " takes no value";
+      (arg == "--headless" ? o.headless : arg == "--validate" ? o.validate : o.dev) = true;
+    } else if (auto it = valued.find(arg); it != valued.end()) {
+      std::string value;
+      if (inlineValue) {
+        value = *inlineValue;
+      } else {
+        if (i + 1 >= args.size()) return arg + " needs a value";
+        value = args[++i];
+      }
+      if (auto error = it->second(value)) return *error;
+    } else {
+      return "unknown option '" + args[i] + "' (see racer --help)";
+    }
+  }
+  if (o.frames && o.seconds) return std::string("--frames and --seconds cannot be used together");
+  return o;
+}
+
+std::string UsageText() {
+  return R"(racer: a one-finger racing game.
+usage: racer [options]
+  --headless              run without a window (fixed frame time)
+  --scene NAME            start from this scene instead of the boot scene
+  --frames N | --seconds S  stop after N frames or S seconds of game time
+  --dt SECONDS            headless frame time (default 1/60)
+  --seed N                random seed (default 1)
+  --data-dir DIR          folder of the stored settings and logs
+                          (default $TESSARIN_DATA_DIR, else $XDG_DATA_HOME/tessarin-racer)
+  --trace PATH|-          write every signal and SDK call as JSON lines
+  --input FILE            pointer events: [{"time":T,"pointer":"down"|"up","x":X,"y":Y}]
+  --level N               start from level N as if it were stored
+  --bot hold|none|careful drive the player's car (headless)
+  --until SIGNAL[:COUNT]  stop once SIGNAL has fired COUNT times (exit 4 if time runs out)
+  --remote KEY=VALUE      override a remote-configuration value (repeatable)
+  --console LABEL@SECONDS press a debug-console action (repeatable; needs --dev in release)
+  --screenshot PATH@SECONDS  write a PNG of the frame at that game time (repeatable)
+  --content DIR           content folder (default: the one built in)
+  --validate              check all content and exit (0 if valid, 3 if not)
+  --dev                   enable the development tools
+exit codes: 0 done, 2 bad command line, 3 content error, 4 --until not reached
+)";
+}
+
+}  // namespace Racer

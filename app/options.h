@@ -1,0 +1,58 @@
+#pragma once
+// The racer command line.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace Racer {
+
+// A PNG of the frame at a game time.
+struct ScreenshotRequest {
+  std::string path;
+  double seconds = 0.0;
+};
+
+// A debug-console action pressed at a game time.
+struct ConsolePress {
+  std::string label;
+  double seconds = 0.0;
+};
+
+// Stop once a signal has fired this many times.
+struct UntilCondition {
+  std::string signal;
+  int count = 1;
+};
+
+struct RacerOptions {
+  bool help = false;
+  bool headless = false;
+  bool validate = false;                  // check all content and exit
+  bool dev = false;                       // development tools (debug console) in any build
+  std::optional<std::string> scene;       // first scene instead of the boot scene
+  std::optional<int64_t> frames;          // stop after this many frames
+  std::optional<double> seconds;          // stop after this much game time
+  double dt = 1.0 / 60.0;                 // headless frame time
+  uint64_t seed = 1;
+  std::optional<std::string> dataDir;
+  std::optional<std::string> trace;       // a path, or "-" for standard output
+  std::optional<std::string> input;       // JSON list of pointer events
+  std::optional<std::string> contentDir;  // = the content folder of the build
+  std::optional<int> level;               // start as if this level were stored
+  std::string bot = "none";               // hold | none | careful
+  std::optional<UntilCondition> until;
+  std::vector<std::pair<std::string, std::string>> remote;  // remote-configuration overrides
+  std::vector<ConsolePress> console;
+  std::vector<ScreenshotRequest> screenshots;
+};
+
+// Parses the arguments after the program name: the options, or a one-line error.
+std::variant<RacerOptions, std::string> ParseOptions(const std::vector<std::string>& args);
+
+// The usage text printed by --help.
+std::string UsageText();
+
+}  // namespace Racer
