@@ -1,0 +1,121 @@
+// Runs the racer executable as a player or a tool would.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+struct RunResult {
+  int exitCode = -1;
+  std::string out;
+};
+
+RunResult RunRacer(const std::string& arguments) {
+  const std::string command = std::string(RACER_BINARY) + " " + arguments + " 2>&1";
+  RunResult result;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return result;
+  std::array<char, 4096> buffer;
+  size_t n;
+  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) result.out.append(buffer.data(), n);
+  const int status = pclose(pipe);
+  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+class RacerCli : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("racer_cli_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+  std::string DataDir() const { return "--data-dir " + dir_.string(); }
+  std::filesystem::path dir_;
+};
+
+TEST_F(RacerCli, CommandLineErrorsExitTwoWithOneLine) {
+  for (const char* args : {"--bogus", "--headless --frames x", "--headless --frames 1 --seconds 1",
+                           "--headless --input /nonexistent/file.json"}) {
+    RunResult r = RunRacer(std::string(args) + " " + DataDir());
+    EXPECT_EQ(r.exitCode, 2) << args << ": " << r.out;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << args << ": " << r.out;
+    EXPECT_EQ(r.out.rfind("racer: ", 0), 0u) << r.out;
+  }
+}
+
+TEST_F(RacerCli, UnknownSceneIsACommandLineError) {
+  RunResult r = RunRacer("--headless --scene NoSuchScene --frames 1 " + DataDir());
+  EXPECT_EQ(r.exitCode, 2) << r.out;
+  EXPECT_NE(r.out.find("NoSuchScene"), std::string::npos);
+}
+
+TEST_F(RacerCli, HelpListsTheOptions) {
+  RunResult r = RunRacer("--help");
+  EXPECT_EQ(r.exitCode, 0);
+  for (const char* option : {"--headless", "--frames", "--seconds", "--dt", "--seed", "--data-dir", "--trace",
+                             "--input"})
+    EXPECT_NE(r.out.find(option), std::string::npos) << option;
+}
+
+TEST_F(RacerCli, DemoSceneRunsForTheGivenFrames) {
+  RunResult r = RunRacer("--headless --scene DemoScene --frames 10 " + DataDir());
+  EXPECT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_NE(r.out.find("10 frames"), std::string::npos) << r.out;
+}
+
+TEST_F(RacerCli, SecondsAndFrameTimeDecideTheFrameCount) {
+  RunResult r = RunRacer("--headless --scene DemoScene --seconds 1 --dt 0.1 " + DataDir());
+  EXPECT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_NE(r.out.find("10 frames"), std::string::npos) << r.out;
+}
+
+TEST_F(RacerCli, UntilNotReachedExitsFour) {
+  RunResult r = RunRacer("--headless --scene DemoScene --seconds 0.5 --until NeverFiredSignal " + DataDir());
+  EXPECT_EQ(r.exitCode, 4) << r.out;
+  EXPECT_NE(r.out.find("NeverFiredSignal"), std::string::npos) << r.out;
+}
+
+TEST_F(RacerCli, TraceFileHoldsOneJsonObjectPerLine) {
+  const std::string trace = (dir_ / "trace.jsonl").string();
+  RunResult r = RunRacer("--headless --scene DemoScene --frames 3 --trace " + trace + " " + DataDir());
+  ASSERT_EQ(r.exitCode, 0) << r.out;
+  std::ifstream in(trace);
+  std::string line;
+  int lines = 0;
+  while (std::getline(in, line)) {
+    ++lines;
+    const nlohmann::json record = nlohmann::json::parse(line);
+    EXPECT_TRUE(record.contains("frame") && record.contains("time")) << line;
+  }
+  EXPECT_GT(lines, 0);
+}
+
+TEST_F(RacerCli, SameSeedGivesTheSameTrace) {
+  const auto runOnce = [&](const std::string& name) {
+    const std::string trace = (dir_ / name).string();
+    RunRacer("--headless --frames 120 --seed 5 --bot hold --trace " + trace + " " + DataDir() + "_" + name);
+    std::ifstream in(trace);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::filesystem::remove_all(dir_.string() + "_" + name);
+    return text.str();
+  };
+  EXPECT_EQ(runOnce("a.jsonl"), runOnce("b.jsonl"));
+}
+
+}  // namespace
