@@ -58,12 +58,12 @@ class Container {
 
   template <class T>
   void BindInstance(T& instance, bool nonLazy = false) {
-    Add<T>(Binding{&instance, nullptr, nullptr, nonLazy});
+    Add<T>(MakeBinding(&instance, nullptr, nullptr, nonLazy));
   }
   template <class T>
   void BindInstance(std::shared_ptr<T> instance, bool nonLazy = false) {
     T* raw = instance.get();
-    Add<T>(Binding{raw, std::shared_ptr<void>(std::move(instance), raw), nullptr, nonLazy});
+    Add<T>(MakeBinding(raw, std::shared_ptr<void>(std::move(instance), raw), nullptr, nonLazy));
   }
   // Binds unless this container binds T already; returns whether it bound.
   template <class T>
@@ -74,25 +74,25 @@ class Container {
   }
   template <class T>
   void BindSingle(bool nonLazy = false) {
-    Add<T>(Binding{nullptr, nullptr, [](Container& c) -> std::shared_ptr<void> { return c.Construct<T>(); },
-                   nonLazy});
+    Add<T>(MakeBinding(nullptr, nullptr, [](Container& c) -> std::shared_ptr<void> { return c.Construct<T>(); },
+                       nonLazy));
   }
   template <class I, class T>
   void BindInterface(T& instance, bool nonLazy = false) {
     static_assert(std::is_base_of_v<I, T>, "BindInterface: the instance must implement the interface");
-    Add<I>(Binding{static_cast<I*>(&instance), nullptr, nullptr, nonLazy});
+    Add<I>(MakeBinding(static_cast<I*>(&instance), nullptr, nullptr, nonLazy));
   }
   template <class T>
   void BindFromHierarchy(bool nonLazy = false) {
     static_assert(std::is_base_of_v<Component, T>, "BindFromHierarchy needs a component type");
-    Add<T>(Binding{nullptr, nullptr,
+    Add<T>(MakeBinding(nullptr, nullptr,
                    [](Container& c) -> std::shared_ptr<void> {
                      T* found = static_cast<T*>(c.FindInHierarchy(typeid(T), [](Component* comp) {
                        return dynamic_cast<T*>(comp) != nullptr;
                      }));
                      return std::shared_ptr<void>(std::shared_ptr<void>(), found);  // not owned
                    },
-                   nonLazy});
+                   nonLazy));
   }
 
   // True if T is bound here (or in a parent, when asked).
@@ -132,6 +132,16 @@ class Container {
     std::string typeName;
     const std::type_info* info = nullptr;
   };
+
+  using Factory = std::function<std::shared_ptr<void>(Container&)>;
+  static Binding MakeBinding(void* instance, std::shared_ptr<void> owned, Factory factory, bool nonLazy) {
+    Binding b;
+    b.instance = instance;
+    b.owned = std::move(owned);
+    b.factory = std::move(factory);
+    b.nonLazy = nonLazy;
+    return b;
+  }
 
   template <class T>
   void Add(Binding binding) {
@@ -188,15 +198,20 @@ concept HasInjectBase = requires { typename T::InjectBase; } &&
 
 template <class T>
 void InjectChain(T& object, Container& c) {
-  if constexpr (HasInjectBase<T>) InjectChain<typename T::InjectBase>(object, c);
   if constexpr (requires { &T::Constructor; }) {
     using Traits = MethodTraits<decltype(&T::Constructor)>;
-    if constexpr (std::is_same_v<typename Traits::Class, T>) {
+    using Declaring = typename Traits::Class;
+    if constexpr (!std::is_same_v<Declaring, T>) {
+      // The method is inherited (T has none of its own): inject as the class that
+      // declares it, which follows its own InjectBase. T's InjectBase, if it has one, is
+      // that class's or one of its bases', so it adds nothing.
+      InjectChain<Declaring>(static_cast<Declaring&>(object), c);
+    } else {
+      if constexpr (HasInjectBase<T>) InjectChain<typename T::InjectBase>(object, c);
       CallWithResolved(object, &T::Constructor, c, static_cast<typename Traits::Params*>(nullptr));
-    } else if constexpr (!HasInjectBase<T>) {
-      // The method is inherited: inject as the class that declares it.
-      InjectChain<typename Traits::Class>(static_cast<typename Traits::Class&>(object), c);
     }
+  } else if constexpr (HasInjectBase<T>) {
+    InjectChain<typename T::InjectBase>(object, c);
   }
 }
 

@@ -1,5 +1,7 @@
 #include "engine/storage/memory_stored_settings.h"
 
+#include <cstring>
+
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -39,7 +41,7 @@ void MemoryStoredSettings::SetFloat(std::string_view key, float value) {
     const auto it = values_.floats.find(key);
     if (it != values_.floats.end()) {
         // Bitwise, so that 0 and -0 count as different values.
-        if (std::bit_cast<std::uint32_t>(it->second) == std::bit_cast<std::uint32_t>(value)) {
+        if (std::memcmp(&it->second, &value, sizeof value) == 0) {
             AfterWrite(false);
             return;
         }
