@@ -1,0 +1,134 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace TessarinFramework::Game::Settings::Game {
+
+// Tuning of one car: speeds in track units per second, angles in degrees, times in seconds.
+// The field names are also the keys of the record's JSON form and of the debug console.
+struct CarData {
+  int32_t id = 0;                         // = 0; key by which cars find their record
+  float startSpeed = 1.0f;                // = 1; speed given at once when a standing car starts
+  float speed = 5.0f;                     // = 5; acceleration, speed gained per second
+  float maxSpeed = 15.0f;                 // = 15; top speed while the finger is held
+  float brakeSpeed = 10.0f;               // = 10; speed lost per second while not accelerating
+  float driftAngleMultiplier = 2.0f;      // = 2; yaw target = turn's drift angle times this
+  float driftSpeed = 1.0f;                // = 1; factor of the yaw interpolation rate
+  float startSpeedDrift = 10.0f;          // = 10; below this speed the model does not drift
+  float tiltDrift = 15.0f;                // = 15; roll of the model at full tilt, degrees
+  float tiltSpeedDrift = 3.0f;            // = 3; rate per second of the tilt timer
+  float departureForce = 100.0f;          // = 100; factor of the force throwing a failed car off
+  float departureRotation = 10.0f;        // = 10; factor of the torque given to a failed car
+  float departureAxisYRotation = 100.0f;  // = 100; factor of the spin about the up axis
+  float rageModeDuration = 2.0f;          // = 2 s; how long rage mode lasts
+
+  // Key by which cars find their record.
+  int32_t Id() const { return id; }
+  // Speed given at once when a standing car starts to accelerate.
+  float StartSpeed() const { return startSpeed; }
+  // Acceleration: speed gained per second while accelerating.
+  float Speed() const { return speed; }
+  // Top speed while the finger is held; base of the computer cars' speed band.
+  float MaxSpeed() const { return maxSpeed; }
+  // Speed lost per second while not accelerating.
+  float BrakeSpeed() const { return brakeSpeed; }
+  // Factor from the turn's drift angle to the model's yaw target.
+  float DriftAngleMultiplier() const { return driftAngleMultiplier; }
+  // Factor of the yaw interpolation rate.
+  float DriftSpeed() const { return driftSpeed; }
+  // Speed from which the car drifts.
+  float StartSpeedDrift() const { return startSpeedDrift; }
+  // Roll angle of the model at full tilt, degrees.
+  float TiltDrift() const { return tiltDrift; }
+  // Rate per second at which the tilt timer rises and falls.
+  float TiltSpeedDrift() const { return tiltSpeedDrift; }
+  // Factor of the force that throws a failing car off the track.
+  float DepartureForce() const { return departureForce; }
+  // Factor of the torque given to a failing car.
+  float DepartureRotation() const { return departureRotation; }
+  // Factor of the spin about the model's up axis in that torque.
+  float DepartureAxisYRotation() const { return departureAxisYRotation; }
+  // Seconds that rage mode lasts once started.
+  float RageModeDuration() const { return rageModeDuration; }
+
+  // A separate record with every field copied (the debug console edits such copies).
+  CarData Clone() const { return *this; }
+
+  bool operator==(const CarData&) const = default;
+
+  // Hands each field to v(name, field), in declaration order.
+  template <class V>
+  void VisitFields(V&& v) {
+    VisitFieldsOf(*this, v);
+  }
+  template <class V>
+  void VisitFields(V&& v) const {
+    VisitFieldsOf(*this, v);
+  }
+
+ private:
+  template <class Self, class V>
+  static void VisitFieldsOf(Self& self, V& v) {
+    v("id", self.id);
+    v("startSpeed", self.startSpeed);
+    v("speed", self.speed);
+    v("maxSpeed", self.maxSpeed);
+    v("brakeSpeed", self.brakeSpeed);
+    v("driftAngleMultiplier", self.driftAngleMultiplier);
+    v("driftSpeed", self.driftSpeed);
+    v("startSpeedDrift", self.startSpeedDrift);
+    v("tiltDrift", self.tiltDrift);
+    v("tiltSpeedDrift", self.tiltSpeedDrift);
+    v("departureForce", self.departureForce);
+    v("departureRotation", self.departureRotation);
+    v("departureAxisYRotation", self.departureAxisYRotation);
+    v("rageModeDuration", self.rageModeDuration);
+  }
+};
+
+// The records of all cars and the global factors applied to every car.
+struct CarsSettings {
+  float globalDriftSpeed = 0.1f;              // = 0.1; factor of every car's yaw interpolation rate
+  float globalDepartureForce = 1.0f;          // = 1; factor of every failing car's force
+  float globalDepartureRotation = 1.0f;       // = 1; factor of every failing car's torque
+  float globalDepartureAxisYRotation = 1.0f;  // = 1; factor of every failing car's up-axis spin
+  std::vector<CarData> cars;                  // = empty; the records of all cars
+
+  // Factor of every car's yaw interpolation rate.
+  float GlobalDriftSpeed() const { return globalDriftSpeed; }
+  // Factor of every failing car's force.
+  float GlobalDepartureForce() const { return globalDepartureForce; }
+  // Factor of every failing car's torque.
+  float GlobalDepartureRotation() const { return globalDepartureRotation; }
+  // Factor of every failing car's spin about the up axis.
+  float GlobalDepartureAxisYRotation() const { return globalDepartureAxisYRotation; }
+
+  // First record in list order with this id, or nullptr. The pointer stays valid while
+  // this record lives and its list is not changed (settings live for the whole run).
+  const CarData* GetCarData(int32_t id) const;
+
+  bool operator==(const CarsSettings&) const = default;
+
+  // Hands each field to v(name, field), in declaration order.
+  template <class V>
+  void VisitFields(V&& v) {
+    VisitFieldsOf(*this, v);
+  }
+  template <class V>
+  void VisitFields(V&& v) const {
+    VisitFieldsOf(*this, v);
+  }
+
+ private:
+  template <class Self, class V>
+  static void VisitFieldsOf(Self& self, V& v) {
+    v("globalDriftSpeed", self.globalDriftSpeed);
+    v("globalDepartureForce", self.globalDepartureForce);
+    v("globalDepartureRotation", self.globalDepartureRotation);
+    v("globalDepartureAxisYRotation", self.globalDepartureAxisYRotation);
+    v("cars", self.cars);
+  }
+};
+
+}  // namespace TessarinFramework::Game::Settings::Game

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string_view>
+
+#include "game/settings/collect_progress_settings.h"
+#include "game/settings/finish_settings.h"
+#include "game/settings/hud_settings.h"
+
+namespace TessarinFramework::Game::Settings {
+
+// The screens' settings records as authored in content/settings/UISettings.json.
+struct UISettingsAsset {
+  UI::HUDSettings hudSettings;                          // the HUD's remote control
+  UI::FinishSettings finishSettings;                    // finish screen delays
+  UI::CollectProgressSettings collectProgressSettings;  // reward-progress screen timings
+
+  // Reads the asset from a file; any fault of the file is a ContentError naming it.
+  static UISettingsAsset LoadFromFile(const std::filesystem::path& file);
+  // Reads the asset from parsed JSON; `file` names the source in error messages.
+  static UISettingsAsset FromJson(const nlohmann::json& json, std::string_view file);
+
+  bool operator==(const UISettingsAsset&) const = default;
+
+  // Hands each field to v(name, field), in declaration order.
+  template <class V>
+  void VisitFields(V&& v) {
+    VisitFieldsOf(*this, v);
+  }
+  template <class V>
+  void VisitFields(V&& v) const {
+    VisitFieldsOf(*this, v);
+  }
+
+ private:
+  template <class Self, class V>
+  static void VisitFieldsOf(Self& self, V& v) {
+    v("hudSettings", self.hudSettings);
+    v("finishSettings", self.finishSettings);
+    v("collectProgressSettings", self.collectProgressSettings);
+  }
+};
+
+}  // namespace TessarinFramework::Game::Settings
