@@ -1,7 +1,9 @@
 #include "engine/core/component.h"
 
 #include "engine/core/game_object.h"
+#include "engine/core/type_name.h"
 #include "engine/core/world.h"
+#include "engine/log/log.h"
 
 namespace Engine {
 
@@ -15,6 +17,13 @@ void Component::SetEnabled(bool enabled) {
 }
 
 RoutineHandle Component::StartRoutine(Routine routine) {
+  // The engine stops a host's routines when its object is deactivated or destroyed; one
+  // started on such a host would never be stopped, and could outlive the component.
+  if (destroyed_ || owner_->IsDestroyed() || !owner_->IsActiveInHierarchy()) {
+    GetWorld().GetLog().Warning("Routines", "a routine cannot start on '" + ShortTypeName(typeid(*this)) + "' of '" +
+                                                owner_->Name() + "': the object is inactive or destroyed");
+    return {};
+  }
   return GetWorld().Routines().Start(std::move(routine), this);
 }
 

@@ -48,7 +48,8 @@ class Component : public std::enable_shared_from_this<Component> {
   // Set when the component has been destroyed (its memory lives on until the frame ends).
   bool IsDestroyed() const { return destroyed_; }
 
-  // Starts a routine on this component: it runs at once up to its first wait.
+  // Starts a routine on this component: it runs at once up to its first wait. Refused
+  // (empty handle, warning) while the object is inactive in hierarchy or destroyed.
   RoutineHandle StartRoutine(Routine routine);
   // Stops one routine started on this component (its frame and the routines it waits on).
   void StopRoutine(RoutineHandle& handle);

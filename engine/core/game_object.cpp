@@ -2,6 +2,7 @@
 
 #include "engine/core/scene.h"
 #include "engine/core/world.h"
+#include "engine/log/log.h"
 
 namespace Engine {
 
@@ -27,6 +28,19 @@ void GameObject::Attach(std::shared_ptr<Component> component) {
   component->owner_ = this;
   Component& ref = *component;
   components_.push_back(std::move(component));
+  if (destroyed_) {
+    // The object is released at the end of the frame: the world must never hold on to
+    // a component that goes with it.
+    ref.destroyed_ = true;
+    world_->GetLog().Warning("World", "a component was added to '" + name_ + "' after it was destroyed; ignored");
+    return;
+  }
+  try {
+    world_->InjectLate(ref);
+  } catch (...) {
+    ref.destroyed_ = true;  // never runs half-injected
+    throw;
+  }
   world_->RegisterComponent(ref);
   world_->RefreshComponent(ref);
 }

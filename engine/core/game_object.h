@@ -53,6 +53,8 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   bool IsDestroyed() const { return destroyed_; }
 
   // Adds a component; it gets its created/enabled moments at once if the object is live.
+  // In a live scene with a container it is injected first (an InjectionError propagates
+  // and leaves the component destroyed).
   template <class T, class... Args>
   T& AddComponent(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>, "AddComponent needs a Component type");

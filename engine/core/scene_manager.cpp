@@ -20,11 +20,17 @@ void SceneOperation::OnCompleted(std::function<void(SceneOperation&)> callback) 
     callbacks_.push_back(std::move(callback));
 }
 
-void SceneOperation::Complete() {
+void SceneOperation::Complete(const std::function<void(const std::string&)>& report) {
   done_ = true;
   auto callbacks = std::move(callbacks_);
   callbacks_.clear();
-  for (auto& callback : callbacks) callback(*this);
+  for (auto& callback : callbacks) {
+    try {
+      callback(*this);
+    } catch (const std::exception& e) {
+      if (report) report(e.what());
+    }
+  }
 }
 
 SceneManager::SceneManager(World& world)
@@ -64,6 +70,7 @@ SceneOperationPtr SceneManager::LoadAsync(std::string_view nameOrPath, LoadMode 
       SceneOperation::Kind::Load, index >= 0 ? NameFromPath(buildList_[size_t(index)]) : std::string(nameOrPath));
   op->mode_ = mode;
   op->buildIndex_ = index;
+  op->requestFrame_ = world_.GetTime().FrameCount();
   if (index < 0) {
     world_.GetLog().Error("Scenes", "scene '" + std::string(nameOrPath) +
                                         "' is not in the build list; add it to content/build_list.json");
@@ -80,6 +87,7 @@ SceneOperationPtr SceneManager::LoadAsync(int buildIndex, LoadMode mode) {
     world_.GetLog().Error("Scenes", "build index " + std::to_string(buildIndex) + " is out of range (0.." +
                                         std::to_string(SceneCountInBuildList() - 1) + ")");
     op->failed_ = true;
+    op->requestFrame_ = world_.GetTime().FrameCount();
     pending_.push_back(op);
     return op;
   }
@@ -97,6 +105,7 @@ SceneOperationPtr SceneManager::UnloadAsync(Scene& scene) {
     if (op->kind_ == SceneOperation::Kind::Unload && op->target_ == &scene) return nullptr;
   auto op = std::make_shared<SceneOperation>(SceneOperation::Kind::Unload, scene.Name());
   op->target_ = &scene;
+  op->requestFrame_ = world_.GetTime().FrameCount();
   pending_.push_back(op);
   Trace("unload requested", scene.Name());
   return op;
@@ -107,7 +116,7 @@ Scene* SceneManager::LoadNow(std::string_view nameOrPath) {
   SceneOperationPtr op = LoadAsync(nameOrPath, LoadMode::Additive);
   pending_.erase(std::remove(pending_.begin(), pending_.end(), op), pending_.end());
   if (op->failed_) {
-    op->Complete();
+    Finish(*op);
     return nullptr;
   }
   CompleteLoad(*op);
@@ -138,9 +147,13 @@ bool SceneManager::IsLoaded(const Scene& scene) const {
 
 void SceneManager::CompletePending() {
   if (pending_.empty()) return;
-  // Operations requested by the callbacks below wait for the next frame.
-  std::vector<SceneOperationPtr> batch = std::move(pending_);
-  pending_.clear();
+  // Only what was requested in an earlier frame is due; operations requested in this
+  // frame, by the callbacks below included, wait for the next one. Order is kept.
+  const int64_t frame = world_.GetTime().FrameCount();
+  std::vector<SceneOperationPtr> batch;
+  std::vector<SceneOperationPtr> later;
+  for (auto& op : pending_) (op->requestFrame_ < frame ? batch : later).push_back(std::move(op));
+  pending_ = std::move(later);
   for (auto& op : batch) {
     if (op->kind_ == SceneOperation::Kind::Load)
       CompleteLoad(*op);
@@ -149,9 +162,32 @@ void SceneManager::CompletePending() {
   }
 }
 
+void SceneManager::Finish(SceneOperation& op) {
+  op.Complete([this, &op](const std::string& what) {
+    world_.GetLog().Error("Scenes", "a completion callback of " +
+                                        std::string(op.kind_ == SceneOperation::Kind::Load ? "loading" : "unloading") +
+                                        " '" + op.SceneName() + "' failed: " + what);
+  });
+}
+
+bool SceneManager::Build(SceneOperation& op, Scene& scene) {
+  try {
+    if (auto it = builders_.find(op.SceneName()); it != builders_.end()) {
+      it->second(scene);
+    } else if (!fileBuilder_ || !fileBuilder_(scene.Path(), scene)) {
+      world_.GetLog().Warning("Scenes", "no builder knows scene '" + op.SceneName() + "' (" + scene.Path() +
+                                            "); it loads empty");
+    }
+  } catch (const std::exception& e) {
+    world_.GetLog().Error("Scenes", "building scene '" + op.SceneName() + "' failed: " + e.what());
+    return false;
+  }
+  return true;
+}
+
 void SceneManager::CompleteLoad(SceneOperation& op) {
   if (op.failed_) {
-    op.Complete();
+    Finish(op);
     return;
   }
   if (op.mode_ == LoadMode::Single) {
@@ -166,22 +202,31 @@ void SceneManager::CompleteLoad(SceneOperation& op) {
   op.target_ = &ref;
   op.sceneAlive_ = alive;
   sceneTokens_.emplace_back(&ref, alive);
-  if (auto it = builders_.find(op.SceneName()); it != builders_.end()) {
-    it->second(ref);
-  } else if (!fileBuilder_ || !fileBuilder_(path, ref)) {
-    world_.GetLog().Warning("Scenes", "no builder knows scene '" + op.SceneName() + "' (" + path +
-                                          "); it loads empty");
+  if (!Build(op, ref)) {
+    Fail(op, ref);
+    return;
   }
+  // Active before its moments run, so that objects they create land in it.
   if (!active_ || op.mode_ == LoadMode::Single) active_ = &ref;
-  world_.MakeSceneLive(ref);
+  if (!world_.MakeSceneLive(ref)) {
+    Fail(op, ref);
+    return;
+  }
   Trace("loaded", ref.Name());
-  op.Complete();
+  Finish(op);
+}
+
+void SceneManager::Fail(SceneOperation& op, Scene& scene) {
+  // Half a scene is worse than none: what was built goes again.
+  UnloadNow(scene);
+  op.failed_ = true;
+  Finish(op);
 }
 
 void SceneManager::CompleteUnload(SceneOperation& op) {
   if (op.target_ && IsLoaded(*op.target_) && !op.target_->unloading_) UnloadNow(*op.target_);
   op.target_ = nullptr;
-  op.Complete();
+  Finish(op);
 }
 
 void SceneManager::UnloadNow(Scene& scene) {

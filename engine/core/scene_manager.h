@@ -1,10 +1,14 @@
 #pragma once
 // SceneManager: the build list, scene builders, and asynchronous loads and unloads.
 //
-// A load or unload requested in one frame completes in a later frame, at the
-// scene-operation stage of World::Step: a loaded scene's objects then exist, its
+// A load or unload requested in one frame completes in a later frame (the next one), at
+// the scene-operation stage of World::Step: a loaded scene's objects then exist, its
 // container has been built, every component in it has been injected and has had its
 // created/enabled moments; after that the operation's completion callbacks run.
+// Requests made between frames complete in the next frame. Every operation completes,
+// failed ones too (unknown scene, a builder that throws, a container that cannot be
+// built: the scene is then unloaded again and the error logged).
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -30,7 +34,8 @@ class SceneOperation {
   bool IsDone() const { return done_; }
   // 0 until done, then 1.
   float Progress() const { return done_ ? 1.f : 0.f; }
-  // True when the load could not be carried out (unknown scene); it still completes.
+  // True when the load could not be carried out (unknown scene, builder or container
+  // failure); it still completes.
   bool Failed() const { return failed_; }
   // The loaded scene once done (loads only; nullptr after it has been unloaded again).
   Scene* GetScene() const;
@@ -39,12 +44,14 @@ class SceneOperation {
 
  private:
   friend class SceneManager;
-  void Complete();
+  // Marks it done and runs the callbacks; one that throws is reported and the rest run.
+  void Complete(const std::function<void(const std::string&)>& report);
 
   Kind kind_;
   std::string sceneName_;
   LoadMode mode_ = LoadMode::Additive;
   int buildIndex_ = -1;
+  int64_t requestFrame_ = 0;  // frame count when requested; completes in a later frame
   Scene* target_ = nullptr;  // for unloads: the scene; for loads: set on completion
   std::weak_ptr<bool> sceneAlive_;
   bool done_ = false;
@@ -104,6 +111,10 @@ class SceneManager {
 
  private:
   void CompleteLoad(SceneOperation& op);
+  void Finish(SceneOperation& op);
+  // Runs a scene builder; false (error logged) when it throws.
+  bool Build(SceneOperation& op, Scene& scene);
+  void Fail(SceneOperation& op, Scene& scene);
   void CompleteUnload(SceneOperation& op);
   void UnloadNow(Scene& scene);
   void Trace(const char* what, const std::string& name);

@@ -7,6 +7,8 @@
 #include <glm/gtx/quaternion.hpp>
 
 #include "engine/core/game_object.h"
+#include "engine/core/world.h"
+#include "engine/log/log.h"
 
 namespace Engine {
 
@@ -86,6 +88,12 @@ glm::vec3 Transform::InverseTransformPoint(const glm::vec3& world) const {
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   if (parent == parent_ || parent == this) return;
   if (parent && parent->IsChildOf(*this)) return;  // would make a cycle
+  if (parent && parent->owner_->IsDestroyed()) {
+    // Its memory goes at the end of the frame; a child under it would be left dangling.
+    owner_->GetWorld().GetLog().Warning("World", "'" + owner_->Name() + "' cannot be parented to the destroyed '" +
+                                                     parent->owner_->Name() + "'");
+    return;
+  }
   const glm::vec3 position = Position();
   const glm::quat rotation = Rotation();
   const bool wasActive = owner_->IsActiveInHierarchy();

@@ -76,6 +76,15 @@ void World::RunPhysicsSteps() {
   }
 }
 
+template <class F>
+void World::Send(Component& c, const char* moment, F&& call) {
+  try {
+    call(c);
+  } catch (const std::exception& e) {
+    log_->Error("World", Describe(c) + " failed in " + moment + ": " + e.what());
+  }
+}
+
 void World::RunFirstUpdates() {
   std::vector<Component*> queue = std::move(startQueue_);
   startQueue_.clear();
@@ -84,11 +93,7 @@ void World::RunFirstUpdates() {
     if (c->destroyed_ || c->started_) continue;
     if (!c->enabledState_) continue;  // queued again when it is next enabled
     c->started_ = true;
-    try {
-      ComponentMoments::BeforeFirstUpdate(*c);
-    } catch (const std::exception& e) {
-      log_->Error("World", Describe(*c) + " failed before its first update: " + e.what());
-    }
+    Send(*c, "OnBeforeFirstUpdate", ComponentMoments::BeforeFirstUpdate);
   }
 }
 
@@ -109,6 +114,14 @@ void World::ForEachLiveComponent(F&& call) {
 
 void World::RegisterComponent(Component& component) { components_.push_back(&component); }
 
+void World::InjectLate(Component& component) {
+  Scene& scene = *component.owner_->scene_;
+  if (!scene.live_) return;  // a scene being built is injected as a whole when it goes live
+  Di::Container* container =
+      &scene == &scenes_->PersistentScene() ? projectContainer_.get() : scene.GetContainer();
+  if (container) container->Inject(component);
+}
+
 void World::RefreshComponent(Component& c) {
   auto live = [&c] {
     const GameObject& o = *c.owner_;
@@ -117,13 +130,13 @@ void World::RefreshComponent(Component& c) {
   if (!live()) {
     if (c.enabledState_) {
       c.enabledState_ = false;
-      ComponentMoments::Disabled(c);
+      Send(c, "OnDisabled", ComponentMoments::Disabled);
     }
     return;
   }
   if (!c.created_) {
     c.created_ = true;
-    ComponentMoments::Created(c);
+    Send(c, "OnCreated", ComponentMoments::Created);
     if (!live()) return;
   }
   const bool wanted = c.enabled_;
@@ -134,9 +147,9 @@ void World::RefreshComponent(Component& c) {
       c.startQueued_ = true;
       startQueue_.push_back(&c);
     }
-    ComponentMoments::Enabled(c);
+    Send(c, "OnEnabled", ComponentMoments::Enabled);
   } else {
-    ComponentMoments::Disabled(c);
+    Send(c, "OnDisabled", ComponentMoments::Disabled);
   }
 }
 
@@ -208,7 +221,9 @@ void World::Destroy(Component& component) {
 void World::DestroyNow(GameObject& object) { DestroyObjectTree(object); }
 
 void World::DestroySceneObjects(Scene& scene) {
-  for (GameObject* root : scene.RootObjects()) DestroyObjectTree(*root);
+  // The reverse of the order in which the scene came to life.
+  const std::vector<GameObject*> roots = scene.RootObjects();
+  for (auto it = roots.rbegin(); it != roots.rend(); ++it) DestroyObjectTree(**it);
 }
 
 void World::DestroyObjectTree(GameObject& root) {
@@ -230,7 +245,7 @@ void World::DestroyObjectTree(GameObject& root) {
       routines_.StopAll(&comp);
       if (comp.enabledState_) {
         comp.enabledState_ = false;
-        ComponentMoments::Disabled(comp);
+        Send(comp, "OnDisabled", ComponentMoments::Disabled);
       }
     }
   }
@@ -241,7 +256,7 @@ void World::DestroyObjectTree(GameObject& root) {
       Component& comp = **c;
       routines_.StopAll(&comp);
       comp.destroyed_ = true;
-      if (comp.created_) ComponentMoments::Destroyed(comp);
+      if (comp.created_) Send(comp, "OnDestroyed", ComponentMoments::Destroyed);
     }
   }
   if (Transform* parent = root.transform_.parent_) {
@@ -259,10 +274,10 @@ void World::DestroyComponentNow(Component& comp) {
   routines_.StopAll(&comp);
   if (comp.enabledState_) {
     comp.enabledState_ = false;
-    ComponentMoments::Disabled(comp);
+    Send(comp, "OnDisabled", ComponentMoments::Disabled);
   }
   comp.destroyed_ = true;
-  if (comp.created_) ComponentMoments::Destroyed(comp);
+  if (comp.created_) Send(comp, "OnDestroyed", ComponentMoments::Destroyed);
   std::erase_if(comp.owner_->components_, [&](const auto& p) { return p.get() == &comp; });
   componentsDirty_ = true;
 }
@@ -290,17 +305,30 @@ void World::ReleaseDestroyed() {
 }
 
 void World::EnsureProjectLive() {
+  if (projectBuilt_) return;
+  projectBuilt_ = true;
   Scene& persistent = scenes_->PersistentScene();
-  if (persistent.live_) return;
-  Di::BuildProjectContainer(*this);
+  try {
+    Di::BuildProjectContainer(*this);
+  } catch (const std::exception& e) {
+    // Nothing of the whole-run scene may run half-injected: it stays inert.
+    log_->Error("Di", std::string("the whole-run container could not be built: ") + e.what());
+    return;
+  }
   persistent.live_ = true;
   for (GameObject* root : persistent.RootObjects()) RefreshActivation(*root, false);
 }
 
-void World::MakeSceneLive(Scene& scene) {
-  Di::BuildSceneContainer(scene, *projectContainer_);
+bool World::MakeSceneLive(Scene& scene) {
+  try {
+    Di::BuildSceneContainer(scene, *projectContainer_);
+  } catch (const std::exception& e) {
+    log_->Error("Di", "the container of scene '" + scene.Name() + "' could not be built: " + e.what());
+    return false;
+  }
   scene.live_ = true;
   for (GameObject* root : scene.RootObjects()) RefreshActivation(*root, false);
+  return true;
 }
 
 std::vector<GameObject*> World::FindObjectsByName(std::string_view name) {

@@ -13,7 +13,7 @@
 //    5. frame update   OnFrame of components, then systems' Frame
 //    6. routines       every routine whose wait is over resumes
 //    7. after update   OnAfterFrame of components, then systems' AfterFrame
-//    8. scene ops      loads and unloads requested before this stage complete
+//    8. scene ops      loads and unloads requested in an earlier frame complete
 //    9. render         systems' Render (the renderer reads the scene; headless: nothing)
 //   10. immediate GUI  OnImmediateGui of components, then systems' ImmediateGui
 //   11. destruction    objects and components destroyed during the frame are released
@@ -94,6 +94,11 @@ class World {
 
   // The whole-run container, parent of every scene container.
   Di::Container& ProjectContainer() { return *projectContainer_; }
+  // Called for every container built (whole-run and scene) once its installers have run,
+  // before its non-lazy bindings are made and its components injected (tests hook the bus).
+  using ContainerObserver = std::function<void(Di::Container&)>;
+  void SetContainerObserver(ContainerObserver observer) { containerObserver_ = std::move(observer); }
+  const ContainerObserver& GetContainerObserver() const { return containerObserver_; }
 
   // The engine system of type T, made on first use (T is constructed with World&).
   template <class T>
@@ -162,11 +167,15 @@ class World {
 
   // Engine internals used by GameObject, Scene and SceneManager.
   void RegisterComponent(Component& component);
+  // Injects a component attached to an object of a live scene that has a container.
+  void InjectLate(Component& component);
   // Sends the moments that bring a component in line with its object, scene and flag.
   void RefreshComponent(Component& component);
   void RefreshActivation(GameObject& root, bool wasActiveInHierarchy);
   void MoveToScene(GameObject& root, Scene& scene);
-  void MakeSceneLive(Scene& scene);
+  // Builds the scene's container and runs its objects' moments; false (with the error
+  // logged, nothing live) when the container cannot be built.
+  bool MakeSceneLive(Scene& scene);
   // Builds the whole-run container and brings the whole-run scene to life (once; the
   // first frame or the first scene load does it if nobody did before).
   void EnsureProjectLive();
@@ -180,6 +189,9 @@ class World {
   void ReleaseDestroyed();
   void DestroyObjectTree(GameObject& object);
   void DestroyComponentNow(Component& component);
+  // Sends one moment; an exception is logged and the run goes on.
+  template <class F>
+  void Send(Component& component, const char* moment, F&& call);
 
   WorldConfig config_;
   Time time_;
@@ -193,6 +205,7 @@ class World {
   std::unique_ptr<Di::Container> projectContainer_;
   std::unique_ptr<SceneManager> scenes_;
   std::vector<std::pair<std::type_index, std::unique_ptr<WorldSystem>>> systems_;
+  ContainerObserver containerObserver_;
 
   std::vector<Component*> components_;         // every live-registered component, in order
   std::vector<Component*> startQueue_;         // waiting for OnBeforeFirstUpdate
@@ -201,6 +214,7 @@ class World {
   std::vector<std::shared_ptr<GameObject>> graveyard_;    // released at the end of the frame
   std::vector<std::shared_ptr<Component>> componentGraveyard_;
   bool componentsDirty_ = false;
+  bool projectBuilt_ = false;
   bool quitRequested_ = false;
   int exitCode_ = 0;
 };

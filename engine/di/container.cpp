@@ -67,7 +67,7 @@ Component* Container::FindInHierarchy(const std::type_info& type, const std::fun
   int count = 0;
   for (GameObject* object : hierarchy_->Objects())
     for (const auto& c : object->Components())
-      if (matches(c.get())) {
+      if (!c->IsDestroyed() && matches(c.get())) {
         if (!found) found = c.get();
         ++count;
       }

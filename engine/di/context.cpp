@@ -42,6 +42,7 @@ void BuildSceneContainer(Scene& scene, Container& project) {
   ref.SetHierarchy(&scene);
   scene.SetContainer(std::move(container));
   InstallInto(ref, *context);
+  if (const auto& observe = scene.GetWorld().GetContainerObserver()) observe(ref);
   ref.ResolveNonLazy();
   InjectScene(scene, ref);
 }
@@ -50,6 +51,7 @@ void BuildProjectContainer(World& world) {
   Scene& persistent = world.Scenes().PersistentScene();
   Container& project = world.ProjectContainer();
   if (Context* context = FindContext(persistent)) InstallInto(project, *context);
+  if (const auto& observe = world.GetContainerObserver()) observe(project);
   project.ResolveNonLazy();
   InjectScene(persistent, project);
 }

@@ -15,6 +15,8 @@
 //   plain objects the subscriber must unsubscribe before it goes away.
 // - Firing with no subscriber warns once per signal type, unless the signal was declared
 //   optional-subscriber.
+// - Tracing: the trace hook (SetTraceHook) and any number of extra observers
+//   (AddTraceHook) see every fired signal, before its handlers run.
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -52,7 +54,15 @@ class SignalBus {
   SignalBus(const SignalBus&) = delete;
   SignalBus& operator=(const SignalBus&) = delete;
 
-  void SetTraceHook(TraceHook hook) { trace_ = std::move(hook); }
+  // Replaces the main trace hook (the run's trace); an empty function removes it.
+  void SetTraceHook(TraceHook hook) {
+    trace_ = std::move(hook);
+    UpdateTracing();
+  }
+  // Adds an observer beside the main hook (a test's recorder); returns its id.
+  size_t AddTraceHook(TraceHook hook);
+  // Removes an observer added with AddTraceHook.
+  void RemoveTraceHook(size_t id);
 
   template <class S>
   void DeclareSignal(SignalDeclaration declaration = {}) {
@@ -63,7 +73,7 @@ class SignalBus {
   template <class S>
   bool IsDeclared() const {
     const size_t id = TypeId<S>();
-    return id < slots_.size() && slots_[id].declared;
+    return id < slots_.size() && slots_[id] && slots_[id]->declared;
   }
 
   // Handler receiving the signal.
@@ -102,7 +112,7 @@ class SignalBus {
   template <class S>
   void Fire(const S& signal) {
     Slot& slot = CheckedSlot<S>("fire");
-    if (trace_) Trace(slot, signal);
+    if (tracing_) Trace(slot, signal);
     const size_t count = slot.subscribers.size();
     if (count == 0) {
       WarnNoSubscriber(slot);
@@ -116,6 +126,9 @@ class SignalBus {
         if (--slot.firing == 0 && slot.dirty) bus.Compact(slot);
       }
     } guard{*this, slot};
+    bool called = false;
+    // By index and up to the count at the start: handlers added meanwhile wait for the
+    // next fire, and a nested Subscribe may grow (move) the list under us.
     for (size_t i = 0; i < count; ++i) {
       Subscriber& sub = slot.subscribers[i];
       if (!sub.live) continue;
@@ -124,12 +137,13 @@ class SignalBus {
         slot.dirty = true;
         continue;
       }
-      // Copy what the call needs: a nested Subscribe may grow the vector.
-      const auto thunk = sub.thunk;
+      const Thunk thunk = sub.thunk;
       void* object = sub.object;
       const MethodBytes method = sub.method;
+      called = true;
       thunk(object, &signal, method);
     }
+    if (!called) WarnNoSubscriber(slot);
   }
   template <class S>
   void Fire() {
@@ -140,9 +154,9 @@ class SignalBus {
   template <class S>
   size_t SubscriberCount() const {
     const size_t id = TypeId<S>();
-    if (id >= slots_.size()) return 0;
+    if (id >= slots_.size() || !slots_[id]) return 0;
     size_t n = 0;
-    for (const auto& sub : slots_[id].subscribers)
+    for (const auto& sub : slots_[id]->subscribers)
       if (sub.live && !(sub.component && (sub.token.expired() || sub.component->IsDestroyed()))) ++n;
     return n;
   }
@@ -193,10 +207,8 @@ class SignalBus {
   template <class S>
   Slot& SlotFor() {
     const size_t id = TypeId<S>();
-    if (id >= slots_.size()) slots_.resize(id + 1);
-    Slot& slot = slots_[id];
-    if (slot.name.empty()) slot.name = TypeName<S>();
-    return slot;
+    if (id < slots_.size() && slots_[id]) return *slots_[id];
+    return MakeSlot(id, TypeName<S>());
   }
   template <class S>
   Slot& CheckedSlot(const char* action) {
@@ -220,17 +232,25 @@ class SignalBus {
   template <class S>
   void Trace(const Slot& slot, const S& signal) {
     if constexpr (requires { TraceData(signal); })
-      trace_(slot.name, TraceData(signal));
+      SendTrace(slot.name, TraceData(signal));
     else
-      trace_(slot.name, nlohmann::json::object());
+      SendTrace(slot.name, nlohmann::json::object());
   }
+  void SendTrace(const std::string& name, const nlohmann::json& data);
+  Slot& MakeSlot(size_t id, std::string name);
+  void UpdateTracing() { tracing_ = static_cast<bool>(trace_) || !observers_.empty(); }
   void Compact(Slot& slot);
   void WarnNoSubscriber(Slot& slot);
   [[noreturn]] static void ThrowUndeclared(const std::string& name, const char* action);
 
   Log* log_;
   TraceHook trace_;
-  std::vector<Slot> slots_;
+  std::vector<std::pair<size_t, TraceHook>> observers_;
+  size_t nextObserverId_ = 1;
+  bool tracing_ = false;
+  // Slots are heap-allocated so that a Fire in progress keeps its slot when a handler
+  // declares or touches a signal type the bus has not seen yet (the vector grows).
+  std::vector<std::unique_ptr<Slot>> slots_;
 };
 
 }  // namespace Engine::Di

@@ -24,7 +24,8 @@ class RoutineScheduler {
   void SetErrorReporter(ErrorReporter reporter) { reportError_ = std::move(reporter); }
 
   // Starts a routine on a host (may be nullptr for host-less engine routines); it runs at
-  // once up to its first wait. Returns an empty handle if it ended inside the call.
+  // once up to its first wait. The handle of one that ended inside the call is no longer
+  // running (IsRunning is false); an empty routine gives an empty handle.
   RoutineHandle Start(Routine routine, const void* host);
   // Stops one routine and the routines it waits on. Unknown or ended handles are ignored.
   void Stop(RoutineHandle handle);
