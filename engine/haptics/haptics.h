@@ -1,0 +1,36 @@
+#pragma once
+// Haptics: short vibration pulses for touch feedback.
+//
+// Every pulse is counted and reported to the pulse listeners (tests read the count, the
+// trace listens). On a device that can vibrate (the browser's navigator.vibrate where it
+// exists) the pulse is also felt; headless runs and desktop windows only count.
+#include <cstdint>
+
+#include "engine/core/world.h"
+#include "engine/ui/callback_list.h"
+
+namespace Engine {
+
+class Haptics : public WorldSystem {
+ public:
+  // Length of the default pulse in milliseconds.
+  static constexpr int kDefaultPulseMilliseconds = 30;
+
+  explicit Haptics(World& world) : world_(world) {}
+
+  // Gives one short pulse of the default strength and length.
+  void DefaultPulse();
+  // Pulses given since the run started.
+  int64_t PulseCount() const { return pulseCount_; }
+  // Called after every pulse with its length in milliseconds.
+  CallbackList<int> onPulse;
+
+ private:
+  World& world_;
+  int64_t pulseCount_ = 0;
+};
+
+// Vibrates the device for that long where the platform can (see haptics_device.cpp).
+void VibrateDevice(int milliseconds);
+
+}  // namespace Engine
