@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <nlohmann/json_fwd.hpp>
 
 namespace TessarinFramework::Game::Signals {
 
@@ -23,5 +24,9 @@ class CircleCompleteSignal {
   bool isPlayer_ = false;
   int32_t number_ = 0;
 };
+
+// Trace form {"IsPlayer": b, "Number": lap}; declared beside the signal so the bus always finds it (see
+// signal_trace_data.h).
+nlohmann::json TraceData(const CircleCompleteSignal& signal);
 
 }  // namespace TessarinFramework::Game::Signals

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <nlohmann/json_fwd.hpp>
+
 namespace TessarinFramework::Game::Signals {
 
 // The player tapped to go on from a screen.
@@ -22,5 +24,9 @@ class ContinueSignal {
   bool isFinish_ = false;
   bool isCollectProgress_ = false;
 };
+
+// Trace form {"IsFinish": b, "IsCollectProgress": b}; declared beside the signal so the bus always finds it
+// (see signal_trace_data.h).
+nlohmann::json TraceData(const ContinueSignal& signal);
 
 }  // namespace TessarinFramework::Game::Signals

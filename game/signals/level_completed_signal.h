@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <utility>
 #include <vector>
@@ -39,5 +40,9 @@ class LevelCompletedSignal {
   std::vector<std::string> leadersList_;
   int32_t levelNumber_ = 0;
 };
+
+// Trace form {"IsPlayerWin": b, "PlayerPlace": n, "LeadersList": [names], "LevelNumber": n};
+// declared beside the signal so the bus always finds it (see signal_trace_data.h).
+nlohmann::json TraceData(const LevelCompletedSignal& signal);
 
 }  // namespace TessarinFramework::Game::Signals

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <nlohmann/json_fwd.hpp>
 
 namespace TessarinFramework::Game::Signals {
 
@@ -19,5 +20,9 @@ class LevelLoadedSignal {
  private:
   int32_t levelNumber_ = 0;
 };
+
+// Trace form {"LevelNumber": n}; declared beside the signal so the bus always finds it (see
+// signal_trace_data.h).
+nlohmann::json TraceData(const LevelLoadedSignal& signal);
 
 }  // namespace TessarinFramework::Game::Signals

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <nlohmann/json_fwd.hpp>
 
 namespace TessarinFramework::Game::Signals {
 
@@ -19,5 +20,9 @@ class PlayerChangedPlaceSignal {
  private:
   int32_t placeNumber_ = 0;
 };
+
+// Trace form {"PlaceNumber": n}; declared beside the signal so the bus always finds it (see
+// signal_trace_data.h).
+nlohmann::json TraceData(const PlayerChangedPlaceSignal& signal);
 
 }  // namespace TessarinFramework::Game::Signals

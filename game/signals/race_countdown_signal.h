@@ -1,5 +1,7 @@
 #pragma once
 
+#include <nlohmann/json_fwd.hpp>
+
 namespace TessarinFramework::Game::Signals {
 
 // One step of the start countdown.
@@ -17,5 +19,9 @@ class RaceCountdownSignal {
  private:
   float countdown_ = 0.0f;
 };
+
+// Trace form {"Countdown": seconds}; declared beside the signal so the bus always finds it (see
+// signal_trace_data.h).
+nlohmann::json TraceData(const RaceCountdownSignal& signal);
 
 }  // namespace TessarinFramework::Game::Signals

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <utility>
 
@@ -32,5 +33,9 @@ class PreparationStatusSignal {
   bool isCompleted_ = false;
   bool hasError_ = false;
 };
+
+// Trace form {"PercentProgress": p, "StatusMessage": s, "IsCompleted": b, "HasError": b};
+// declared beside the signal so the bus always finds it (see signal_trace_data.h).
+nlohmann::json TraceData(const PreparationStatusSignal& signal);
 
 }  // namespace TessarinFramework::Modules::PreparationGame
