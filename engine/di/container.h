@@ -189,7 +189,10 @@ decltype(auto) ResolveParam(Container& c, const std::string& requester) {
 template <class T, class Method, class... Args>
 void CallWithResolved(T& object, Method method, Container& c, std::tuple<Args...>*) {
   const std::string requester = TypeName<T>() + "::Constructor";
-  (object.*method)(ResolveParam<Args>(c, requester)...);
+  // Braces resolve the parameters left to right (a call's arguments have no order), so
+  // lazy bindings are made, and a missing one reported, in parameter order.
+  std::tuple<Args...> args{ResolveParam<Args>(c, requester)...};
+  std::apply([&](auto&&... a) { (object.*method)(std::forward<decltype(a)>(a)...); }, std::move(args));
 }
 
 template <class T>
@@ -247,7 +250,8 @@ constexpr size_t ArityFrom() {
 
 template <class T, size_t... I>
 std::shared_ptr<T> MakeWith(Container& c, std::index_sequence<I...>) {
-  return std::make_shared<T>(((void)I, AnyDependency<T>{&c})...);
+  // Braces again, for left-to-right resolution of the constructor's parameters.
+  return std::shared_ptr<T>(new T{((void)I, AnyDependency<T>{&c})...});
 }
 
 }  // namespace detail
