@@ -1,0 +1,87 @@
+#include "game/boot/game_boot.h"
+
+#include <memory>
+
+#include "engine/core/game_object.h"
+#include "engine/core/scene.h"
+#include "engine/core/scene_manager.h"
+#include "engine/core/world.h"
+#include "engine/di/context.h"
+#include "engine/storage/stored_settings.h"
+#include "framework/modules/preparation_game/preparation_game_installer.h"
+#include "framework/modules/preparation_game/preparation_routine_host.h"
+#include "framework/modules/routine_service/routine_service_installer.h"
+#include "framework/modules/scene_management/scene_management_installer.h"
+#include "framework/modules/scene_management/scene_management_so_installer.h"
+#include "game/installers/core_installer.h"
+#include "game/installers/game_installer.h"
+#include "game/installers/game_settings_so_installer.h"
+#include "game/installers/ui_settings_so_installer.h"
+#include "game/managers/levels_manager.h"
+#include "game/scenes/game_scenes.h"
+#include "game/settings/scene_management_asset.h"
+
+namespace TessarinFramework::Game {
+
+namespace {
+std::filesystem::path AssetFile(const std::filesystem::path& contentDir, const char* assetName) {
+  return contentDir / "settings" / (std::string(assetName) + ".json");
+}
+}  // namespace
+
+GameSettingsFiles LoadGameSettings(const std::filesystem::path& contentDir) {
+  using Modules::SceneManagement::SceneManagementSOInstaller;
+  using Settings::GameSettingsSOInstaller;
+  using Settings::UISettingsSOInstaller;
+  GameSettingsFiles files;
+  files.sceneManagement =
+      Settings::SceneManagementAsset::LoadFromFile(AssetFile(contentDir, SceneManagementSOInstaller::kDefaultAssetName))
+          .settings;
+  files.game = Settings::GameSettingsAsset::LoadFromFile(AssetFile(contentDir, GameSettingsSOInstaller::kDefaultAssetName));
+  files.ui = Settings::UISettingsAsset::LoadFromFile(AssetFile(contentDir, UISettingsSOInstaller::kDefaultAssetName));
+  return files;
+}
+
+void InstallWholeRun(Engine::World& world, GameSettingsFiles settings) {
+  Engine::Scene& whole = world.Scenes().PersistentScene();
+  auto& host = whole.CreateObject(kPreparationRoutineHostObject)
+                   .AddComponent<Modules::PreparationGame::PreparationRoutineHost>();
+  whole.CreateObject(kLevelsManagerObject).AddComponent<Managers::LevelsManager>();
+
+  Engine::GameObject& project = whole.CreateObject(kProjectContextObject);
+  auto& context = project.AddComponent<Engine::Di::Context>();
+  // The bus comes first (the later installers declare signals on it), then the settings
+  // records the services are made from.
+  context.AddInstaller(project.AddComponent<Core::CoreInstaller>());
+  context.AddAssetInstaller(
+      std::make_shared<Modules::SceneManagement::SceneManagementSOInstaller>(std::move(settings.sceneManagement)));
+  context.AddAssetInstaller(std::make_shared<Settings::GameSettingsSOInstaller>(std::move(settings.game)));
+  context.AddAssetInstaller(std::make_shared<Settings::UISettingsSOInstaller>(std::move(settings.ui)));
+  context.AddInstaller(project.AddComponent<Modules::SceneManagement::SceneManagementInstaller>());
+  auto& preparation = project.AddComponent<Modules::PreparationGame::PreparationGameInstaller>();
+  preparation.SetRoutineHost(&host);
+  context.AddInstaller(preparation);
+  context.AddInstaller(project.AddComponent<Modules::RoutineService::RoutineServiceInstaller>());
+  context.AddInstaller(project.AddComponent<GameInstaller>());
+}
+
+void InstallGame(Engine::World& world, const GameBootOptions& options) {
+  // All content is read before anything is made, so bad content leaves the world untouched.
+  GameSettingsFiles settings = LoadGameSettings(options.contentDir);
+  Scenes::RegisterGameScenes(world, options.contentDir);
+  InstallWholeRun(world, std::move(settings));
+  if (options.startLevel) StoreStartLevel(world, *options.startLevel);
+}
+
+void StoreStartLevel(Engine::World& world, int levelNumber) {
+  world.Storage().SetInt(Managers::LevelsManager::kCurrentLevelKey, levelNumber);
+}
+
+Engine::Scene* StartGame(Engine::World& world, std::optional<int> startLevel) {
+  if (startLevel) StoreStartLevel(world, *startLevel);
+  // The engine opens the first scene of the build list; its EntryPoint does the rest.
+  const std::string first = world.Scenes().ScenePathByBuildIndex(0);
+  return first.empty() ? nullptr : world.Scenes().LoadNow(first);
+}
+
+}  // namespace TessarinFramework::Game

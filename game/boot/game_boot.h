@@ -1,0 +1,65 @@
+#pragma once
+// The game's start: content, whole-run objects and the first scene.
+//
+//   InstallGame(world, {.contentDir = "content"});   // ContentError on bad content
+//   StartGame(world);                                 // before the first Step
+//
+// InstallGame reads the three settings assets (content/settings/GameSettings.json,
+// UISettings.json, SceneManagementSettings.json), the build list and the scene data
+// files, sets the build list, registers the scene builders, and makes the whole-run
+// objects in the whole-run scene: the project Context with every whole-run installer,
+// the PreparationRoutineHost and the LevelsManager. The whole-run container itself is
+// built when the first scene loads (or at the first frame), so a level number stored
+// before then is the one the game starts from.
+#include <filesystem>
+#include <optional>
+
+#include "framework/modules/scene_management/scene_management_settings.h"
+#include "game/settings/game_settings_asset.h"
+#include "game/settings/ui_settings_asset.h"
+
+namespace Engine {
+class Scene;
+class World;
+}  // namespace Engine
+
+namespace TessarinFramework::Game {
+
+struct GameBootOptions {
+  std::filesystem::path contentDir;  // holds settings/, levels/ and build_list.json
+  std::optional<int> startLevel;     // start as if this level number were stored
+};
+
+// The three settings assets, as read from content/settings/.
+struct GameSettingsFiles {
+  Modules::SceneManagement::SceneManagementSettings sceneManagement;  // SceneManagementSettings.json
+  Settings::GameSettingsAsset game;                                   // GameSettings.json
+  Settings::UISettingsAsset ui;                                       // UISettings.json
+};
+
+// Names of the whole-run objects InstallGame makes.
+inline constexpr const char* kProjectContextObject = "ProjectContext";
+inline constexpr const char* kLevelsManagerObject = "LevelsManager";
+inline constexpr const char* kPreparationRoutineHostObject = "PreparationRoutineHost";
+
+// Installs the game into a fresh world (once, before its first frame). Throws
+// Settings::ContentError, naming file, key and what was expected, for bad content.
+void InstallGame(Engine::World& world, const GameBootOptions& options);
+
+// Reads <contentDir>/settings/*.json; a ContentError names file, key and what was expected.
+GameSettingsFiles LoadGameSettings(const std::filesystem::path& contentDir);
+
+// Makes the whole-run objects and the project Context with every whole-run installer, in
+// this order: CoreInstaller, the three settings-asset installers, SceneManagementInstaller,
+// PreparationGameInstaller, RoutineServiceInstaller, GameInstaller. Sets no build list.
+void InstallWholeRun(Engine::World& world, GameSettingsFiles settings);
+
+// Stores startLevel as "CurrentLevelNumber" (when given) and loads the first scene of the
+// build list, whose EntryPoint runs the boot. Call after InstallGame, before the first
+// frame. Returns the first scene (nullptr if it could not be loaded).
+Engine::Scene* StartGame(Engine::World& world, std::optional<int> startLevel = std::nullopt);
+
+// Stores a level number as the one the next boot starts from.
+void StoreStartLevel(Engine::World& world, int levelNumber);
+
+}  // namespace TessarinFramework::Game

@@ -1,0 +1,31 @@
+#include "game/installers/game_installer.h"
+
+#include "engine/di/container.h"
+#include "engine/di/signal_bus.h"
+#include "game/managers/levels_manager.h"
+#include "game/signals/game_signals.h"
+
+namespace TessarinFramework::Game {
+
+void GameInstaller::InstallBindings() {
+  Engine::Di::Container& container = GetContainer();
+  auto& bus = container.Resolve<Engine::Di::SignalBus>("GameInstaller");
+  using namespace Signals;
+  bus.DeclareSignal<LevelLoadingSignal>();
+  bus.DeclareSignal<LevelLoadedSignal>();
+  bus.DeclareSignal<GameInitializedSignal>();
+  bus.DeclareSignal<ContinueSignal>();
+  bus.DeclareSignal<CarBuildSignal>();
+  bus.DeclareSignal<CarBuildedSignal>();
+  bus.DeclareSignal<RaceCountdownSignal>();
+  bus.DeclareSignal<RaceStartSignal>();
+  bus.DeclareSignal<CircleCompleteSignal>();
+  bus.DeclareSignal<LevelCompletedSignal>();
+  bus.DeclareSignal<PlayerChangedPlaceSignal>();
+  bus.DeclareSignal<CarResetSignal>();
+  bus.DeclareSignal<CarFailSignal>();
+  // The remote experiment values (ABTestService) are bound here as well once they exist.
+  container.BindFromHierarchy<Managers::LevelsManager>(/*nonLazy=*/true);
+}
+
+}  // namespace TessarinFramework::Game

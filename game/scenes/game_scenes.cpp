@@ -1,0 +1,94 @@
+#include "game/scenes/game_scenes.h"
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/core/game_object.h"
+#include "engine/core/scene.h"
+#include "engine/core/scene_manager.h"
+#include "engine/core/world.h"
+#include "engine/di/context.h"
+#include "framework/modules/preparation_game_example/preparation_example.h"
+#include "framework/modules/preparation_game_example/show_completed_and_failed_view.h"
+#include "game/boot/entry_point.h"
+#include "game/scenes/build_list_file.h"
+#include "game/scenes/level_scene_file.h"
+#include "game/scenes/preparation_screen.h"
+#include "game/scenes/scene_names.h"
+#include "game/services/game_service.h"
+#include "game/settings/content_error.h"
+
+namespace TessarinFramework::Game::Scenes {
+
+namespace {
+Engine::GameObject& AddContext(Engine::Scene& scene) {
+  Engine::GameObject& object = scene.CreateObject("SceneContext");
+  object.AddComponent<Engine::Di::Context>();
+  return object;
+}
+}  // namespace
+
+void BuildEntryPointScene(Engine::Scene& scene) {
+  AddContext(scene);
+  scene.CreateObject("EntryPoint").AddComponent<EntryPoint>();
+}
+
+void BuildPreparationScene(Engine::Scene& scene) {
+  AddContext(scene);
+  BuildPreparationScreen(scene, /*decimalsCount=*/0);
+}
+
+void BuildUIScene(Engine::Scene& scene) {
+  AddContext(scene);
+  scene.CreateObject("GameService").AddComponent<Services::GameService>();
+}
+
+void BuildPreparationExampleScene(Engine::Scene& scene) {
+  using namespace Modules::PreparationGame::Example;
+  AddContext(scene);
+  // Two decimals, so the sixths of the six steps read 16.67, 33.33 and so on.
+  BuildPreparationScreen(scene, /*decimalsCount=*/2);
+  Engine::GameObject& result = scene.CreateObject("Result");
+  Engine::GameObject& completed = scene.CreateObject("Completed", &result);
+  Engine::GameObject& failed = scene.CreateObject("Failed", &result);
+  auto& view = result.AddComponent<ShowCompletedAndFailedView>();
+  view.completedParent = &completed;
+  view.failedParent = &failed;
+  scene.CreateObject("PreparationExample").AddComponent<PreparationExample>();
+}
+
+void RegisterGameScenes(Engine::World& world, const std::filesystem::path& contentDir) {
+  const BuildListFile buildList = BuildListFile::LoadFromFile(contentDir / "build_list.json");
+  const std::map<std::string, Engine::SceneBuilder> codeScenes{
+      {kEntryPointScene, BuildEntryPointScene},
+      {kPreparationScene, BuildPreparationScene},
+      {kUIScene, BuildUIScene},
+      {kPreparationExampleScene, BuildPreparationExampleScene},
+  };
+  // Every data file is read now, so a broken level stops the start instead of a race.
+  auto levels = std::make_shared<std::map<std::string, LevelSceneFile>>();
+  for (size_t i = 0; i < buildList.scenes.size(); ++i) {
+    const std::string& path = buildList.scenes[i];
+    if (IsSceneDataPath(path)) {
+      (*levels)[path] = LevelSceneFile::LoadFromFile(contentDir / path);
+      continue;
+    }
+    const std::string name = Engine::SceneManager::NameFromPath(path);
+    if (!codeScenes.count(name))
+      throw Settings::ContentError((contentDir / "build_list.json").string() + ": scenes[" + std::to_string(i) +
+                                   "]: no code builder makes scene \"" + name +
+                                   "\"; give it a .json data file or register a builder");
+  }
+  Engine::SceneManager& scenes = world.Scenes();
+  scenes.SetBuildList(buildList.scenes);
+  for (const auto& [name, builder] : codeScenes) scenes.RegisterBuilder(name, builder);
+  scenes.SetFileBuilder([levels](const std::string& path, Engine::Scene& scene) {
+    const auto it = levels->find(path);
+    if (it == levels->end()) return false;
+    it->second.Build(scene);
+    return true;
+  });
+}
+
+}  // namespace TessarinFramework::Game::Scenes

@@ -1,0 +1,29 @@
+#pragma once
+// The game's scenes: the build list from content/build_list.json, the code-built scenes
+// registered by name, and the scene data files (level scenes) read up front.
+#include <filesystem>
+
+namespace Engine {
+class Scene;
+class World;
+}  // namespace Engine
+
+namespace TessarinFramework::Game::Scenes {
+
+// Reads <contentDir>/build_list.json and every scene data file it lists, sets the world's
+// build list, registers the code builders and a file builder for the data files. Any
+// fault of the content is a ContentError naming the file, before anything is loaded.
+void RegisterGameScenes(Engine::World& world, const std::filesystem::path& contentDir);
+
+// The code builders, one per scene (each adds a Context, so the scene is injected).
+// EntryPoint on its own object.
+void BuildEntryPointScene(Engine::Scene& scene);
+// The loading screen: a PreparationView with a slider and two texts.
+void BuildPreparationScene(Engine::Scene& scene);
+// The whole-game services of the start-up scene: GameService (the screens join it later).
+void BuildUIScene(Engine::Scene& scene);
+// The start-up pipeline demonstration: PreparationExample, ShowCompletedAndFailedView with
+// its "Completed" and "Failed" objects, and a loading screen of its own.
+void BuildPreparationExampleScene(Engine::Scene& scene);
+
+}  // namespace TessarinFramework::Game::Scenes

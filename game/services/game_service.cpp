@@ -1,0 +1,27 @@
+#include "game/services/game_service.h"
+
+#include "engine/di/signal_bus.h"
+#include "game/managers/levels_manager.h"
+#include "game/signals/continue_signal.h"
+#include "game/signals/signal_trace_data.h"
+
+namespace TessarinFramework::Game::Services {
+
+void GameService::Constructor(Engine::Di::SignalBus& signalBus, Managers::LevelsManager& levelsManager) {
+  signalBus_ = &signalBus;
+  levelsManager_ = &levelsManager;
+}
+
+void GameService::OnEnabled() {
+  if (signalBus_) signalBus_->Subscribe(*this, &GameService::ContinueSignalHandler);
+}
+
+void GameService::OnDisabled() {
+  if (signalBus_) signalBus_->Unsubscribe<Signals::ContinueSignal>(*this, &GameService::ContinueSignalHandler);
+}
+
+void GameService::ContinueSignalHandler(const Signals::ContinueSignal& signal) {
+  if (signal.IsCollectProgress()) levelsManager_->LoadLevel(levelsManager_->LevelNumber() + 1);
+}
+
+}  // namespace TessarinFramework::Game::Services
