@@ -50,7 +50,7 @@ struct TweenOptions {
   float delay = 0.f;                 // seconds before it starts moving
   Ease ease = Ease::OutQuad;
   TweenClock clock = TweenClock::Game;
-  std::function<void()> onComplete;  // after the end value is set (not on a plain kill)
+  std::function<void()> onComplete = nullptr;  // after the end value is set (not on a plain kill)
 };
 
 class Tweens : public WorldSystem {
