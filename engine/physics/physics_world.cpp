@@ -42,6 +42,13 @@ glm::vec3 SpinBetween(const glm::quat& from, const glm::quat& to, float dt) {
 
 }  // namespace
 
+// The velocity with which a body's point came into the step, before contacts pushed back:
+// what a collision reports as the speed of impact.
+glm::vec3 PhysicsWorld::ApproachVelocity(const Rigidbody* body, const glm::vec3& point) {
+  if (!body) return glm::vec3(0.f);
+  return body->approachVelocity_ + glm::cross(body->approachAngularVelocity_, point - body->WorldCenterOfMass());
+}
+
 PhysicsWorld::PhysicsWorld(World& world) : world_(world) {}
 
 // Colliders and bodies have all unregistered by now: the World unloads its scenes before
@@ -176,6 +183,8 @@ void PhysicsWorld::SyncBodies(float dt) {
         body->velocity_ = body->angularVelocity_ = glm::vec3(0.f);
       }
     } else if (body->hasPose_ && position == body->lastPosition_ && rotation == body->lastRotation_) {
+      body->approachVelocity_ = body->velocity_;
+      body->approachAngularVelocity_ = body->angularVelocity_;
       continue;
     } else if (body->hasPose_) {
       body->WakeUp();  // moved by code: placed there, velocity kept
@@ -183,6 +192,8 @@ void PhysicsWorld::SyncBodies(float dt) {
     body->lastPosition_ = position;
     body->lastRotation_ = rotation;
     body->hasPose_ = true;
+    body->approachVelocity_ = body->velocity_;
+    body->approachAngularVelocity_ = body->angularVelocity_;
   }
 }
 
@@ -312,6 +323,8 @@ void PhysicsWorld::SimulateDynamics(float dt) {
                                   motion.maxAngularVelocity);
       GatherSolids(static_cast<uint32_t>(bodySlot), sweep.Expanded((speed + spin * reach) * dt + 0.05f), solids);
     }
+    body.approachVelocity_ = motion.velocity + motion.linearAcceleration * dt;
+    body.approachAngularVelocity_ = motion.angularVelocity + motion.angularAcceleration * dt;
     const bool touched = AdvanceBody(motion, shapes, solids, ground_ ? &*ground_ : nullptr, dt, solver_);
 
     body.velocity_ = motion.velocity;
@@ -417,8 +430,8 @@ void PhysicsWorld::TestPair(uint32_t slotA, uint32_t slotB) {
   pair.kind = kind;
   pair.contact = *contact;
   if (kind == PairKind::Collision) {
-    if (a->body) pair.velocityLow = a->body->PointVelocity(contact->point);
-    if (b->body) pair.velocityHigh = b->body->PointVelocity(contact->point);
+    pair.velocityLow = ApproachVelocity(a->body, contact->point);
+    pair.velocityHigh = ApproachVelocity(b->body, contact->point);
   }
   pairs_.push_back(pair);
 }

@@ -125,6 +125,7 @@ class PhysicsWorld : public WorldSystem {
   void TestPair(uint32_t slotA, uint32_t slotB);
   void Dispatch();
   void Notify(const Event& event);
+  static glm::vec3 ApproachVelocity(const Rigidbody* body, const glm::vec3& point);
   bool IsLive(uint32_t id) const { return slotOfId_.count(id) != 0; }
   Collider* ColliderOf(uint32_t id) const;
 

@@ -112,6 +112,8 @@ class Rigidbody : public Component {
   glm::vec3 lastPosition_{0.f};
   glm::quat lastRotation_{1.f, 0.f, 0.f, 0.f};
   glm::vec3 centerOfMassLocal_{0.f};  // offset from the origin along the body's axes (scale included)
+  glm::vec3 approachVelocity_{0.f};         // velocity of the last step before contacts acted
+  glm::vec3 approachAngularVelocity_{0.f};
   bool sleeping_ = false;
   float stillTime_ = 0.f;
 };
