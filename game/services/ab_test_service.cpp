@@ -1,0 +1,61 @@
+#include "game/services/ab_test_service.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/log/log.h"
+#include "engine/sdk/remote_config.h"
+#include "game/settings/content_error.h"
+#include "game/settings/settings_reader.h"
+
+namespace TessarinFramework::Game::Services {
+
+using Settings::Game::CarData;
+
+namespace {
+constexpr std::string_view kSource = "remote value CarData";
+}
+
+std::optional<CarData> ParseRemoteCarData(std::string_view text) {
+  const bool blank = std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c) != 0; });
+  if (blank) return std::nullopt;
+  nlohmann::json json;
+  try {
+    json = nlohmann::json::parse(text);
+  } catch (const nlohmann::json::parse_error& e) {
+    throw Settings::ContentError(std::string(kSource) + ": not valid JSON (" + e.what() + ")");
+  }
+  if (!json.is_object())
+    throw Settings::ContentError(std::string(kSource) + ": expected a JSON object, got " +
+                                 std::string(json.type_name()));
+  // Keys that name no field are ignored here, unlike in the authored settings files: the
+  // remote record may come from a newer game version with more fields.
+  std::vector<std::string_view> names;
+  CarData{}.VisitFields([&](const char* name, const auto&) { names.emplace_back(name); });
+  nlohmann::json known = nlohmann::json::object();
+  for (auto it = json.begin(); it != json.end(); ++it)
+    if (std::find(names.begin(), names.end(), it.key()) != names.end()) known[it.key()] = it.value();
+  return Settings::ReadRecord<CarData>(known, kSource);
+}
+
+ABTestService::ABTestService(Engine::Sdk::RemoteConfig& remoteConfig) : remoteConfig_(remoteConfig) {}
+
+float ABTestService::GetFailTurnSpeed() const { return remoteConfig_.GetGameConfig().FailTurnSpeed; }
+
+float ABTestService::GetTooFastSpeedVisible() const { return remoteConfig_.GetGameConfig().TooFastSpeedVisible; }
+
+std::optional<CarData> ABTestService::GetCarData() const {
+  try {
+    return ParseRemoteCarData(remoteConfig_.GetGameConfig().CarData);
+  } catch (const Settings::ContentError& e) {
+    remoteConfig_.GetLog().Warning("ABTestService",
+                                   std::string(e.what()) + "; the player's car uses its record from the car settings");
+    return std::nullopt;
+  }
+}
+
+}  // namespace TessarinFramework::Game::Services
