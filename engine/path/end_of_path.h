@@ -1,0 +1,12 @@
+#pragma once
+
+namespace Engine {
+
+// What a distance (or time) beyond either end of a path means.
+enum class EndOfPathInstruction {
+  Loop,     // wraps: continues from the start (negative distances count back from the end)
+  Reverse,  // ping-pongs: runs back along the path after an end
+  Stop,     // clamps to the nearest end
+};
+
+}  // namespace Engine

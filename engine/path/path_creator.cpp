@@ -1,0 +1,79 @@
+#include "engine/path/path_creator.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "engine/core/game_object.h"
+#include "engine/core/world.h"
+#include "engine/log/log.h"
+
+namespace Engine {
+
+void PathCreator::SetBezierPath(BezierPath curve) {
+  bezier_ = std::move(curve);
+  NotifyPathModified();
+}
+
+void PathCreator::EditBezierPath(const std::function<void(BezierPath&)>& edit) {
+  edit(bezier_);
+  NotifyPathModified();
+}
+
+void PathCreator::SetSpacing(float spacing) {
+  spacing_ = std::max(spacing, 1e-3f);
+  NotifyPathModified();
+}
+
+const VertexPath& PathCreator::Path() const {
+  const glm::mat4 pose = GetTransform().LocalToWorldMatrix();
+  if (!built_ || pose != builtFrom_) {
+    path_ = VertexPath(bezier_, pose, spacing_);
+    builtFrom_ = pose;
+    built_ = true;
+  }
+  return path_;
+}
+
+PathSubscription PathCreator::SubscribeChanged(std::function<void()> handler, Component* owner) {
+  Subscriber s;
+  s.id = nextSubscription_++;
+  s.handler = std::move(handler);
+  s.owned = owner != nullptr;
+  s.owner = Weak<Component>(owner);
+  subscribers_.push_back(std::move(s));
+  return subscribers_.back().id;
+}
+
+void PathCreator::UnsubscribeChanged(PathSubscription subscription) {
+  std::erase_if(subscribers_, [&](const Subscriber& s) { return s.id == subscription; });
+}
+
+size_t PathCreator::ChangeSubscriberCount() const {
+  return static_cast<size_t>(std::count_if(subscribers_.begin(), subscribers_.end(),
+                                           [](const Subscriber& s) { return !s.owned || s.owner.Exists(); }));
+}
+
+void PathCreator::NotifyPathModified() {
+  built_ = false;
+  Fire();
+}
+
+void PathCreator::Fire() {
+  std::erase_if(subscribers_, [](const Subscriber& s) { return s.owned && !s.owner.Exists(); });
+  std::vector<PathSubscription> snapshot;
+  snapshot.reserve(subscribers_.size());
+  for (const Subscriber& s : subscribers_) snapshot.push_back(s.id);
+  for (PathSubscription id : snapshot) {
+    auto it = std::find_if(subscribers_.begin(), subscribers_.end(), [&](const Subscriber& s) { return s.id == id; });
+    if (it == subscribers_.end() || (it->owned && !it->owner.Exists())) continue;
+    const std::function<void()> handler = it->handler;  // it may unsubscribe itself
+    try {
+      handler();
+    } catch (const std::exception& e) {
+      GetWorld().GetLog().Error("Path", "a change handler of the path on '" + GetGameObject().Name() +
+                                            "' failed: " + e.what());
+    }
+  }
+}
+
+}  // namespace Engine

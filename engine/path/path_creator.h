@@ -1,0 +1,95 @@
+#pragma once
+// PathCreator: the component that holds a track path. The curve (BezierPath) is authored in
+// the object's local space; queries answer in world space from a VertexPath built from it
+// and the object's transform.
+//
+// The world path is rebuilt lazily: after an edit through this component, and on the first
+// query after the object's transform changed, so queries always match the current pose.
+// The change notification fires after every edit made through this component (SetBezierPath,
+// EditBezierPath, SetSpacing) and when NotifyPathModified is called; moving the object does
+// not fire it (call NotifyPathModified after moving a path that others follow).
+//
+// Subscriptions: handlers run in subscription order, synchronously inside the firing call.
+// Handlers added while firing are not called in that firing; handlers removed while firing
+// are not called after their removal. A handler bound to an owner component is dropped once
+// that component is destroyed, so a destroyed follower is never called even if it never
+// unsubscribed.
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/path/bezier_path.h"
+#include "engine/path/vertex_path.h"
+
+namespace Engine {
+
+// Names one change subscription of a PathCreator; 0 is none.
+using PathSubscription = uint64_t;
+
+class PathCreator : public Component {
+ public:
+  PathCreator() = default;
+  // A path creator holding curve from the start.
+  explicit PathCreator(BezierPath curve) : bezier_(std::move(curve)) {}
+
+  // The authored curve (object-local space).
+  const BezierPath& Bezier() const { return bezier_; }
+  // Replaces the curve and notifies.
+  void SetBezierPath(BezierPath curve);
+  // Edits the curve in place and notifies.
+  void EditBezierPath(const std::function<void(BezierPath&)>& edit);
+  // World distance between neighbouring vertices of the sampled path. = 0.1
+  float Spacing() const { return spacing_; }
+  void SetSpacing(float spacing);
+
+  // The sampled path in world space.
+  const VertexPath& Path() const;
+  // Shorthands for the queries of Path() (see vertex_path.h).
+  float Length() const { return Path().Length(); }
+  glm::vec3 GetPointAtDistance(float d, EndOfPathInstruction end = EndOfPathInstruction::Loop) const {
+    return Path().GetPointAtDistance(d, end);
+  }
+  glm::quat GetRotationAtDistance(float d, EndOfPathInstruction end = EndOfPathInstruction::Loop) const {
+    return Path().GetRotationAtDistance(d, end);
+  }
+  glm::vec3 GetDirectionAtDistance(float d, EndOfPathInstruction end = EndOfPathInstruction::Loop) const {
+    return Path().GetDirectionAtDistance(d, end);
+  }
+  glm::vec3 GetPointAtTime(float t, EndOfPathInstruction end = EndOfPathInstruction::Loop) const {
+    return Path().GetPointAtTime(t, end);
+  }
+  float GetClosestDistanceAlongPath(const glm::vec3& position) const {
+    return Path().GetClosestDistanceAlongPath(position);
+  }
+  glm::vec3 GetClosestPointOnPath(const glm::vec3& position) const { return Path().GetClosestPointOnPath(position); }
+
+  // Adds a change handler; with an owner it is dropped once the owner is destroyed.
+  PathSubscription SubscribeChanged(std::function<void()> handler, Component* owner = nullptr);
+  // Removes a change handler (unknown ids are ignored).
+  void UnsubscribeChanged(PathSubscription subscription);
+  // Number of live change handlers.
+  size_t ChangeSubscriberCount() const;
+  // Rebuilds the world path and fires the change notification.
+  void NotifyPathModified();
+
+ private:
+  struct Subscriber {
+    PathSubscription id = 0;
+    std::function<void()> handler;
+    bool owned = false;
+    Weak<Component> owner;
+  };
+  void Fire();
+
+  BezierPath bezier_;
+  float spacing_ = 0.1f;
+  mutable VertexPath path_;
+  mutable bool built_ = false;
+  mutable glm::mat4 builtFrom_{1.f};
+  std::vector<Subscriber> subscribers_;
+  PathSubscription nextSubscription_ = 1;
+};
+
+}  // namespace Engine

@@ -1,0 +1,210 @@
+#include "engine/path/vertex_path.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace Engine {
+
+namespace {
+constexpr float kTiny = 1e-6f;
+// Each segment is first cut into pieces this much finer than the vertex spacing, so that the
+// arc length the vertices are spread along is accurate.
+constexpr float kDenseFactor = 8.f;
+constexpr int kMaxPiecesPerSegment = 200000;
+}  // namespace
+
+glm::quat LookRotation(const glm::vec3& forward, const glm::vec3& up) {
+  const float length = glm::length(forward);
+  const glm::vec3 f = length > kTiny ? forward / length : glm::vec3(0.f, 0.f, 1.f);
+  glm::vec3 r = glm::cross(up, f);
+  if (glm::length(r) < kTiny) r = glm::cross(std::abs(f.z) < 0.9f ? glm::vec3(0, 0, 1) : glm::vec3(1, 0, 0), f);
+  r = glm::normalize(r);
+  const glm::vec3 u = glm::cross(f, r);
+  return glm::normalize(glm::quat_cast(glm::mat3(r, u, f)));
+}
+
+VertexPath::VertexPath(const BezierPath& path, const glm::mat4& localToWorld, float spacing) {
+  closed_ = path.IsClosed();
+  spacing = std::max(spacing, 1e-3f);
+  const glm::vec3 up = glm::mat3(localToWorld) * glm::vec3(0.f, 1.f, 0.f);
+  if (glm::length(up) > kTiny) up_ = glm::normalize(up);
+  auto toWorld = [&](const glm::vec3& p) { return glm::vec3(localToWorld * glm::vec4(p, 1.f)); };
+  if (path.AnchorCount() == 0) return;
+  if (path.SegmentCount() == 0) {
+    points_ = {toWorld(path.GetAnchor(0).position)};
+    tangents_ = {glm::vec3(0.f, 0.f, 1.f)};
+    distances_ = closed_ ? std::vector<float>{0.f, 0.f} : std::vector<float>{0.f};
+    return;
+  }
+
+  // A fine polyline of the curve in world space, and its running arc length.
+  std::vector<glm::vec3> dense;
+  for (size_t s = 0; s < path.SegmentCount(); ++s) {
+    const auto c = path.SegmentControlPoints(s);
+    const float estimate = glm::length(toWorld(c[1]) - toWorld(c[0])) + glm::length(toWorld(c[2]) - toWorld(c[1])) +
+                           glm::length(toWorld(c[3]) - toWorld(c[2]));
+    const int pieces =
+        std::clamp(static_cast<int>(std::ceil(estimate / spacing * kDenseFactor)), 8, kMaxPiecesPerSegment);
+    for (int k = 0; k < pieces; ++k)
+      dense.push_back(toWorld(path.Evaluate(s, static_cast<float>(k) / static_cast<float>(pieces))));
+  }
+  dense.push_back(toWorld(path.Evaluate(path.SegmentCount() - 1, 1.f)));
+  std::vector<double> arc(dense.size(), 0.0);
+  for (size_t j = 1; j < dense.size(); ++j) arc[j] = arc[j - 1] + glm::length(dense[j] - dense[j - 1]);
+  const double total = arc.back();
+  if (total < kTiny) {
+    points_ = {dense.front()};
+    tangents_ = {glm::vec3(0.f, 0.f, 1.f)};
+    distances_ = closed_ ? std::vector<float>{0.f, 0.f} : std::vector<float>{0.f};
+    return;
+  }
+
+  // Vertices at equal arc-length steps.
+  const size_t gaps = std::max<size_t>(closed_ ? 3 : 1, static_cast<size_t>(std::llround(total / spacing)));
+  const size_t count = closed_ ? gaps : gaps + 1;
+  points_.reserve(count);
+  size_t j = 0;
+  for (size_t k = 0; k < count; ++k) {
+    const double s = k + 1 == count && !closed_ ? total : total * static_cast<double>(k) / static_cast<double>(gaps);
+    while (j + 2 < dense.size() && arc[j + 1] < s) ++j;
+    const double piece = arc[j + 1] - arc[j];
+    const float f = piece > 0.0 ? static_cast<float>(std::clamp((s - arc[j]) / piece, 0.0, 1.0)) : 0.f;
+    points_.push_back(glm::mix(dense[j], dense[j + 1], f));
+  }
+
+  tangents_.resize(count);
+  for (size_t k = 0; k < count; ++k) {
+    glm::vec3 d;
+    if (closed_)
+      d = points_[(k + 1) % count] - points_[(k + count - 1) % count];
+    else
+      d = points_[std::min(k + 1, count - 1)] - points_[k == 0 ? 0 : k - 1];
+    const float length = glm::length(d);
+    tangents_[k] = length > kTiny ? d / length : (k > 0 ? tangents_[k - 1] : glm::vec3(0.f, 0.f, 1.f));
+  }
+
+  distances_.reserve(count + 1);
+  distances_.push_back(0.f);
+  double running = 0.0;
+  for (size_t k = 1; k < count; ++k) {
+    running += glm::length(points_[k] - points_[k - 1]);
+    distances_.push_back(static_cast<float>(running));
+  }
+  if (closed_) {
+    running += glm::length(points_.front() - points_.back());
+    distances_.push_back(static_cast<float>(running));
+  }
+  length_ = distances_.back();
+}
+
+size_t VertexPath::SegmentCount() const {
+  if (points_.size() < 2) return 0;
+  return closed_ ? points_.size() : points_.size() - 1;
+}
+
+float VertexPath::WrapDistance(float distance, EndOfPathInstruction end) const {
+  const float length = length_;
+  if (!(length > 0.f) || !std::isfinite(distance)) return 0.f;
+  switch (end) {
+    case EndOfPathInstruction::Loop: {
+      float d = std::fmod(distance, length);
+      if (d < 0.f) d += length;
+      return d >= length ? 0.f : d;
+    }
+    case EndOfPathInstruction::Reverse: {
+      float d = std::fmod(distance, 2.f * length);
+      if (d < 0.f) d += 2.f * length;
+      if (d > length) d = 2.f * length - d;
+      return std::clamp(d, 0.f, length);
+    }
+    case EndOfPathInstruction::Stop:
+      break;
+  }
+  return std::clamp(distance, 0.f, length);
+}
+
+VertexPath::Location VertexPath::Locate(float distance, EndOfPathInstruction end) const {
+  Location at;
+  const size_t segments = SegmentCount();
+  if (segments == 0) return at;
+  const float d = WrapDistance(distance, end);
+  const auto upper = std::upper_bound(distances_.begin(), distances_.end(), d);
+  const size_t index = std::min(static_cast<size_t>(std::max<std::ptrdiff_t>(upper - distances_.begin() - 1, 0)),
+                                segments - 1);
+  at.from = index;
+  at.to = (index + 1) % points_.size();
+  const float piece = distances_[index + 1] - distances_[index];
+  at.fraction = piece > 0.f ? std::clamp((d - distances_[index]) / piece, 0.f, 1.f) : 0.f;
+  return at;
+}
+
+glm::vec3 VertexPath::DirectionAt(const Location& at) const {
+  if (tangents_.empty()) return glm::vec3(0.f, 0.f, 1.f);
+  const glm::vec3 d = glm::mix(tangents_[at.from], tangents_[at.to], at.fraction);
+  const float length = glm::length(d);
+  return length > kTiny ? d / length : tangents_[at.from];
+}
+
+glm::quat VertexPath::RotationAt(const Location& at) const { return LookRotation(DirectionAt(at), up_); }
+
+glm::vec3 VertexPath::GetPointAtDistance(float distance, EndOfPathInstruction end) const {
+  if (points_.empty()) return glm::vec3(0.f);
+  const Location at = Locate(distance, end);
+  return glm::mix(points_[at.from], points_[at.to], at.fraction);
+}
+
+glm::vec3 VertexPath::GetDirectionAtDistance(float distance, EndOfPathInstruction end) const {
+  return DirectionAt(Locate(distance, end));
+}
+
+glm::vec3 VertexPath::GetNormalAtDistance(float distance, EndOfPathInstruction end) const {
+  return RotationAt(Locate(distance, end)) * glm::vec3(0.f, 1.f, 0.f);
+}
+
+glm::quat VertexPath::GetRotationAtDistance(float distance, EndOfPathInstruction end) const {
+  return RotationAt(Locate(distance, end));
+}
+
+glm::vec3 VertexPath::GetPointAtTime(float t, EndOfPathInstruction end) const {
+  return GetPointAtDistance(t * length_, end);
+}
+
+glm::vec3 VertexPath::GetDirectionAtTime(float t, EndOfPathInstruction end) const {
+  return GetDirectionAtDistance(t * length_, end);
+}
+
+glm::quat VertexPath::GetRotationAtTime(float t, EndOfPathInstruction end) const {
+  return GetRotationAtDistance(t * length_, end);
+}
+
+float VertexPath::GetClosestDistanceAlongPath(const glm::vec3& position) const {
+  const size_t segments = SegmentCount();
+  if (segments == 0) return 0.f;
+  float best = std::numeric_limits<float>::max();
+  float bestDistance = 0.f;
+  for (size_t i = 0; i < segments; ++i) {
+    const glm::vec3& a = points_[i];
+    const glm::vec3 ab = points_[(i + 1) % points_.size()] - a;
+    const float lengthSq = glm::dot(ab, ab);
+    const float f = lengthSq > 0.f ? std::clamp(glm::dot(position - a, ab) / lengthSq, 0.f, 1.f) : 0.f;
+    const glm::vec3 offset = position - (a + ab * f);
+    const float distSq = glm::dot(offset, offset);
+    if (distSq < best) {
+      best = distSq;
+      bestDistance = distances_[i] + f * (distances_[i + 1] - distances_[i]);
+    }
+  }
+  if (closed_ && bestDistance >= length_) bestDistance = 0.f;
+  return bestDistance;
+}
+
+glm::vec3 VertexPath::GetClosestPointOnPath(const glm::vec3& position) const {
+  return GetPointAtDistance(GetClosestDistanceAlongPath(position), EndOfPathInstruction::Stop);
+}
+
+float VertexPath::GetClosestTimeOnPath(const glm::vec3& position) const {
+  return length_ > 0.f ? GetClosestDistanceAlongPath(position) / length_ : 0.f;
+}
+
+}  // namespace Engine

@@ -1,0 +1,87 @@
+#pragma once
+// VertexPath: a Bezier path sampled into evenly spaced vertices in world space, with the
+// queries the cars and the race need.
+//
+// Points between vertices are interpolated linearly, so distances are measured along the
+// vertex polyline: GetClosestDistanceAlongPath(GetPointAtDistance(d)) gives d back (up to
+// float rounding). Lookups at a distance are a binary search over the cumulative lengths,
+// O(log n); the closest-point search projects onto every vertex segment, O(n), which is exact
+// and keeps it robust where the track passes close to itself.
+//
+// Orientation: forward is the interpolated tangent, up is the path's up direction (the
+// world up of its object) made perpendicular to forward. Rotations follow the engine's
+// axes: rotation * (0, 0, 1) = forward, rotation * (0, 1, 0) = up, rotation * (1, 0, 0) = right.
+#include <cstddef>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/path/bezier_path.h"
+#include "engine/path/end_of_path.h"
+
+namespace Engine {
+
+class VertexPath {
+ public:
+  // An empty path: length 0, every point is the origin.
+  VertexPath() = default;
+  // Samples path, transformed by localToWorld, into vertices about spacing apart (world
+  // units; the last gap is made equal to the others). = 0.1
+  VertexPath(const BezierPath& path, const glm::mat4& localToWorld, float spacing = 0.1f);
+
+  // Length along the vertices (a closed path includes the closing segment).
+  float Length() const { return length_; }
+  bool IsClosed() const { return closed_; }
+  size_t VertexCount() const { return points_.size(); }
+  const std::vector<glm::vec3>& Points() const { return points_; }
+  // Distance from the start to vertex index.
+  float DistanceAtVertex(size_t index) const { return distances_.at(index); }
+  // The up direction the rotations are built around.
+  const glm::vec3& Up() const { return up_; }
+
+  // The point at a distance from the start. = loop
+  glm::vec3 GetPointAtDistance(float distance, EndOfPathInstruction end = EndOfPathInstruction::Loop) const;
+  // The unit direction of travel at a distance.
+  glm::vec3 GetDirectionAtDistance(float distance, EndOfPathInstruction end = EndOfPathInstruction::Loop) const;
+  // The unit up vector (perpendicular to the direction) at a distance.
+  glm::vec3 GetNormalAtDistance(float distance, EndOfPathInstruction end = EndOfPathInstruction::Loop) const;
+  // The orientation at a distance: forward along the path, up from the path's up.
+  glm::quat GetRotationAtDistance(float distance, EndOfPathInstruction end = EndOfPathInstruction::Loop) const;
+  // The same at a time t, the fraction of the length (1 is the end, 1.5 half way round again).
+  glm::vec3 GetPointAtTime(float t, EndOfPathInstruction end = EndOfPathInstruction::Loop) const;
+  glm::vec3 GetDirectionAtTime(float t, EndOfPathInstruction end = EndOfPathInstruction::Loop) const;
+  glm::quat GetRotationAtTime(float t, EndOfPathInstruction end = EndOfPathInstruction::Loop) const;
+
+  // Distance along the path (in [0, Length]) of the path's point closest to position.
+  float GetClosestDistanceAlongPath(const glm::vec3& position) const;
+  // The path's point closest to position.
+  glm::vec3 GetClosestPointOnPath(const glm::vec3& position) const;
+  // Time (fraction of the length) of the path's point closest to position.
+  float GetClosestTimeOnPath(const glm::vec3& position) const;
+
+  // A distance brought into [0, Length] as the instruction says.
+  float WrapDistance(float distance, EndOfPathInstruction end) const;
+
+ private:
+  struct Location {
+    size_t from = 0, to = 0;  // vertex indices
+    float fraction = 0.f;     // 0 at from, 1 at to
+  };
+  Location Locate(float distance, EndOfPathInstruction end) const;
+  glm::quat RotationAt(const Location& at) const;
+  glm::vec3 DirectionAt(const Location& at) const;
+  size_t SegmentCount() const;
+
+  std::vector<glm::vec3> points_;
+  std::vector<glm::vec3> tangents_;
+  std::vector<float> distances_;  // cumulative, one per vertex plus the closing one when closed
+  glm::vec3 up_{0.f, 1.f, 0.f};
+  float length_ = 0.f;
+  bool closed_ = true;
+};
+
+// The rotation whose forward (+Z) is forward and whose up (+Y) is as near to up as possible.
+glm::quat LookRotation(const glm::vec3& forward, const glm::vec3& up);
+
+}  // namespace Engine

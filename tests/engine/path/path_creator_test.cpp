@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/core/game_object.h"
+#include "engine/core/world.h"
+#include "engine/path/path_creator.h"
+
+namespace Engine {
+namespace {
+
+BezierPath Square(float side) {
+  BezierPath path({{0, 0, 0}, {0, 0, side}, {side, 0, side}, {side, 0, 0}});
+  for (size_t i = 0; i < path.AnchorCount(); ++i) path.SetHandles(i, glm::vec3(0.f), glm::vec3(0.f));
+  return path;
+}
+
+class PathCreatorTest : public ::testing::Test {
+ protected:
+  PathCreatorTest() {
+    world.EnsureProjectLive();
+    track = &world.CreateObject("track").AddComponent<PathCreator>(Square(10.f));
+  }
+  World world;
+  PathCreator* track = nullptr;
+  std::vector<std::string> calls;
+};
+
+TEST_F(PathCreatorTest, QueriesAreInWorldSpaceAndFollowTheObject) {
+  EXPECT_NEAR(track->Length(), 40.f, 1e-3f);
+  EXPECT_NEAR(glm::length(track->GetPointAtDistance(5.f) - glm::vec3(0, 0, 5)), 0.f, 1e-4f);
+  track->GetTransform().SetPosition({100.f, 0.f, 0.f});
+  track->GetTransform().SetRotation(glm::angleAxis(glm::radians(90.f), glm::vec3(0, 1, 0)));
+  // +Z of the object now points along world +X.
+  EXPECT_NEAR(glm::length(track->GetPointAtDistance(5.f) - glm::vec3(105, 0, 0)), 0.f, 1e-3f);
+  EXPECT_NEAR(glm::length(track->GetDirectionAtDistance(5.f) - glm::vec3(1, 0, 0)), 0.f, 1e-3f);
+  EXPECT_NEAR(track->GetClosestDistanceAlongPath({104.f, 3.f, 0.5f}), 4.f, 1e-3f);
+}
+
+TEST_F(PathCreatorTest, EditsNotifySubscribersInOrder) {
+  track->SubscribeChanged([&] { calls.push_back("first"); });
+  const PathSubscription second = track->SubscribeChanged([&] { calls.push_back("second"); });
+  track->SetBezierPath(Square(20.f));
+  EXPECT_NEAR(track->Length(), 80.f, 1e-3f) << "rebuilt before the handlers ran";
+  track->EditBezierPath([](BezierPath& p) { p.MoveAnchor(2, {20, 0, 30}); });
+  track->UnsubscribeChanged(second);
+  track->SetSpacing(0.5f);
+  track->NotifyPathModified();
+  EXPECT_EQ(calls, (std::vector<std::string>{"first", "second", "first", "second", "first", "first"}));
+  calls.clear();
+  track->GetTransform().SetPosition({1.f, 0.f, 0.f});
+  (void)track->Length();
+  EXPECT_TRUE(calls.empty()) << "moving the object is not an edit";
+}
+
+TEST_F(PathCreatorTest, HandlersSeeTheNewPathAndMayChangeSubscriptionsWhileFiring) {
+  PathSubscription late = 0, victim = 0;
+  float seenLength = 0.f;
+  track->SubscribeChanged([&] {
+    calls.push_back("adds and removes");
+    seenLength = track->Length();
+    late = track->SubscribeChanged([&] { calls.push_back("late"); });
+    track->UnsubscribeChanged(victim);
+  });
+  victim = track->SubscribeChanged([&] { calls.push_back("victim"); });
+  track->SetBezierPath(Square(5.f));
+  EXPECT_EQ(calls, (std::vector<std::string>{"adds and removes"}));
+  EXPECT_NEAR(seenLength, 20.f, 1e-3f);
+  EXPECT_NE(late, 0u);
+}
+
+class Follower : public Component {
+ public:
+  int heard = 0;
+};
+
+TEST_F(PathCreatorTest, HandlersOfDestroyedOwnersAreNeverCalled) {
+  GameObject& car = world.CreateObject("car");
+  Follower& follower = car.AddComponent<Follower>();
+  int* heard = &follower.heard;
+  track->SubscribeChanged([heard] { ++*heard; }, &follower);
+  track->NotifyPathModified();
+  EXPECT_EQ(follower.heard, 1);
+  EXPECT_EQ(track->ChangeSubscriberCount(), 1u);
+  world.DestroyNow(car);
+  track->NotifyPathModified();  // the follower's memory is still there until the frame ends
+  EXPECT_EQ(follower.heard, 1);
+  EXPECT_EQ(track->ChangeSubscriberCount(), 0u);
+  world.Step(0.02f);
+  track->NotifyPathModified();
+}
+
+}  // namespace
+}  // namespace Engine
