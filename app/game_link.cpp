@@ -1,29 +1,65 @@
 #include "app/game_link.h"
 
+#include <algorithm>
+
 #include "app/demo_scene.h"
 #include "engine/core/world.h"
+#include "game/boot/game_boot.h"
+#include "game/settings/content_error.h"
 
 namespace Racer {
 
+namespace Game = TessarinFramework::Game;
+
 namespace {
+
 void InstallBot(Engine::World& world, const std::string& bot) {
   if (bot != "hold") return;
   world.GetInput().SetFeed([](Engine::Input& input) {
     if (!input.PointerHeld()) input.PushPointer(true, input.ScreenSize() * 0.5f);
   });
 }
+
+// The demo scene joins the build list only when asked for, so the boot never loads it.
+void AddDemoSceneIfAsked(Engine::World& world, const RacerOptions& options) {
+  if (options.scene != kDemoSceneName) return;
+  std::vector<std::string> list = world.Scenes().BuildList();
+  list.push_back(kDemoSceneName);
+  world.Scenes().SetBuildList(std::move(list));
+  world.Scenes().RegisterBuilder(kDemoSceneName, BuildDemoScene);
+}
+
 }  // namespace
 
 void InstallGameInto(Engine::World& world, const GameLaunch& launch) {
-  world.Scenes().SetBuildList({kDemoSceneName});
+  Game::GameBootOptions boot;
+  boot.contentDir = launch.contentDir;
+  boot.startLevel = launch.options->level;
+  Game::InstallGame(world, boot);
+  AddDemoSceneIfAsked(world, *launch.options);
   InstallBot(world, launch.options->bot);
 }
 
-void StartGameIn(Engine::World& world, const GameLaunch&) { world.Scenes().LoadNow(kDemoSceneName); }
+void StartGameIn(Engine::World& world, const GameLaunch& launch) {
+  if (!Game::StartGame(world, launch.options->level))
+    throw std::runtime_error("the first scene of the build list could not be loaded");
+}
 
-std::vector<std::string> ValidateGameContent(const std::filesystem::path&) { return {}; }
+std::vector<std::string> ValidateGameContent(const std::filesystem::path& contentDir) {
+  // Installing into a throwaway world reads and checks every content file up front.
+  Engine::WorldConfig config;
+  Engine::World world(config);
+  try {
+    Game::InstallGame(world, {contentDir, std::nullopt});
+  } catch (const std::exception& e) {
+    return {e.what()};
+  }
+  return {};
+}
 
-bool IsContentError(const std::exception&) { return false; }
+bool IsContentError(const std::exception& error) {
+  return dynamic_cast<const Game::Settings::ContentError*>(&error) != nullptr;
+}
 
 int RunGameWindow(Engine::World&, const GameLaunch&, const RunObserver&) { return 2; }
 
