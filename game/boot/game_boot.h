@@ -26,8 +26,8 @@ class World;
 namespace TessarinFramework::Game {
 
 struct GameBootOptions {
-  std::filesystem::path contentDir;  // holds settings/, levels/ and build_list.json
-  std::optional<int> startLevel;     // start as if this level number were stored
+  std::filesystem::path contentDir{};            // holds settings/, levels/ and build_list.json
+  std::optional<int> startLevel = std::nullopt;  // start as if this level number were stored
 };
 
 // The three settings assets, as read from content/settings/.
