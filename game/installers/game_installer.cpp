@@ -1,8 +1,11 @@
 #include "game/installers/game_installer.h"
 
+#include "engine/core/world.h"
 #include "engine/di/container.h"
 #include "engine/di/signal_bus.h"
+#include "engine/sdk/remote_config.h"
 #include "game/managers/levels_manager.h"
+#include "game/services/ab_test_service.h"
 #include "game/signals/game_signals.h"
 
 namespace TessarinFramework::Game {
@@ -24,7 +27,11 @@ void GameInstaller::InstallBindings() {
   bus.DeclareSignal<PlayerChangedPlaceSignal>();
   bus.DeclareSignal<CarResetSignal>();
   bus.DeclareSignal<CarFailSignal>();
-  // The remote experiment values (ABTestService) are bound here as well once they exist.
+  // The remote values come from the SDK's remote configuration; a run that configured none
+  // (tests, tools) serves the record's defaults.
+  if (!container.HasBinding<Engine::Sdk::RemoteConfig>())
+    container.BindInstance<Engine::Sdk::RemoteConfig>(GetWorld().System<Engine::Sdk::RemoteConfig>());
+  container.BindSingle<Services::ABTestService>(/*nonLazy=*/true);
   container.BindFromHierarchy<Managers::LevelsManager>(/*nonLazy=*/true);
 }
 

@@ -13,6 +13,7 @@
 #include "game/boot/boot_test_world.h"
 #include "game/installers/game_settings_so_installer.h"
 #include "game/installers/ui_settings_so_installer.h"
+#include "game/services/ab_test_service.h"
 #include "game/signals/game_signals.h"
 #include "game/signals/signal_trace_data.h"
 
@@ -65,9 +66,9 @@ struct WholeRunProbe : Engine::Component {
                    Settings::Game::CarsSettings& cars, Settings::Game::AISettings& ai,
                    Settings::UI::HUDSettings& hud, Settings::UI::FinishSettings& finish,
                    Settings::UI::CollectProgressSettings& progress,
-                   Modules::RoutineService::IRoutineRunner& routines) {
+                   Modules::RoutineService::IRoutineRunner& routines, Services::ABTestService& remoteValues) {
     seen = {&bus, &levels, &scenes, &preparation, &generic, &levelsSettings, &cars, &ai, &hud, &finish, &progress,
-            &routines};
+            &routines, &remoteValues};
   }
   std::vector<void*> seen;
 };
@@ -84,7 +85,7 @@ TEST(WholeRunContainerTest, EverySceneIsInjectedFromTheOneWholeRunContainer) {
   world.UnloadScene("Screens");
   world.LoadScene("Screens");
   ASSERT_EQ(probes.size(), 2u);
-  ASSERT_EQ(probes[0]->seen.size(), 12u);
+  ASSERT_EQ(probes[0]->seen.size(), 13u);
   EXPECT_EQ(probes[0]->seen, probes[1]->seen);
   EXPECT_EQ(probes[0]->seen[0], &world.Bus());
   EXPECT_EQ(probes[0]->seen[1], &world.Levels());
