@@ -1,0 +1,263 @@
+#include "game/cars/base_car_control.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/core/game_object.h"
+#include "engine/core/world.h"
+#include "engine/di/signal_bus.h"
+#include "engine/log/log.h"
+#include "engine/particles/particle_system.h"
+#include "engine/physics/collider.h"
+#include "game/cars/drift_control.h"
+#include "game/cars/physics_control.h"
+#include "game/cars/speed_control.h"
+#include "game/managers/levels_manager.h"
+#include "game/services/race_service.h"
+#include "game/settings/cars_settings.h"
+#include "game/settings/generic_settings.h"
+#include "game/settings/levels_settings.h"
+#include "game/signals/race_start_signal.h"
+#include "game/tag_consts.h"
+
+namespace TessarinFramework::Game {
+
+namespace {
+
+constexpr const char* kTag = "Cars";
+
+// Angles read from a rotation, brought into [0, 360).
+float Wrap360(float degrees) {
+  float a = std::fmod(degrees, 360.f);
+  if (a < 0.f) a += 360.f;
+  return a >= 360.f ? 0.f : a;
+}
+
+void SetPlaying(const std::vector<Engine::ParticleSystem*>& systems, bool playing) {
+  for (Engine::ParticleSystem* system : systems) {
+    if (!system) continue;
+    if (!playing) {
+      system->Stop();
+    } else if (!system->IsPlaying()) {
+      system->Play();
+    }
+  }
+}
+
+}  // namespace
+
+float LerpAngle(float a, float b, float t) {
+  float d = std::fmod(b - a, 360.f);
+  if (d < 0.f) d += 360.f;
+  if (d > 180.f) d -= 360.f;
+  return a + d * std::clamp(t, 0.f, 1.f);
+}
+
+void BaseCarControl::Constructor(Engine::Di::SignalBus& signalBus, Settings::Game::GenericSettings& genericSettings,
+                                 Managers::LevelsManager& levelsManager,
+                                 Settings::Game::LevelsSettings& levelsSettings,
+                                 Settings::Game::CarsSettings& carsSettings, Services::RaceService& raceService) {
+  signalBus_ = &signalBus;
+  genericSettings_ = &genericSettings;
+  levelsManager_ = &levelsManager;
+  levelsSettings_ = &levelsSettings;
+  carsSettings_ = &carsSettings;
+  raceService_ = &raceService;
+}
+
+float BaseCarControl::RaceProgress() const {
+  const float lap = raceService_ ? raceService_->RaceLength() : 0.f;
+  const float whole = lap * static_cast<float>(Circles());
+  // A race without a lap length (no main path) has no progress rather than a division by 0.
+  if (!(whole > 0.f) || !speedControl) return 0.f;
+  return speedControl->MoveProgress() / whole;
+}
+
+float BaseCarControl::LapProgress() const {
+  const float lap = raceService_ ? raceService_->RaceLength() : 0.f;
+  if (!(lap > 0.f) || !speedControl) return 0.f;
+  return std::fmod(speedControl->MoveProgress(), lap) / lap;
+}
+
+float BaseCarControl::Speed() const { return speedControl ? speedControl->Speed() : 0.f; }
+
+int32_t BaseCarControl::Circles() const { return levelData_ ? levelData_->Circles() : 0; }
+
+const Settings::Game::CarData* BaseCarControl::FindOwnCarData() const {
+  const Settings::Game::CarData* found = carsSettings_ ? carsSettings_->GetCarData(carId) : nullptr;
+  if (!found)
+    GetWorld().GetLog().Error(kTag, "'" + GetGameObject().Name() + "': carId " + std::to_string(carId) +
+                                        " matches no record in CarsSettings; the car stays at the start");
+  return found;
+}
+
+void BaseCarControl::Init() {
+  isActive_ = false;
+  currentCircleNumber_ = 0;
+  failsPerLap_ = 0;
+  SetIsDriftFX(false);
+  SetIsRageFX(false);
+  SetIsRageMode(false);
+  StopRageRoutine();
+  if (carData_ && speedControl)
+    speedControl->Init(carData_->StartSpeed(), carData_->Speed(), carData_->BrakeSpeed());
+  if (levelsSettings_ && levelsManager_) levelData_ = &levelsSettings_->GetLevelData(levelsManager_->LevelNumber());
+}
+
+void BaseCarControl::OnBeforeFirstUpdate() {
+  if (model) defaultRotation_ = model->GetTransform().LocalEulerAngles();
+  SetIsDriftFX(false);
+  SetIsRageFX(false);
+}
+
+void BaseCarControl::OnEnabled() {
+  if (signalBus_) signalBus_->Subscribe<Signals::RaceStartSignal>(*this, &BaseCarControl::RaceStartSignalHandler);
+}
+
+void BaseCarControl::OnDisabled() {
+  if (signalBus_) signalBus_->Unsubscribe<Signals::RaceStartSignal>(*this, &BaseCarControl::RaceStartSignalHandler);
+}
+
+void BaseCarControl::RaceStartSignalHandler(const Signals::RaceStartSignal&) {
+  // A car without a record cannot drive; it keeps waiting at the start.
+  if (carData_) isActive_ = true;
+}
+
+void BaseCarControl::OnFrame() {
+  if (!carData_ || !speedControl || !driftControl) return;
+  if (!isActive_) {
+    SetIsDriftFX(false);
+    SetIsRageFX(false);
+    SetIsRageMode(false);
+    speedControl->Below();
+    return;
+  }
+  const Settings::Game::CarData& car = *carData_;
+  const float dt = GetWorld().GetTime().DeltaTime();
+  const float speed = speedControl->Speed();
+  const float driftAngle = driftControl->DriftAngle();
+
+  glm::vec3 euler{0.f};
+  if (model) {
+    euler = model->GetTransform().LocalEulerAngles();
+    euler = {Wrap360(euler.x), Wrap360(euler.y), Wrap360(euler.z)};
+  }
+  if (speed >= car.StartSpeedDrift()) {
+    const std::optional<float> limit = driftControl->MaxSpeedOnTurn();
+    if (limit && speed > 0.5f * *limit) {
+      SetIsDriftFX(true);
+      if (tiltTimer_ < 1.f) tiltTimer_ += car.TiltSpeedDrift() * dt;
+    } else {
+      SetIsDriftFX(false);
+      if (tiltTimer_ > 0.f) tiltTimer_ -= car.TiltSpeedDrift() * dt;
+    }
+    euler.y = LerpAngle(euler.y, driftAngle * car.DriftAngleMultiplier(),
+                        car.DriftSpeed() * speed * carsSettings_->GlobalDriftSpeed() * dt);
+  } else {
+    SetIsDriftFX(false);
+    if (tiltTimer_ > 0.f) tiltTimer_ -= car.TiltSpeedDrift() * dt;
+  }
+  if (tiltTimer_ > 0.f && tiltTimer_ < 1.f) {
+    const int side = std::clamp(static_cast<int>(std::trunc(driftAngle)), -1, 1);
+    if (side == 1) {
+      euler.z = LerpAngle(defaultRotation_.z, car.TiltDrift(), tiltTimer_);
+    } else if (side == -1) {
+      euler.z = LerpAngle(-car.TiltDrift(), defaultRotation_.z, tiltTimer_);
+    } else if (euler.z != 0.f) {
+      euler.z = LerpAngle(defaultRotation_.z, euler.z, tiltTimer_);
+    }
+  }
+  if (model) model->GetTransform().SetLocalEulerAngles(euler);
+
+  // The speed tested is the one left by the previous frame's driving decisions.
+  if (!isRageModeCache_ && !driftControl->IsSuccess(speed)) Fail();
+}
+
+void BaseCarControl::OnTriggerEntered(Engine::Collider& other) {
+  if (!other.GetGameObject().CompareTag(TagConsts::START_LINE)) return;
+  // A failed car flying through the line has not driven the lap; it crosses again once it is
+  // back on its path, so counting the flight as well would count that lap twice.
+  if (isFailed_ || !carData_) return;
+  const int32_t n = currentCircleNumber_;
+  if (n >= 1) {
+    if (failsPerLap_ == 0) SetIsRageMode(true);
+    failsPerLap_ = 0;
+  }
+  currentCircleNumber_ = n + 1;
+  if (currentCircleNumber_ > Circles()) {
+    isActive_ = false;
+    SetIsRageMode(false);
+    if (physicsControl) physicsControl->SetUsePhysics(false);
+  }
+}
+
+void BaseCarControl::SetIsDriftFX(bool playing) { SetPlaying(driftFX, playing); }
+
+void BaseCarControl::SetIsRageFX(bool playing) {
+  if (!useRageMode) return;
+  SetPlaying(rageFX, playing);
+}
+
+void BaseCarControl::SetIsRageMode(bool rageMode) {
+  if (!useRageMode) return;
+  isRageModeCache_ = rageMode;
+  SetIsRageFX(rageMode);
+  StopRageRoutine();
+  if (rageMode) rageModeDurationRoutine_ = StartRoutine(Stoping());
+}
+
+void BaseCarControl::StopRageRoutine() {
+  if (rageModeDurationRoutine_) StopRoutine(rageModeDurationRoutine_);
+  rageModeDurationRoutine_ = {};
+}
+
+Engine::Routine BaseCarControl::Stoping() {
+  co_await Engine::WaitSeconds(carData_ ? carData_->RageModeDuration() : 0.f);
+  rageModeDurationRoutine_ = {};
+  isRageModeCache_ = false;
+  SetIsRageFX(false);
+}
+
+void BaseCarControl::Fail() {
+  ++failsPerLap_;
+  isFailed_ = true;
+  SetEnabled(false);
+  if (speedControl) speedControl->SetEnabled(false);
+  if (driftControl) driftControl->SetEnabled(false);
+  SetIsDriftFX(false);
+  SetIsRageFX(false);
+  if (physicsControl) {
+    physicsControl->SetUsePhysics(true);
+    DepartureInput in;
+    const Engine::Transform& root = GetTransform();
+    in.forward = root.Forward();
+    in.right = root.Right();
+    const Engine::Transform& visual = model ? model->GetTransform() : root;
+    in.modelForward = visual.Forward();
+    in.modelRight = visual.Right();
+    in.modelUp = visual.Up();
+    in.driftAngle = driftControl ? driftControl->DriftAngle() : 0.f;
+    in.speed = Speed();
+    const Departure departure = ComputeDeparture(in, *carData_, *carsSettings_);
+    physicsControl->AddVelocity(departure.force, departure.torque);
+  }
+  StartRoutine(CarReseting());
+}
+
+Engine::Routine BaseCarControl::CarReseting() {
+  co_await Engine::WaitSeconds(genericSettings_ ? genericSettings_->ResetCarTime() : 0.f);
+  SetEnabled(true);
+  if (speedControl) speedControl->SetEnabled(true);
+  if (driftControl) driftControl->SetEnabled(true);
+  if (physicsControl) physicsControl->SetUsePhysics(false);
+  if (model) model->GetTransform().SetLocalEulerAngles(defaultRotation_);
+  if (speedControl) {
+    speedControl->SetSpeed(0.f);
+    speedControl->UpdatePositionAndRotation();
+  }
+  if (physicsControl) physicsControl->ResetControl();
+  isFailed_ = false;
+}
+
+}  // namespace TessarinFramework::Game
