@@ -7,6 +7,9 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
+#include "engine/vcam/virtual_camera.h"  // before camera_brain.h, which needs the complete type
+#include "engine/vcam/camera_brain.h"
+#include "engine/vcam/virtual_camera_system.h"
 
 namespace Engine {
 
@@ -97,6 +100,14 @@ Ray Camera::ScreenPointToRay(const glm::vec2& screen) const {
     ray.direction = len > 1e-12f ? d / len : GetTransform().Forward();
   }
   return ray;
+}
+
+void Camera::OnEnabled() {
+  // The brain writes the pose onto the transform itself; the field of view lives on the
+  // camera, so the hook carries it over (the same stateless hook from every camera).
+  GetWorld().System<VirtualCameraSystem>().SetPoseHook([](CameraBrain& brain, const CameraPose& pose) {
+    for (Camera* camera : brain.GetGameObject().GetComponents<Camera>()) camera->SetFieldOfView(pose.fieldOfView);
+  });
 }
 
 Camera* FindMainCamera(World& world) {

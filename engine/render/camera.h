@@ -103,6 +103,10 @@ class Camera : public Component {
   // The ray from the near plane through a pixel.
   Ray ScreenPointToRay(const glm::vec2& screen) const;
 
+ protected:
+  // Makes sure a camera brain on this object hands its field of view to this camera.
+  void OnEnabled() override;
+
  private:
   glm::vec2 ScreenSize() const;
   // Half extents of the view at distance 1 (perspective) or of the view (orthographic).

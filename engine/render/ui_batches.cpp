@@ -42,15 +42,33 @@ std::vector<UiBatch> UiBatchBuilder::Take() {
   return out;
 }
 
+namespace {
+
+// Adds a quad cut to clip, with its uv cut in proportion.
+void AddClippedQuad(UiBatchBuilder& out, glm::vec4 rect, glm::vec4 uv, glm::vec4 color, const glm::vec4* clip) {
+  if (!clip) {
+    out.AddQuad(rect, uv, color, kUiModeSprite);
+    return;
+  }
+  const glm::vec2 lo = glm::max(glm::vec2(rect.x, rect.y), glm::vec2(clip->x, clip->y));
+  const glm::vec2 hi = glm::min(glm::vec2(rect.x + rect.z, rect.y + rect.w), glm::vec2(clip->x + clip->z, clip->y + clip->w));
+  if (hi.x <= lo.x || hi.y <= lo.y) return;
+  auto at = [&](glm::vec2 p) {
+    glm::vec2 f((p.x - rect.x) / rect.z, (p.y - rect.y) / rect.w);
+    return glm::vec2(glm::mix(uv.x, uv.z, f.x), glm::mix(uv.y, uv.w, f.y));
+  };
+  const glm::vec2 uvLo = at(lo), uvHi = at(hi);
+  out.AddQuad({lo.x, lo.y, hi.x - lo.x, hi.y - lo.y}, {uvLo.x, uvLo.y, uvHi.x, uvHi.y}, color, kUiModeSprite);
+}
+
+}  // namespace
+
 void AppendSpriteQuads(UiBatchBuilder& out, const Sprite& sprite, glm::vec4 rect, glm::vec4 color, float pixelScale,
-                       bool sliced, glm::vec2 fillMin, glm::vec2 fillMax) {
+                       bool sliced, const glm::vec4* clip) {
   if (rect.z <= 0.f || rect.w <= 0.f || color.w <= 0.f) return;
   const glm::vec4 uv = sprite.uv;
-  const bool whole = fillMin == glm::vec2(0.f) && fillMax == glm::vec2(1.f);
-  if (!sliced || !whole || !sprite.HasBorder()) {
-    glm::vec4 part(glm::mix(uv.x, uv.z, fillMin.x), glm::mix(uv.y, uv.w, fillMin.y), glm::mix(uv.x, uv.z, fillMax.x),
-                   glm::mix(uv.y, uv.w, fillMax.y));
-    out.AddQuad(rect, part, color, kUiModeSprite);
+  if (!sliced || !sprite.HasBorder()) {
+    AddClippedQuad(out, rect, uv, color, clip);
     return;
   }
   // Nine slices: the border keeps its size (scaled down together when the rect is smaller
@@ -65,9 +83,11 @@ void AppendSpriteQuads(UiBatchBuilder& out, const Sprite& sprite, glm::vec4 rect
   const float us[4] = {uv.x, uv.x + sprite.border.x * texel.x, uv.z - sprite.border.z * texel.x, uv.z};
   const float vs[4] = {uv.y, uv.y + sprite.border.y * texel.y, uv.w - sprite.border.w * texel.y, uv.w};
   for (int j = 0; j < 3; ++j)
-    for (int i = 0; i < 3; ++i)
-      out.AddQuad({xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]}, {us[i], vs[j], us[i + 1], vs[j + 1]}, color,
-                  kUiModeSprite);
+    for (int i = 0; i < 3; ++i) {
+      glm::vec4 cell(xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]);
+      if (cell.z <= 0.f || cell.w <= 0.f) continue;
+      AddClippedQuad(out, cell, {us[i], vs[j], us[i + 1], vs[j + 1]}, color, clip);
+    }
 }
 
 void AppendTextQuads(UiBatchBuilder& out, FontAtlas& fonts, std::string_view text, glm::vec4 rect,
@@ -129,11 +149,14 @@ std::vector<UiBatch> BuildCanvasBatches(World& world, FontAtlas& fonts, const Sp
     } else if (item.image) {
       const Sprite* sprite = item.image->sprite.empty() ? &sprites.White() : sprites.Find(item.image->sprite);
       if (!sprite) sprite = &sprites.White();
-      Ui::Image::Region region = item.image->VisibleRegion(item.rect);
-      // Filled images cut the sprite rather than slice it, so a bar's ends stay where they are.
-      const bool sliced = item.image->type == Ui::ImageType::Simple;
-      AppendSpriteQuads(out, *sprite, glm::vec4(region.rect.min, region.rect.size), color, item.pixelScale.x, sliced,
-                        region.uvMin, region.uvMax);
+      if (item.image->type == Ui::ImageType::Filled) {
+        // The whole image cut to the filled part: the bar keeps its shape, the fill ends straight.
+        Ui::Image::Region region = item.image->VisibleRegion(item.rect);
+        const glm::vec4 clip(region.rect.min, region.rect.size);
+        AppendSpriteQuads(out, *sprite, rect, color, item.pixelScale.x, true, &clip);
+      } else {
+        AppendSpriteQuads(out, *sprite, rect, color, item.pixelScale.x, true);
+      }
     } else {
       out.AddQuad(rect, sprites.White().uv, color, kUiModeSprite);
     }

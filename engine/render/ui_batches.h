@@ -66,13 +66,12 @@ class UiBatchBuilder {
   std::vector<UiBatch> batches_;
 };
 
-// An image of a sprite in rect (pixels). fillMin/fillMax (0..1 of the sprite) choose the part
-// of the sprite shown, for filled images, and rect is then the part of the screen it covers.
-// A sprite with a border is nine-sliced when sliced is set and the whole sprite is shown;
-// pixelScale is pixels per sprite pixel for the border.
+// An image of a sprite in rect (pixels). A sprite with a border is nine-sliced when sliced
+// is set (pixelScale: pixels per sprite pixel of the border). With clip, only the part of
+// the image inside clip is drawn (filled images: a bar keeps its rounded start and is cut
+// straight where the fill ends).
 void AppendSpriteQuads(UiBatchBuilder& out, const Sprite& sprite, glm::vec4 rect, glm::vec4 color,
-                       float pixelScale = 1.f, bool sliced = true, glm::vec2 fillMin = glm::vec2(0.f),
-                       glm::vec2 fillMax = glm::vec2(1.f));
+                       float pixelScale = 1.f, bool sliced = true, const glm::vec4* clip = nullptr);
 
 // A text laid out in rect (pixels, y up) with the style (font size in pixels).
 void AppendTextQuads(UiBatchBuilder& out, FontAtlas& fonts, std::string_view text, glm::vec4 rect,

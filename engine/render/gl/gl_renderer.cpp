@@ -1,0 +1,376 @@
+#include "engine/render/gl/gl_renderer.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/log/log.h"
+#include "engine/render/camera.h"
+#include "engine/render/font_system.h"
+#include "engine/render/gl/gl_api.h"
+#include "engine/render/gl/gl_mesh_cache.h"
+#include "engine/render/gl/gl_program.h"
+#include "engine/render/gl/gl_shaders.h"
+#include "engine/render/gl/gl_state.h"
+#include "engine/render/gl/screenshot.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/ui/immediate_gui.h"
+
+namespace Engine {
+
+// Uniform locations of the mesh program, resolved once.
+struct GlRenderer::MeshUniforms {
+  GLint model, viewProj, normalMatrix, color, lit, lightDir, lightColor, ambient, fog, fogRange, fogColor, cameraPos,
+      cameraForward, textured, uvRect, texture;
+};
+
+namespace {
+
+constexpr const char* kTag = "Render";
+
+GLuint MakeTexture(GLint internalFormat, GLenum format, int w, int h, const void* pixels) {
+  GLuint tex = 0;
+  glGenTextures(1, &tex);
+  glBindTexture(GL_TEXTURE_2D, tex);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, w, h, 0, format, GL_UNSIGNED_BYTE, pixels);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  return tex;
+}
+
+}  // namespace
+
+GlRenderer::GlRenderer(World& world)
+    : world_(world), fonts_(world.System<FontSystem>().Atlas()), meshes_(std::make_unique<Gl::GlMeshCache>()) {
+  // Made first so its ImmediateGui hook (which publishes the frame's labels) runs before
+  // ours: the labels drawn are then those of the same frame.
+  world.System<Ui::ImmediateGuiSystem>();
+}
+
+GlRenderer::~GlRenderer() { Shutdown(); }
+
+bool GlRenderer::Initialize() {
+  if (ready_) return true;
+  std::string error;
+  meshProgram_ = std::make_unique<Gl::GlProgram>();
+  uiProgram_ = std::make_unique<Gl::GlProgram>();
+  if (!meshProgram_->Build(Gl::Shaders::kMeshVertex, Gl::Shaders::kMeshFragment, error) ||
+      !uiProgram_->Build(Gl::Shaders::kUiVertex, Gl::Shaders::kUiFragment, error)) {
+    world_.GetLog().Error(kTag, "shaders do not build on this GL (" + error + ")");
+    meshProgram_.reset();
+    uiProgram_.reset();
+    return false;
+  }
+  Gl::GlProgram& m = *meshProgram_;
+  meshUniforms_ = std::make_unique<MeshUniforms>(MeshUniforms{
+      m.Location("uModel"), m.Location("uViewProj"), m.Location("uNormalMatrix"), m.Location("uColor"),
+      m.Location("uLit"), m.Location("uLightDir"), m.Location("uLightColor"), m.Location("uAmbient"),
+      m.Location("uFog"), m.Location("uFogRange"), m.Location("uFogColor"), m.Location("uCameraPos"),
+      m.Location("uCameraForward"), m.Location("uTextured"), m.Location("uUvRect"), m.Location("uTexture")});
+
+  spriteTexture_ = MakeTexture(GL_RGBA8, GL_RGBA, sprites_.Width(), sprites_.Height(), sprites_.Pixels().data());
+  spriteVersion_ = sprites_.Version();
+  glyphTexture_ = MakeTexture(GL_R8, GL_RED, fonts_.Width(), fonts_.Height(), fonts_.Pixels().data());
+  glyphVersion_ = fonts_.Version();
+
+  glGenVertexArrays(1, &uiVao_);
+  glGenBuffers(1, &uiVbo_);
+  glGenBuffers(1, &uiIbo_);
+  glBindVertexArray(uiVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIbo_);
+  const GLsizei stride = sizeof(UiVertex);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(UiVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(UiVertex, uv)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(UiVertex, color)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(UiVertex, mode)));
+  glBindVertexArray(0);
+
+  ready_ = !Gl::DrainErrors("renderer set-up");
+  if (!ready_) world_.GetLog().Error(kTag, "GL reported errors while setting up the renderer");
+  else world_.GetLog().Info(kTag, std::string("drawing with ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+  return ready_;
+}
+
+void GlRenderer::Shutdown() {
+  if (!ready_ && !meshProgram_) return;
+  meshes_->Clear();
+  meshProgram_.reset();
+  uiProgram_.reset();
+  if (spriteTexture_) glDeleteTextures(1, &spriteTexture_);
+  if (glyphTexture_) glDeleteTextures(1, &glyphTexture_);
+  if (uiVao_) glDeleteVertexArrays(1, &uiVao_);
+  if (uiVbo_) glDeleteBuffers(1, &uiVbo_);
+  if (uiIbo_) glDeleteBuffers(1, &uiIbo_);
+  spriteTexture_ = glyphTexture_ = uiVao_ = uiVbo_ = uiIbo_ = 0;
+  uiIndexQuads_ = 0;
+  ready_ = false;
+}
+
+glm::ivec2 GlRenderer::FramebufferSize() const {
+  glm::vec2 s = world_.GetInput().ScreenSize();
+  return {std::max(1, static_cast<int>(s.x + 0.5f)), std::max(1, static_cast<int>(s.y + 0.5f))};
+}
+
+void GlRenderer::SyncTextures() {
+  if (sprites_.Version() != spriteVersion_) {
+    glBindTexture(GL_TEXTURE_2D, spriteTexture_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, sprites_.Width(), sprites_.Height(), GL_RGBA, GL_UNSIGNED_BYTE,
+                    sprites_.Pixels().data());
+    spriteVersion_ = sprites_.Version();
+  }
+  if (fonts_.Version() != glyphVersion_) {
+    glBindTexture(GL_TEXTURE_2D, glyphTexture_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, fonts_.Width(), fonts_.Height(), GL_RED, GL_UNSIGNED_BYTE,
+                    fonts_.Pixels().data());
+    glyphVersion_ = fonts_.Version();
+  }
+}
+
+void GlRenderer::Render() {
+  if (!ready_) return;
+  stats_ = RenderStats{};
+  ++frames_;
+  const int uploadsBefore = meshes_->UploadCount();
+  const glm::ivec2 fb = FramebufferSize();
+  const RenderEnvironment env = GatherRenderEnvironment(world_);
+
+  for (const Weak<Renderer>& r : lastVisible_)
+    if (Renderer* live = r.Get()) live->SetVisibleByRenderer(false);
+  lastVisible_.clear();
+  renderers_ = CollectRenderers(world_);
+
+  glDisable(GL_SCISSOR_TEST);
+  glViewport(0, 0, fb.x, fb.y);
+  glDepthMask(GL_TRUE);
+  glStencilMask(0xFF);
+  Gl::ApplyColorMask(15);
+  const std::vector<Camera*> cameras = CameraRenderOrder(world_);
+  if (cameras.empty() || cameras.front()->ClearFlags() == CameraClearFlags::Nothing ||
+      cameras.front()->ViewportRect() != glm::vec4(0.f, 0.f, 1.f, 1.f)) {
+    // Nothing (or not everything) is cleared by a camera: start from the sky, not from
+    // whatever the previous frame left.
+    glClearColor(env.skyColor.x, env.skyColor.y, env.skyColor.z, 1.f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  }
+  for (size_t i = 0; i < cameras.size(); ++i) DrawCamera(*cameras[i], i == 0, env, fb);
+  stats_.cameras = static_cast<int>(cameras.size());
+
+  // Screen-space UI over everything, in its own stencil space.
+  glDisable(GL_SCISSOR_TEST);
+  glViewport(0, 0, fb.x, fb.y);
+  glStencilMask(0xFF);
+  glClear(GL_STENCIL_BUFFER_BIT);
+  std::vector<UiBatch> ui = BuildCanvasBatches(world_, fonts_, sprites_);
+  DrawUiBatches(ui, glm::ortho(0.f, float(fb.x), 0.f, float(fb.y), -1.f, 1.f));
+
+  if (frames_ % 300 == 0) meshes_->Sweep();
+  stats_.meshUploads = meshes_->UploadCount() - uploadsBefore;
+}
+
+void GlRenderer::ImmediateGui() {
+  if (!ready_) return;
+  auto* gui = world_.FindSystem<Ui::ImmediateGuiSystem>();
+  if (!gui || gui->Labels().empty()) return;
+  const glm::ivec2 fb = FramebufferSize();
+  glViewport(0, 0, fb.x, fb.y);
+  std::vector<UiBatch> labels = BuildLabelBatches(gui->Labels(), fonts_, float(fb.y));
+  DrawUiBatches(labels, glm::ortho(0.f, float(fb.x), 0.f, float(fb.y), -1.f, 1.f));
+}
+
+void GlRenderer::DrawCamera(const Camera& camera, bool isBase, const RenderEnvironment& env, glm::ivec2 fb) {
+  const CameraView view = CameraView::From(camera, glm::vec2(fb));
+  const glm::ivec4 rect(glm::round(view.pixelRect));
+  if (rect.z <= 0 || rect.w <= 0) return;
+  glViewport(rect.x, rect.y, rect.z, rect.w);
+  glScissor(rect.x, rect.y, rect.z, rect.w);
+  glEnable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  glStencilMask(0xFF);
+  Gl::ApplyColorMask(15);
+  GLbitfield clear = GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
+  if (isBase) {
+    switch (camera.ClearFlags()) {
+      case CameraClearFlags::Sky:
+        glClearColor(env.skyColor.x, env.skyColor.y, env.skyColor.z, 1.f);
+        clear |= GL_COLOR_BUFFER_BIT;
+        break;
+      case CameraClearFlags::SolidColor: {
+        glm::vec4 c = camera.BackgroundColor();
+        glClearColor(c.x, c.y, c.z, 1.f);
+        clear |= GL_COLOR_BUFFER_BIT;
+        break;
+      }
+      case CameraClearFlags::DepthOnly: break;
+      case CameraClearFlags::Nothing: clear = 0; break;
+    }
+  }
+  // Overlay cameras always start from a clear depth so they draw over the base camera.
+  if (clear) glClear(clear);
+  glDisable(GL_SCISSOR_TEST);
+
+  BuildDrawList(renderers_, view, drawList_);
+  DrawPass(drawList_.opaque, view, env, false);
+  DrawPass(drawList_.transparent, view, env, true);
+}
+
+void GlRenderer::DrawPass(const std::vector<DrawItem>& items, const CameraView& view, const RenderEnvironment& env,
+                          bool transparent) {
+  if (items.empty()) return;
+  const MeshUniforms& u = *meshUniforms_;
+  meshProgram_->Use();
+  glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, &view.viewProjection[0][0]);
+  glUniform3f(u.lightDir, env.lightDirection.x, env.lightDirection.y, env.lightDirection.z);
+  glUniform3f(u.lightColor, env.lightColor.x, env.lightColor.y, env.lightColor.z);
+  glUniform3f(u.ambient, env.ambient.x, env.ambient.y, env.ambient.z);
+  glUniform1i(u.fog, env.fog ? 1 : 0);
+  glUniform2f(u.fogRange, env.fogStart, env.fogEnd);
+  glUniform3f(u.fogColor, env.fogColor.x, env.fogColor.y, env.fogColor.z);
+  glUniform3f(u.cameraPos, view.position.x, view.position.y, view.position.z);
+  glUniform3f(u.cameraForward, view.forward.x, view.forward.y, view.forward.z);
+  glUniform1i(u.texture, 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, spriteTexture_);
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(transparent ? GL_FALSE : GL_TRUE);
+  if (transparent) {
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  } else {
+    glDisable(GL_BLEND);
+  }
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+
+  const Material* boundMaterial = nullptr;
+  const Mesh* boundMesh = nullptr;
+  for (const DrawItem& item : items) {
+    const Gl::GpuMesh* gpu = meshes_->Get(item.renderer->GetMesh());
+    if (!gpu) continue;
+    if (item.material != boundMaterial) {
+      const Material& m = *item.material;
+      glm::vec4 c = m.Color();
+      glUniform4f(u.color, c.x, c.y, c.z, c.w);
+      glUniform1i(u.lit, m.Shader() == ShaderKind::Lit ? 1 : 0);
+      const Sprite* sprite = m.Texture().empty() ? nullptr : sprites_.Find(m.Texture());
+      glUniform1i(u.textured, sprite ? 1 : 0);
+      if (sprite) glUniform4f(u.uvRect, sprite->uv.x, sprite->uv.y, sprite->uv.z, sprite->uv.w);
+      Gl::ApplyStencil(m.Stencil());
+      Gl::ApplyColorMask(m.ColorMask());
+      boundMaterial = item.material;
+    }
+    if (item.mesh != boundMesh) {
+      glBindVertexArray(gpu->vao);
+      boundMesh = item.mesh;
+    }
+    glUniformMatrix4fv(u.model, 1, GL_FALSE, &item.model[0][0]);
+    const glm::mat3 linear(item.model);
+    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(linear));
+    glUniformMatrix3fv(u.normalMatrix, 1, GL_FALSE, &normalMatrix[0][0]);
+    // Our eye space flips Z, which turns outward faces clockwise on screen; a mirroring
+    // model matrix flips them back.
+    glFrontFace(glm::determinant(linear) < 0.f ? GL_CCW : GL_CW);
+    const SubMesh range = item.mesh->GetSubMesh(item.slot);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(range.indexCount), GL_UNSIGNED_INT,
+                   reinterpret_cast<const void*>(static_cast<uintptr_t>(range.indexStart) * sizeof(uint32_t)));
+    ++stats_.drawCalls;
+    stats_.triangles += range.indexCount / 3;
+    if (!item.renderer->IsVisible()) {
+      item.renderer->SetVisibleByRenderer(true);
+      lastVisible_.emplace_back(item.renderer);
+    }
+  }
+  glBindVertexArray(0);
+  glDisable(GL_STENCIL_TEST);
+  Gl::ApplyColorMask(15);
+  glDepthMask(GL_TRUE);
+  glFrontFace(GL_CCW);
+}
+
+void GlRenderer::DrawUiBatches(const std::vector<UiBatch>& batches, const glm::mat4& viewProj) {
+  if (batches.empty()) return;
+  SyncTextures();
+  uiProgram_->Use();
+  uiProgram_->Set("uViewProj", viewProj);
+  uiProgram_->Set("uSprites", 0);
+  uiProgram_->Set("uGlyphs", 1);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, spriteTexture_);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, glyphTexture_);
+  glActiveTexture(GL_TEXTURE0);
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glBindVertexArray(uiVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+
+  // One index buffer for quads, grown as needed: batches only upload their vertices.
+  size_t largest = 0;
+  for (const UiBatch& b : batches) largest = std::max(largest, b.QuadCount());
+  if (largest > uiIndexQuads_) {
+    size_t quads = std::max<size_t>(largest, 1024);
+    std::vector<uint32_t> indices;
+    indices.reserve(quads * 6);
+    for (uint32_t q = 0; q < quads; ++q)
+      indices.insert(indices.end(), {4 * q, 4 * q + 1, 4 * q + 2, 4 * q, 4 * q + 2, 4 * q + 3});
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
+                 GL_STATIC_DRAW);
+    uiIndexQuads_ = quads;
+  }
+  GLint alphaClip = uiProgram_->Location("uAlphaClip");
+  for (const UiBatch& b : batches) {
+    Gl::ApplyStencil(b.state.stencil);
+    Gl::ApplyColorMask(b.state.colorMask);
+    glUniform1f(alphaClip, b.state.alphaClip);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.vertices.size() * sizeof(UiVertex)), b.vertices.data(),
+                 GL_STREAM_DRAW);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.QuadCount() * 6), GL_UNSIGNED_INT, nullptr);
+    ++stats_.drawCalls;
+    stats_.triangles += static_cast<int64_t>(b.QuadCount() * 2);
+  }
+  glBindVertexArray(0);
+  glDisable(GL_STENCIL_TEST);
+  glStencilMask(0xFF);
+  Gl::ApplyColorMask(15);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+}
+
+std::vector<uint8_t> GlRenderer::ReadPixels(int& width, int& height) const {
+  width = height = 0;
+  if (!ready_) return {};
+  const glm::ivec2 fb = FramebufferSize();
+  return Gl::ReadFramebuffer(fb.x, fb.y, width, height);
+}
+
+bool GlRenderer::SaveScreenshot(const std::string& path) const {
+  int w = 0, h = 0;
+  std::vector<uint8_t> pixels = ReadPixels(w, h);
+  if (pixels.empty()) {
+    world_.GetLog().Error(kTag, "screenshot " + path + ": nothing to read (the renderer is not set up)");
+    return false;
+  }
+  if (!WritePng(path, w, h, pixels)) {
+    world_.GetLog().Error(kTag, "screenshot " + path + ": the file cannot be written (check the folder exists)");
+    return false;
+  }
+  world_.GetLog().Info(kTag, "screenshot written to " + path);
+  return true;
+}
+
+}  // namespace Engine

@@ -1,0 +1,102 @@
+#pragma once
+// GlRenderer: draws the World's scene through OpenGL ES 3.0 / GL 3.3 / WebGL 2.
+//
+// A frame (its Render hook, stage 9 of World::Step, then its ImmediateGui hook):
+//   1. the cameras of CameraRenderOrder: the base camera clears as its flags say, each
+//      overlay camera of its stack clears depth (and stencil) and draws over it;
+//      each camera draws its opaque pass, then its transparent pass (draw_list.h), lit
+//      with the scene's light and ambient colour and fogged by the active scene's fog;
+//   2. the screen-space canvases (engine/ui), sorted by canvas order, in batches;
+//   3. in the ImmediateGui hook, after every component's OnImmediateGui: the labels.
+// The renderer only reads the scene. It needs a current GL context: the window calls
+// Initialize() after making one, and Shutdown() before destroying it; until Initialize
+// succeeds Render draws nothing (so a headless World can own one harmlessly).
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/world.h"
+#include "engine/render/draw_list.h"
+#include "engine/render/render_environment.h"
+#include "engine/render/sprite_atlas.h"
+#include "engine/render/ui_batches.h"
+
+namespace Engine {
+
+namespace Gl {
+class GlMeshCache;
+class GlProgram;
+}  // namespace Gl
+class FontAtlas;
+
+// What the last frame cost.
+struct RenderStats {
+  int drawCalls = 0;
+  int64_t triangles = 0;
+  int cameras = 0;
+  int meshUploads = 0;
+};
+
+class GlRenderer : public WorldSystem {
+ public:
+  explicit GlRenderer(World& world);
+  ~GlRenderer() override;
+
+  // Makes the shaders, textures and buffers in the current context; false (with the reason
+  // logged) when the context cannot run them.
+  bool Initialize();
+  // Releases every GL object while the context is still current.
+  void Shutdown();
+  bool IsReady() const { return ready_; }
+
+  // Draw calls and triangles of the most recent frame (complete once World::Step returned).
+  const RenderStats& FrameStats() const { return stats_; }
+
+  // The frame buffer as RGBA8 (alpha forced to opaque), top row first; empty when not ready.
+  std::vector<uint8_t> ReadPixels(int& width, int& height) const;
+  // Writes the frame buffer as a PNG; false (logged) when it cannot.
+  bool SaveScreenshot(const std::string& path) const;
+
+  const SpriteAtlas& Sprites() const { return sprites_; }
+  // Adds sprites at run time (uploaded before the next frame).
+  SpriteAtlas& MutableSprites() { return sprites_; }
+
+  void Render() override;
+  void ImmediateGui() override;
+
+ private:
+  struct MeshUniforms;
+  glm::ivec2 FramebufferSize() const;
+  void DrawCamera(const Camera& camera, bool isBase, const RenderEnvironment& env, glm::ivec2 fb);
+  void DrawPass(const std::vector<DrawItem>& items, const CameraView& view, const RenderEnvironment& env,
+                bool transparent);
+  void DrawUiBatches(const std::vector<UiBatch>& batches, const glm::mat4& viewProj);
+  void SyncTextures();
+
+  World& world_;
+  FontAtlas& fonts_;
+  SpriteAtlas sprites_;
+  std::unique_ptr<Gl::GlMeshCache> meshes_;
+  std::unique_ptr<Gl::GlProgram> meshProgram_;
+  std::unique_ptr<Gl::GlProgram> uiProgram_;
+  std::unique_ptr<MeshUniforms> meshUniforms_;
+  unsigned spriteTexture_ = 0;
+  unsigned glyphTexture_ = 0;
+  uint64_t spriteVersion_ = 0;
+  uint64_t glyphVersion_ = 0;
+  unsigned uiVao_ = 0;
+  unsigned uiVbo_ = 0;
+  unsigned uiIbo_ = 0;
+  size_t uiIndexQuads_ = 0;  // quads the shared index buffer covers
+  bool ready_ = false;
+  RenderStats stats_;
+  DrawList drawList_;
+  std::vector<Renderer*> renderers_;
+  std::vector<Weak<Renderer>> lastVisible_;  // marked visible last frame, to be cleared
+  int64_t frames_ = 0;
+};
+
+}  // namespace Engine

@@ -1,0 +1,100 @@
+#include "engine/window/run_windowed.h"
+
+#include <memory>
+
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#endif
+
+#include "engine/core/world.h"
+#include "engine/log/log.h"
+#include "engine/render/gl/gl_renderer.h"
+
+namespace Engine {
+
+WindowedLoop::WindowedLoop(World& world, Window& window, GlRenderer& renderer, WindowedRunOptions options)
+    : world_(world), window_(window), renderer_(renderer), options_(std::move(options)),
+      done_(options_.screenshots.size(), false) {}
+
+bool WindowedLoop::Tick() {
+  window_.PollEvents();
+  if (window_.ShouldClose() || world_.QuitRequested()) return false;
+
+  const double now = glfwGetTime();
+  // The first frame has no previous one to measure from: give it a nominal 60 Hz frame.
+  const float dt = lastTime_ < 0.0 ? 1.f / 60.f : static_cast<float>(now - lastTime_);
+  lastTime_ = now;
+  world_.Step(dt);
+
+  const double gameTime = world_.GetTime().TimeSinceStart();
+  for (size_t i = 0; i < options_.screenshots.size(); ++i) {
+    if (done_[i] || gameTime + 1e-9 < options_.screenshots[i].gameSeconds) continue;
+    done_[i] = true;
+    if (renderer_.SaveScreenshot(options_.screenshots[i].path))
+      ++taken_;
+    else
+      failedShot_ = true;
+  }
+  if (options_.afterFrame) options_.afterFrame(world_);
+  window_.SwapBuffers();
+
+  if (world_.QuitRequested()) return false;
+  if (options_.maxGameSeconds && gameTime + 1e-9 >= *options_.maxGameSeconds) return false;
+  return true;
+}
+
+int WindowedLoop::ExitCode() const {
+  if (world_.QuitRequested()) return world_.ExitCode();
+  return failedShot_ ? 1 : 0;
+}
+
+namespace {
+
+// Everything one windowed run owns; in the browser it lives as long as the page.
+struct WindowedRun {
+  Window window;
+  std::unique_ptr<WindowedLoop> loop;
+};
+
+}  // namespace
+
+int RunWindowed(World& world, const WindowedRunOptions& options) {
+  auto run = std::make_unique<WindowedRun>();
+  if (!run->window.Open(options.window)) {
+    world.GetLog().Error("Window", "the window cannot be opened; run with --headless where there is no display");
+    return 1;
+  }
+  run->window.Attach(&world);
+  GlRenderer& renderer = world.System<GlRenderer>();
+  if (!renderer.Initialize()) {
+    run->window.Close();
+    return 1;
+  }
+  run->loop = std::make_unique<WindowedLoop>(world, run->window, renderer, options);
+
+#ifdef __EMSCRIPTEN__
+  // The page owns the loop from here on; the run and the world live until it is closed.
+  static WindowedRun* current = nullptr;
+  current = run.release();
+  emscripten_set_main_loop_arg(
+      [](void* arg) {
+        auto* r = static_cast<WindowedRun*>(arg);
+        if (!r->loop->Tick()) emscripten_cancel_main_loop();
+      },
+      current, 0, 1);
+  return 0;
+#else
+  while (run->loop->Tick()) {
+  }
+  const int code = run->loop->ExitCode();
+  // GL objects go while their context is still current; the World is destroyed by the caller.
+  renderer.Shutdown();
+  run->window.Attach(nullptr);
+  run->window.Close();
+  return code;
+#endif
+}
+
+}  // namespace Engine

@@ -1,0 +1,64 @@
+#pragma once
+// The windowed frame loop: real time per frame, one World::Step, screenshots, swap.
+//
+// The loop is a per-frame function (WindowedLoop::Tick) so that the browser build can hand
+// it to emscripten_set_main_loop; RunWindowed drives it natively with a plain loop.
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/window/window.h"
+
+namespace Engine {
+
+class GlRenderer;
+class World;
+
+// A PNG of the frame written once game time has reached a mark.
+struct ScreenshotMark {
+  std::string path;
+  double gameSeconds = 0.0;
+};
+
+struct WindowedRunOptions {
+  WindowOptions window;
+  // Each is written from the first frame whose game time has reached its mark.
+  std::vector<ScreenshotMark> screenshots;
+  // The run ends after the frame whose game time reaches this (screenshots of that frame
+  // included). = no limit
+  std::optional<double> maxGameSeconds;
+  // Called after every frame, before the swap (tools, tests).
+  std::function<void(World&)> afterFrame;
+};
+
+class WindowedLoop {
+ public:
+  // The window must be open and attached to the world; the renderer initialised.
+  WindowedLoop(World& world, Window& window, GlRenderer& renderer, WindowedRunOptions options);
+
+  // Runs one frame; false when the run is over (window closed, quit requested, time up).
+  bool Tick();
+  // The run's exit code: the World's, once it ended.
+  int ExitCode() const;
+  // Marks written so far.
+  int ScreenshotsTaken() const { return taken_; }
+
+ private:
+  World& world_;
+  Window& window_;
+  GlRenderer& renderer_;
+  WindowedRunOptions options_;
+  std::vector<bool> done_;
+  double lastTime_ = -1.0;
+  int taken_ = 0;
+  bool failedShot_ = false;
+};
+
+// Opens a window on the world, runs it until the window is closed, the World requests a
+// quit, or maxGameSeconds has passed, and closes the window. Returns the World's exit code,
+// 1 when the window or the renderer cannot be set up or a screenshot could not be written.
+// In the browser it hands the loop to the page and does not return.
+int RunWindowed(World& world, const WindowedRunOptions& options);
+
+}  // namespace Engine
