@@ -41,7 +41,9 @@ std::vector<Child> LayoutChildrenOf(const GameObject& group, const Rect& groupRe
 }  // namespace
 
 void HorizontalLayoutGroup::OnEnabled() { GetWorld().System<LayoutSystem>().Register(*this); }
-void HorizontalLayoutGroup::OnDisabled() { GetWorld().System<LayoutSystem>().Unregister(*this); }
+void HorizontalLayoutGroup::OnDisabled() {
+  if (auto* layout = GetWorld().FindSystem<LayoutSystem>()) layout->Unregister(*this);
+}
 
 glm::vec2 HorizontalLayoutGroup::PreferredSize() const {
   const Rect own = ComputeFrame(GetGameObject()).local;
