@@ -1,0 +1,78 @@
+#include "game/services/ads_service.h"
+
+#include <string>
+
+#include "engine/core/world.h"
+#include "engine/log/log.h"
+#include "engine/sdk/publisher_sdk.h"
+#include "game/signals/car_fail_signal.h"
+#include "game/signals/circle_complete_signal.h"
+#include "game/signals/continue_signal.h"
+#include "game/signals/level_completed_signal.h"
+#include "game/signals/level_loaded_signal.h"
+#include "game/signals/signal_trace_data.h"
+
+namespace TessarinFramework::Game::Services {
+
+using namespace Signals;
+
+void AdsService::Constructor(Engine::Di::SignalBus& signalBus, Managers::LevelsManager& levelsManager,
+                             Settings::Game::GenericSettings& genericSettings) {
+  signalBus_ = &signalBus;
+  this->levelsManager = &levelsManager;
+  this->genericSettings = &genericSettings;
+}
+
+void AdsService::OnEnabled() {
+  if (!signalBus_) return;
+  signalBus_->Subscribe(*this, &AdsService::LevelLoadedSignalHandler);
+  signalBus_->Subscribe(*this, &AdsService::LevelCompletedSignalHandler);
+  signalBus_->Subscribe(*this, &AdsService::CircleCompleteSignalHandler);
+  signalBus_->Subscribe(*this, &AdsService::ContinueSignalHandler);
+  signalBus_->Subscribe(*this, &AdsService::CarFailSignalHandler);
+}
+
+void AdsService::OnDisabled() {
+  if (!signalBus_) return;
+  signalBus_->Unsubscribe<LevelLoadedSignal>(*this, &AdsService::LevelLoadedSignalHandler);
+  signalBus_->Unsubscribe<LevelCompletedSignal>(*this, &AdsService::LevelCompletedSignalHandler);
+  signalBus_->Unsubscribe<CircleCompleteSignal>(*this, &AdsService::CircleCompleteSignalHandler);
+  signalBus_->Unsubscribe<ContinueSignal>(*this, &AdsService::ContinueSignalHandler);
+  signalBus_->Unsubscribe<CarFailSignal>(*this, &AdsService::CarFailSignalHandler);
+}
+
+Engine::Sdk::PublisherSdk& AdsService::Sdk() const { return GetWorld().System<Engine::Sdk::PublisherSdk>(); }
+
+void AdsService::LevelLoadedSignalHandler(const LevelLoadedSignal& signal) {
+  Sdk().ReportLevelStarted(signal.LevelNumber());
+  isStartCircle = false;
+}
+
+void AdsService::LevelCompletedSignalHandler(const LevelCompletedSignal& signal) {
+  if (signal.IsPlayerWin())
+    Sdk().ReportLevelCompleted(signal.LevelNumber(), 0);
+  else
+    Sdk().ReportLevelFailed(signal.LevelNumber(), 0);
+  if (signal.LevelNumber() == kRatePromptLevel) Sdk().ShowRateAppPrompt();
+}
+
+void AdsService::CircleCompleteSignalHandler(const CircleCompleteSignal& signal) {
+  if (!signal.IsPlayer()) return;
+  if (isStartCircle) Sdk().ReportChunkCompleted();
+  Sdk().ReportChunkStarted("Level " + std::to_string(levelsManager->LevelNumber()), signal.Number());
+  isStartCircle = true;
+}
+
+void AdsService::ContinueSignalHandler(const ContinueSignal& signal) {
+  if (!signal.IsFinish() || !genericSettings->IsShowAds(levelsManager->LevelNumber() - 1)) return;
+  // The world outlives every advertisement; this component may not (its scene can go).
+  Engine::World& world = GetWorld();
+  Sdk().ShowInterstitial(kInterstitialPlacement, [&world] { world.GetTime().SetTimeScale(1.f); });
+  world.GetLog().Info("AdsService", std::string("showInterstitial ") + kInterstitialPlacement);
+}
+
+void AdsService::CarFailSignalHandler(const CarFailSignal&) {
+  Sdk().ReportCustomEvent("Turn Failed", "Level №" + std::to_string(levelsManager->LevelNumber()));
+}
+
+}  // namespace TessarinFramework::Game::Services
