@@ -1,5 +1,7 @@
 #include "engine/haptics/haptics.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/log/log.h"
 
 namespace Engine {
@@ -8,6 +10,7 @@ void Haptics::DefaultPulse() {
   ++pulseCount_;
   world_.GetLog().Debug("Haptics", "default pulse");
   if (!world_.IsHeadless()) VibrateDevice(kDefaultPulseMilliseconds);
+  if (world_.Tracing()) world_.Trace({{"haptics", "DefaultPulse"}, {"milliseconds", kDefaultPulseMilliseconds}});
   onPulse.Invoke(kDefaultPulseMilliseconds);
 }
 

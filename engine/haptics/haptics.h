@@ -1,8 +1,8 @@
 #pragma once
 // Haptics: short vibration pulses for touch feedback.
 //
-// Every pulse is counted and reported to the pulse listeners (tests read the count, the
-// trace listens). On a device that can vibrate (the browser's navigator.vibrate where it
+// Every pulse is counted, written to the run's trace (when there is one) and reported to
+// the pulse listeners. On a device that can vibrate (the browser's navigator.vibrate where it
 // exists) the pulse is also felt; headless runs and desktop windows only count.
 #include <cstdint>
 

@@ -1,10 +1,12 @@
 #include "engine/haptics/haptics.h"
 
+#include <memory>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "engine/core/world.h"
+#include "engine/trace/trace.h"
 
 namespace Engine {
 namespace {
@@ -19,9 +21,19 @@ TEST(HapticsTest, PulsesAreCountedAndReported) {
   haptics.DefaultPulse();
   EXPECT_EQ(haptics.PulseCount(), 2);
   EXPECT_EQ(heard, (std::vector<int>{Haptics::kDefaultPulseMilliseconds, Haptics::kDefaultPulseMilliseconds}));
-  // Each run counts its own pulses.
+}
+
+TEST(HapticsTest, EachRunCountsAndTracesItsOwnPulses) {
+  auto trace = std::make_shared<TraceSink>();
+  WorldConfig config;
+  config.trace = trace;
+  World traced(config);
   World other;
+  traced.System<Haptics>().DefaultPulse();
   EXPECT_EQ(other.System<Haptics>().PulseCount(), 0);
+  ASSERT_EQ(trace->Records().size(), 1u);
+  EXPECT_EQ(trace->Records()[0].value("haptics", ""), "DefaultPulse");
+  EXPECT_EQ(trace->Records()[0].value("milliseconds", 0), Haptics::kDefaultPulseMilliseconds);
 }
 
 }  // namespace
