@@ -39,6 +39,39 @@ void SignalBus::SendTrace(const std::string& name, const nlohmann::json& data) {
   for (const auto& [id, hook] : observers) hook(name, data);
 }
 
+void SignalBus::Dispatch(Slot& slot, const void* signal) {
+  const size_t count = slot.subscribers.size();
+  if (count == 0) {
+    WarnNoSubscriber(slot);
+    return;
+  }
+  ++slot.firing;
+  struct Guard {
+    SignalBus& bus;
+    Slot& slot;
+    ~Guard() {
+      if (--slot.firing == 0 && slot.dirty) bus.Compact(slot);
+    }
+  } guard{*this, slot};
+  bool called = false;
+  // By index and up to the count at the start: handlers added meanwhile wait for the
+  // next fire, and a nested Subscribe may grow (move) the list under us.
+  for (size_t i = 0; i < count; ++i) {
+    Subscriber& sub = slot.subscribers[i];
+    if (!sub.live) continue;
+    if (sub.component && (sub.token.expired() || sub.component->IsDestroyed())) {
+      sub.live = false;
+      slot.dirty = true;
+      continue;
+    }
+    called = true;
+    // The thunk reads the method before it calls it, so a nested Subscribe that moves
+    // the list cannot pull the bytes from under it.
+    sub.thunk(sub.object, signal, sub.method);
+  }
+  if (!called) WarnNoSubscriber(slot);
+}
+
 void SignalBus::Compact(Slot& slot) {
   std::erase_if(slot.subscribers, [](const Subscriber& s) { return !s.live; });
   slot.dirty = false;

@@ -113,37 +113,7 @@ class SignalBus {
   void Fire(const S& signal) {
     Slot& slot = CheckedSlot<S>("fire");
     if (tracing_) Trace(slot, signal);
-    const size_t count = slot.subscribers.size();
-    if (count == 0) {
-      WarnNoSubscriber(slot);
-      return;
-    }
-    ++slot.firing;
-    struct Guard {
-      SignalBus& bus;
-      Slot& slot;
-      ~Guard() {
-        if (--slot.firing == 0 && slot.dirty) bus.Compact(slot);
-      }
-    } guard{*this, slot};
-    bool called = false;
-    // By index and up to the count at the start: handlers added meanwhile wait for the
-    // next fire, and a nested Subscribe may grow (move) the list under us.
-    for (size_t i = 0; i < count; ++i) {
-      Subscriber& sub = slot.subscribers[i];
-      if (!sub.live) continue;
-      if (sub.component && (sub.token.expired() || sub.component->IsDestroyed())) {
-        sub.live = false;
-        slot.dirty = true;
-        continue;
-      }
-      const Thunk thunk = sub.thunk;
-      void* object = sub.object;
-      const MethodBytes method = sub.method;
-      called = true;
-      thunk(object, &signal, method);
-    }
-    if (!called) WarnNoSubscriber(slot);
+    Dispatch(slot, &signal);
   }
   template <class S>
   void Fire() {
@@ -164,7 +134,7 @@ class SignalBus {
  private:
   // A member-function pointer kept as bytes, so handlers of any class share one list.
   struct MethodBytes {
-    alignas(std::max_align_t) unsigned char bytes[2 * sizeof(void*)] = {};
+    unsigned char bytes[2 * sizeof(void*)] = {};  // read by memcpy: no alignment needed
     MethodBytes() = default;
     template <class M>
     explicit MethodBytes(M m) {
@@ -180,7 +150,7 @@ class SignalBus {
     bool operator==(const MethodBytes& o) const { return std::memcmp(bytes, o.bytes, sizeof(bytes)) == 0; }
   };
   using Thunk = void (*)(void*, const void*, const MethodBytes&);
-  struct Subscriber {
+  struct Subscriber {  // 64 bytes: one cache line
     void* object;
     MethodBytes method;
     Thunk thunk;
@@ -239,6 +209,8 @@ class SignalBus {
   void SendTrace(const std::string& name, const nlohmann::json& data);
   Slot& MakeSlot(size_t id, std::string name);
   void UpdateTracing() { tracing_ = static_cast<bool>(trace_) || !observers_.empty(); }
+  // Runs the slot's handlers (the part of Fire that does not depend on the type).
+  void Dispatch(Slot& slot, const void* signal);
   void Compact(Slot& slot);
   void WarnNoSubscriber(Slot& slot);
   [[noreturn]] static void ThrowUndeclared(const std::string& name, const char* action);

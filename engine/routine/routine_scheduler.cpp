@@ -13,9 +13,10 @@ RoutineScheduler::~RoutineScheduler() {
 }
 
 RoutineScheduler::Task* RoutineScheduler::Find(uint64_t id) {
-  auto it = std::lower_bound(tasks_.begin(), tasks_.end(), id,
-                             [](const std::unique_ptr<Task>& t, uint64_t v) { return t->id < v; });
-  return it != tasks_.end() && (*it)->id == id && !(*it)->dead ? it->get() : nullptr;
+  auto it = std::lower_bound(ids_.begin(), ids_.end(), id);
+  if (it == ids_.end() || *it != id) return nullptr;
+  Task* task = tasks_[static_cast<size_t>(it - ids_.begin())].get();
+  return task->dead ? nullptr : task;
 }
 
 const RoutineScheduler::Task* RoutineScheduler::Find(uint64_t id) const {
@@ -29,6 +30,7 @@ uint64_t RoutineScheduler::Register(Routine::Handle frame, const void* host) {
   task->host = host;
   frame.promise().scheduler = this;
   frame.promise().taskId = task->id;
+  ids_.push_back(task->id);
   tasks_.push_back(std::move(task));
   return tasks_.back()->id;
 }
@@ -42,14 +44,22 @@ RoutineHandle RoutineScheduler::Start(Routine routine, const void* host) {
 }
 
 void RoutineScheduler::Resume(uint64_t id) {
-  Task* task = Find(id);
-  if (!task || task->running) return;
+  if (Task* task = Find(id)) Resume(*task);
+}
+
+void RoutineScheduler::Resume(Task& taskRef) {
+  // Task objects are heap-allocated and only compacted at the end of a routine pass, so
+  // the task outlives anything the routine does while it runs.
+  Task* task = &taskRef;
+  if (task->dead || task->running) return;
   task->wait = Wait::None;
   task->running = true;
+  Task* const outer = std::exchange(current_, task);
   task->frame.resume();
-  task->running = false;  // Task objects are heap-allocated: the pointer survives growth
+  current_ = outer;
+  task->running = false;
   if (task->stopRequested) {
-    Kill(id);
+    Kill(task->id);
     return;
   }
   if (task->frame.done()) {
@@ -78,7 +88,7 @@ void RoutineScheduler::Finish(Task& task, bool resumeWaiters) {
     waiter->waitingOn = 0;
     waiter->ownsWaited = false;
     if (resumeWaiters) {
-      if (!waiter->running) Resume(waiterId);
+      if (!waiter->running) Resume(*waiter);
     } else {
       // A stopped routine releases its waiters on the next routine pass.
       waiter->wait = Wait::Frame;
@@ -140,7 +150,7 @@ void RoutineScheduler::Tick() {
   const size_t count = tasks_.size();
   for (size_t i = 0; i < count; ++i) {
     Task* task = tasks_[i].get();
-    if (!task->dead && !task->running && Ready(*task)) Resume(task->id);
+    if (!task->dead && !task->running && Ready(*task)) Resume(*task);
   }
   --tickDepth_;
   if (tickDepth_ == 0 && needsCompaction_) Compact();
@@ -148,18 +158,20 @@ void RoutineScheduler::Tick() {
 
 void RoutineScheduler::Compact() {
   std::erase_if(tasks_, [](const std::unique_ptr<Task>& t) { return t->dead; });
+  ids_.clear();
+  for (const auto& task : tasks_) ids_.push_back(task->id);
   needsCompaction_ = false;
 }
 
 void RoutineScheduler::WaitFrame(uint64_t taskId) {
-  if (Task* task = Find(taskId)) {
+  if (Task* task = Suspending(taskId)) {
     task->wait = Wait::Frame;
     task->waitFrame = time_.FrameCount();
   }
 }
 
 void RoutineScheduler::WaitGameSeconds(uint64_t taskId, float seconds) {
-  if (Task* task = Find(taskId)) {
+  if (Task* task = Suspending(taskId)) {
     task->wait = Wait::GameSeconds;
     task->waitFrame = time_.FrameCount();
     task->until = time_.TimeSinceStart() + seconds;
@@ -167,7 +179,7 @@ void RoutineScheduler::WaitGameSeconds(uint64_t taskId, float seconds) {
 }
 
 void RoutineScheduler::WaitRealSeconds(uint64_t taskId, float seconds) {
-  if (Task* task = Find(taskId)) {
+  if (Task* task = Suspending(taskId)) {
     task->wait = Wait::RealSeconds;
     task->waitFrame = time_.FrameCount();
     task->until = time_.RealTimeSinceStart() + seconds;
@@ -175,7 +187,7 @@ void RoutineScheduler::WaitRealSeconds(uint64_t taskId, float seconds) {
 }
 
 bool RoutineScheduler::StartChild(Routine::Handle child, uint64_t parentId, uint64_t* childId) {
-  Task* parent = Find(parentId);
+  Task* parent = Suspending(parentId);
   if (!parent) {
     child.destroy();
     return true;
@@ -197,7 +209,7 @@ bool RoutineScheduler::StartChild(Routine::Handle child, uint64_t parentId, uint
 }
 
 bool RoutineScheduler::WaitFor(uint64_t parentId, RoutineHandle target) {
-  Task* parent = Find(parentId);
+  Task* parent = Suspending(parentId);
   Task* awaited = Find(target.id);
   if (!parent || !awaited || awaited == parent) return false;
   parent->wait = Wait::Routine;

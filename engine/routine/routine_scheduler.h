@@ -65,8 +65,11 @@ class RoutineScheduler {
 
   Task* Find(uint64_t id);
   const Task* Find(uint64_t id) const;
+  // The task of a routine that is suspending: nearly always the one running right now.
+  Task* Suspending(uint64_t id) { return current_ && current_->id == id ? current_ : Find(id); }
   uint64_t Register(Routine::Handle frame, const void* host);
   void Resume(uint64_t id);
+  void Resume(Task& task);
   void Finish(Task& task, bool resumeWaiters);
   void Kill(uint64_t id);
   bool Ready(const Task& task) const;
@@ -75,6 +78,8 @@ class RoutineScheduler {
   const Time& time_;
   ErrorReporter reportError_;
   std::vector<std::unique_ptr<Task>> tasks_;  // sorted by id (ids only grow)
+  std::vector<uint64_t> ids_;                 // tasks_[i]->id, flat for the handle lookups
+  Task* current_ = nullptr;                   // the routine running now (innermost)
   uint64_t nextId_ = 1;
   int tickDepth_ = 0;
   bool needsCompaction_ = false;

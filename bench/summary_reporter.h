@@ -1,0 +1,56 @@
+#pragma once
+// A console reporter that also keeps each benchmark's time, so that a benchmark file can
+// print ratios between measurements of the same run (ours against a baseline, against a
+// goal) once everything has run.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace Bench {
+
+class SummaryReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs)
+      if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+        nanoseconds_[run.benchmark_name()] = run.GetAdjustedRealTime() * Scale(run.time_unit);
+    ConsoleReporter::ReportRuns(runs);
+  }
+
+  // Real time per iteration in nanoseconds, or a negative value if it did not run.
+  double Ns(const std::string& name) const {
+    auto it = nanoseconds_.find(name);
+    return it == nanoseconds_.end() ? -1.0 : it->second;
+  }
+  bool Has(const std::string& name) const { return nanoseconds_.count(name) != 0; }
+
+ private:
+  static double Scale(benchmark::TimeUnit unit) {
+    switch (unit) {
+      case benchmark::kNanosecond: return 1.0;
+      case benchmark::kMicrosecond: return 1e3;
+      case benchmark::kMillisecond: return 1e6;
+      case benchmark::kSecond: return 1e9;
+    }
+    return 1.0;
+  }
+  std::map<std::string, double> nanoseconds_;
+};
+
+// Runs the registered benchmarks, then hands the reporter to the summary.
+template <class Summary>
+int RunWithSummary(int argc, char** argv, Summary&& summary) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  SummaryReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  std::printf("\nSummary (same run)\n");
+  summary(reporter);
+  benchmark::Shutdown();
+  return 0;
+}
+
+}  // namespace Bench
