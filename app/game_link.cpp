@@ -3,9 +3,13 @@
 #include <algorithm>
 
 #include "app/demo_scene.h"
+#include "app/headless_runner.h"
 #include "engine/core/world.h"
 #include "game/boot/game_boot.h"
 #include "game/settings/content_error.h"
+#ifdef RACER_HAS_WINDOW
+#include "engine/window/run_windowed.h"
+#endif
 
 namespace Racer {
 
@@ -61,6 +65,16 @@ bool IsContentError(const std::exception& error) {
   return dynamic_cast<const Game::Settings::ContentError*>(&error) != nullptr;
 }
 
-int RunGameWindow(Engine::World&, const GameLaunch&, const RunObserver&) { return 2; }
+#ifdef RACER_HAS_WINDOW
+int RunGameWindow(Engine::World& world, const GameLaunch& launch, const RunObserver&) {
+  const RacerOptions& options = *launch.options;
+  Engine::WindowedRunOptions run;
+  for (const ScreenshotRequest& shot : options.screenshots) run.screenshots.push_back({shot.path, shot.seconds});
+  run.maxGameSeconds = options.seconds;
+  return Engine::RunWindowed(world, run);
+}
+#else
+int RunGameWindow(Engine::World&, const GameLaunch&, const RunObserver&) { return kExitUsage; }
+#endif
 
 }  // namespace Racer

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "app/demo_scene.h"
 #include "app/game_link.h"
 #include "app/headless_runner.h"
 #include "app/input_script.h"
@@ -35,6 +34,14 @@ std::filesystem::path ContentDir(const RacerOptions& options) {
   return RACER_CONTENT_DIR;
 #endif
 }
+
+// Everything one run owns, in the order it must be torn down (the world last in, first out).
+struct Run {
+  Run(RacerOptions o, const Engine::WorldConfig& config) : options(std::move(o)), world(config) {}
+  RacerOptions options;
+  RunObserver observer;
+  Engine::World world;
+};
 
 }  // namespace
 
@@ -86,22 +93,25 @@ int Main(int argc, char** argv) {
     config.trace = sink;
   }
 
-  Engine::World world(config);
-  RunObserver observer;
+  // One heap object owns the run: in the browser the page's loop outlives this function,
+  // so nothing the frames use may live on its stack.
+  auto run = std::make_unique<Run>(std::move(options), config);
+  Engine::World& world = run->world;
+  RunObserver& observer = run->observer;
   world.AddTraceListener([&observer](const nlohmann::json& record) { observer.Observe(record); });
 
   GameLaunch launch;
   launch.contentDir = contentDir;
   launch.dataDir = dataDir;
-  launch.options = &options;
+  launch.options = &run->options;
+  const RacerOptions& opts = run->options;
   try {
-    world.Scenes().RegisterBuilder(kDemoSceneName, BuildDemoScene);
     InstallGameInto(world, launch);
     if (!script.empty()) world.GetInput().SetFeed(MakeScriptFeed(world, script));
-    if (options.scene) {
-      if (world.Scenes().BuildIndexOf(*options.scene) < 0)
-        return Fail(kExitUsage, "--scene: no scene named '" + *options.scene + "' in the build list");
-      world.Scenes().LoadNow(*options.scene);
+    if (opts.scene) {
+      if (world.Scenes().BuildIndexOf(*opts.scene) < 0)
+        return Fail(kExitUsage, "--scene: no scene named '" + *opts.scene + "' in the build list");
+      world.Scenes().LoadNow(*opts.scene);
     } else {
       StartGameIn(world, launch);
     }
@@ -110,14 +120,18 @@ int Main(int argc, char** argv) {
   }
 
   try {
-    if (!options.headless) {
+    if (!opts.headless) {
 #ifdef RACER_HAS_WINDOW
-      return RunGameWindow(world, launch, observer);
+      const int code = RunGameWindow(world, launch, observer);
+#ifdef __EMSCRIPTEN__
+      run.release();  // the page's frame loop keeps using it
+#endif
+      return code;
 #else
       return Fail(kExitUsage, "this build has no window; run it with --headless");
 #endif
     }
-    return RunHeadless(world, options, observer);
+    return RunHeadless(world, opts, observer);
   } catch (const std::exception& e) {
     return Fail(IsContentError(e) ? kExitContent : 1, e.what());
   }
