@@ -51,14 +51,14 @@ void World::Step(float realDeltaSeconds) {
   RunPhysicsSteps();                          // 3. fixed steps
   RunFirstUpdates();                          // 4. before first update
   ForEachLiveComponent([](Component& c) { ComponentMoments::Frame(c); });  // 5. frame update
-  for (auto& system : systems_) system.second->Frame();
+  ForEachSystem([&](WorldSystem& system) { system.Frame(); });
   routines_.Tick();                           // 6. routines
   ForEachLiveComponent([](Component& c) { ComponentMoments::AfterFrame(c); });  // 7. after update
-  for (auto& system : systems_) system.second->AfterFrame();
+  ForEachSystem([&](WorldSystem& system) { system.AfterFrame(); });
   scenes_->CompletePending();                 // 8. scene operations
-  for (auto& system : systems_) system.second->Render();  // 9. render
+  ForEachSystem([&](WorldSystem& system) { system.Render(); });  // 9. render
   ForEachLiveComponent([](Component& c) { ComponentMoments::ImmediateGui(c); });  // 10. immediate GUI
-  for (auto& system : systems_) system.second->ImmediateGui();
+  ForEachSystem([&](WorldSystem& system) { system.ImmediateGui(); });
   ReleaseDestroyed();                         // 11. destruction
 }
 
@@ -67,7 +67,7 @@ void World::RunPhysicsSteps() {
   for (int guard = 0; time_.NextFixedStepDue() && guard < 16; ++guard) {
     time_.BeginFixedStep();
     ForEachLiveComponent([](Component& c) { ComponentMoments::PhysicsStep(c); });
-    for (auto& system : systems_) system.second->PhysicsStep(time_.FixedDeltaTime());
+    ForEachSystem([&](WorldSystem& system) { system.PhysicsStep(time_.FixedDeltaTime()); });
     time_.EndFixedStep();
   }
   while (time_.NextFixedStepDue()) {
@@ -250,7 +250,7 @@ void World::DestroyObjectTree(GameObject& root) {
     }
   }
   for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
-    for (auto& system : systems_) system.second->ObjectDestroyed(**it);
+    ForEachSystem([&](WorldSystem& system) { system.ObjectDestroyed(**it); });
     auto components = (*it)->components_;
     for (auto c = components.rbegin(); c != components.rend(); ++c) {
       Component& comp = **c;

@@ -183,6 +183,11 @@ class World {
 
  private:
   void RunPhysicsSteps();
+  // Walks the systems by index: a hook may make a new system (the vector grows meanwhile).
+  template <class F>
+  void ForEachSystem(F&& call) {
+    for (size_t i = 0; i < systems_.size(); ++i) call(*systems_[i].second);
+  }
   void RunFirstUpdates();
   template <class F>
   void ForEachLiveComponent(F&& call);
