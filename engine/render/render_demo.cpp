@@ -10,6 +10,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/core/world.h"
+#include "engine/particles/particle_system.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_builders.h"
@@ -278,6 +279,21 @@ void BuildRenderDemoScene(Scene& scene) {
     car.GetTransform().SetPosition(s.position);
     car.GetTransform().SetRotation(FacingAlong(s.tangent));
     if (i == 0) player = &car.GetTransform();
+    // Dust thrown up behind each car, left in the world as a trail.
+    GameObject& dust = scene.CreateObject("Dust", &car);
+    dust.GetTransform().SetLocalPosition({0.f, 0.25f, -1.1f});
+    dust.GetTransform().SetLocalEulerAngles({-15.f, 180.f, 0.f});
+    ParticleSettings p;
+    p.emissionRate = 40.f;
+    p.lifetimeMin = 0.5f, p.lifetimeMax = 0.9f;
+    p.speedMin = 1.f, p.speedMax = 2.5f;
+    p.sizeMin = 0.35f, p.sizeMax = 0.6f;
+    p.endSizeFactor = 3.f;
+    p.color = {0.85f, 0.82f, 0.75f, 0.55f};
+    p.endColorFactor = {1.f, 1.f, 1.f, 0.f};
+    p.gravity = {0.f, 0.6f, 0.f};
+    p.space = SimulationSpace::World;
+    dust.AddComponent<ParticleSystem>(p);
   }
 
   GameObject& cameraObject = scene.CreateObject("Main Camera");

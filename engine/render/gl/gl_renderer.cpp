@@ -15,6 +15,7 @@
 #include "engine/render/gl/gl_state.h"
 #include "engine/render/gl/screenshot.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_batches.h"
 #include "engine/ui/immediate_gui.h"
 
 namespace Engine {
@@ -222,6 +223,7 @@ void GlRenderer::DrawCamera(const Camera& camera, bool isBase, const RenderEnvir
   BuildDrawList(renderers_, view, drawList_);
   DrawPass(drawList_.opaque, view, env, false);
   DrawPass(drawList_.transparent, view, env, true);
+  DrawUiBatches(BuildParticleBatches(world_, view, env, sprites_), view.viewProjection, true);
 }
 
 void GlRenderer::DrawPass(const std::vector<DrawItem>& items, const CameraView& view, const RenderEnvironment& env,
@@ -299,7 +301,7 @@ void GlRenderer::DrawPass(const std::vector<DrawItem>& items, const CameraView& 
   glFrontFace(GL_CCW);
 }
 
-void GlRenderer::DrawUiBatches(const std::vector<UiBatch>& batches, const glm::mat4& viewProj) {
+void GlRenderer::DrawUiBatches(const std::vector<UiBatch>& batches, const glm::mat4& viewProj, bool inScene) {
   if (batches.empty()) return;
   SyncTextures();
   uiProgram_->Use();
@@ -311,7 +313,12 @@ void GlRenderer::DrawUiBatches(const std::vector<UiBatch>& batches, const glm::m
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, glyphTexture_);
   glActiveTexture(GL_TEXTURE0);
-  glDisable(GL_DEPTH_TEST);
+  if (inScene) {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+  } else {
+    glDisable(GL_DEPTH_TEST);
+  }
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);

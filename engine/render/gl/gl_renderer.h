@@ -5,7 +5,8 @@
 //   1. the cameras of CameraRenderOrder: the base camera clears as its flags say, each
 //      overlay camera of its stack clears depth (and stencil) and draws over it;
 //      each camera draws its opaque pass, then its transparent pass (draw_list.h), lit
-//      with the scene's light and ambient colour and fogged by the active scene's fog;
+//      with the scene's light and ambient colour and fogged by the active scene's fog,
+//      then its particles (camera-facing quads, engine/particles);
 //   2. the screen-space canvases (engine/ui), sorted by canvas order, in batches;
 //   3. in the ImmediateGui hook, after every component's OnImmediateGui: the labels.
 // The renderer only reads the scene. It needs a current GL context: the window calls
@@ -73,7 +74,8 @@ class GlRenderer : public WorldSystem {
   void DrawCamera(const Camera& camera, bool isBase, const RenderEnvironment& env, glm::ivec2 fb);
   void DrawPass(const std::vector<DrawItem>& items, const CameraView& view, const RenderEnvironment& env,
                 bool transparent);
-  void DrawUiBatches(const std::vector<UiBatch>& batches, const glm::mat4& viewProj);
+  // Quads with the UI shader; inScene tests them against the scene's depth (particles).
+  void DrawUiBatches(const std::vector<UiBatch>& batches, const glm::mat4& viewProj, bool inScene = false);
   void SyncTextures();
 
   World& world_;
