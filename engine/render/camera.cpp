@@ -102,7 +102,7 @@ Ray Camera::ScreenPointToRay(const glm::vec2& screen) const {
   return ray;
 }
 
-void Camera::OnEnabled() {
+void Camera::OnBeforeFirstUpdate() {
   // The brain writes the pose onto the transform itself; the field of view lives on the
   // camera, so the hook carries it over (the same stateless hook from every camera).
   GetWorld().System<VirtualCameraSystem>().SetPoseHook([](CameraBrain& brain, const CameraPose& pose) {

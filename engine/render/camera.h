@@ -104,8 +104,9 @@ class Camera : public Component {
   Ray ScreenPointToRay(const glm::vec2& screen) const;
 
  protected:
-  // Makes sure a camera brain on this object hands its field of view to this camera.
-  void OnEnabled() override;
+  // Makes sure a camera brain on this object hands its field of view to this camera (at the
+  // first-update stage, where making the camera system is safe: no system hook is running).
+  void OnBeforeFirstUpdate() override;
 
  private:
   glm::vec2 ScreenSize() const;

@@ -7,6 +7,8 @@
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
 #include "engine/render/draw_list.h"
+#include "engine/vcam/virtual_camera.h"
+#include "engine/vcam/camera_brain.h"
 
 namespace Engine {
 namespace {
@@ -183,6 +185,19 @@ TEST_F(CameraTest, WithoutAMainCameraTheLowestDepthBaseCameraDraws) {
   low.GetGameObject().SetActive(false);
   high.SetEnabled(false);
   EXPECT_TRUE(CameraRenderOrder(world).empty());
+}
+
+TEST_F(CameraTest, ABrainOnTheCameraHandsItTheShotsFieldOfView) {
+  world.EnsureProjectLive();
+  Camera& cam = MakeCamera("Main");
+  cam.GetGameObject().AddComponent<CameraBrain>().blendTime = 0.f;
+  GameObject& shot = world.CreateObject("Shot");
+  shot.GetTransform().SetPosition({0.f, 3.f, -8.f});
+  shot.AddComponent<VirtualCamera>().fieldOfView = 35.f;
+  world.Step(1.f / 60.f);
+  world.Step(1.f / 60.f);
+  EXPECT_FLOAT_EQ(cam.FieldOfView(), 35.f);
+  EXPECT_EQ(cam.GetTransform().Position(), glm::vec3(0.f, 3.f, -8.f));
 }
 
 }  // namespace
