@@ -13,7 +13,9 @@ class ParticleSimulation : public WorldSystem {
  public:
   explicit ParticleSimulation(World& world) : world_(world) {}
 
+  // Steps every registered system by the frame's game time.
   void Frame() override;
+  // Forgets the object's systems.
   void ObjectDestroyed(GameObject& object) override;
 
   // Called by ParticleSystem when it is enabled / disabled.

@@ -56,12 +56,15 @@ class ParticleSystem : public Component {
   // Advances the system by dt seconds (the simulation calls it every frame).
   void Simulate(float dt);
 
+  // Number of live particles.
   size_t ParticleCount() const { return positions_.size(); }
   // Seconds into the current emission cycle.
   float CycleTime() const { return cycleTime_; }
+  // The live particles for drawing.
   ParticleView View() const;
 
  protected:
+  // Seeds the generator; registers with the simulation (and plays); stops, clears, unregisters.
   void OnCreated() override;
   void OnEnabled() override;
   void OnDisabled() override;

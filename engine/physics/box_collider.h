@@ -15,6 +15,7 @@ class BoxCollider : public Collider {
   const glm::vec3& Size() const { return size_; }
   void SetSize(const glm::vec3& size);
 
+  // The box in world space (centre and size scaled, turned and moved by the transform).
   WorldShape ComputeWorldShape() const override;
 
  private:

@@ -40,6 +40,7 @@ class Collider : public Component {
   bool IsRegistered() const { return physicsSlot_ >= 0; }
 
  protected:
+  // Registers with / unregisters from the physics world.
   void OnEnabled() override;
   void OnDisabled() override;
 

@@ -80,6 +80,7 @@ class PhysicsWorld : public WorldSystem {
 
   // One physics step of dt seconds (see the top of this file).
   void PhysicsStep(float dt) override;
+  // Forgets the object's colliders and bodies (normally gone already through OnDisabled).
   void ObjectDestroyed(GameObject& object) override;
 
   // Called by Collider and Rigidbody when they are enabled / disabled.

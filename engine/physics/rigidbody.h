@@ -79,7 +79,9 @@ class Rigidbody : public Component {
 
   // Centre of mass in world space (volume centroid of the solid colliders, else the origin).
   glm::vec3 WorldCenterOfMass() const;
-  // A dynamic body that lay still in contact for half a second sleeps until something moves it.
+  // A dynamic body that lay still in contact for half a second sleeps (is not integrated) until
+  // a force, a velocity, a gravity or kinematic switch, code moving it or the loss of a solid
+  // collider wakes it. A kinematic body running into a sleeping one does not wake it.
   bool IsSleeping() const { return sleeping_; }
   // Wakes a sleeping body.
   void WakeUp();
@@ -87,6 +89,7 @@ class Rigidbody : public Component {
   bool IsRegistered() const { return physicsSlot_ >= 0; }
 
  protected:
+  // Registers with / unregisters from the physics world.
   void OnEnabled() override;
   void OnDisabled() override;
 

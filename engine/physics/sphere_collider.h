@@ -15,6 +15,7 @@ class SphereCollider : public Collider {
   float Radius() const { return radius_; }
   void SetRadius(float radius);
 
+  // The sphere in world space (radius scaled by the largest axis of the scale).
   WorldShape ComputeWorldShape() const override;
 
  private:
