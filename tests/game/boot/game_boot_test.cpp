@@ -108,7 +108,14 @@ TEST(GameBootTest, RealContentBootsInTheDocumentedOrder) {
   expected.push_back(status(steps, "", true));
   expected.push_back({{"signal", "PreparationCompletedSignal"}, {"data", nlohmann::json::object()}});
 
-  const auto fired = run.Signals();
+  // The boot's own signals; the level's race fires its own alongside from the level load on.
+  const std::vector<std::string> bootSignals = {"PreparationStatusSignal", "PreparationCompletedSignal",
+                                                "PreparationFailedSignal", "LevelLoadingSignal",
+                                                "LevelLoadedSignal",       "GameInitializedSignal"};
+  std::vector<nlohmann::json> fired;
+  for (const auto& record : run.Signals())
+    if (std::find(bootSignals.begin(), bootSignals.end(), record["signal"]) != bootSignals.end())
+      fired.push_back(record);
   ASSERT_EQ(fired.size(), expected.size() + 2);
   int64_t lastFrame = 0;
   for (size_t i = 0; i < fired.size(); ++i) {
