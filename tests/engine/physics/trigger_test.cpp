@@ -141,6 +141,7 @@ TEST_F(ContactRulesTest, OnlyPairsWithATriggerAndABodyOrADynamicBodyReport) {
     int moverBody;  // 0 none, 1 kinematic, 2 dynamic (no gravity)
     bool zoneTrigger;
     Lines expected;
+    bool moverBall = false;
   } cases[] = {
       {"kinematic solid in static trigger", false, 1, true, {"zone.r entered mover", "mover.r entered zone"}},
       {"dynamic solid in static trigger", false, 2, true, {"zone.r entered mover", "mover.r entered zone"}},
@@ -149,6 +150,9 @@ TEST_F(ContactRulesTest, OnlyPairsWithATriggerAndABodyOrADynamicBodyReport) {
       {"static solid in static trigger", false, 0, true, {}},
       {"kinematic solid against static solid", false, 1, false, {}},
       {"dynamic solid against static solid", false, 2, false, {"zone.r began mover", "mover.r began zone"}},
+      {"kinematic ball in static trigger", false, 1, true, {"zone.r entered mover", "mover.r entered zone"}, true},
+      {"kinematic trigger ball over static solid", true, 1, false, {"zone.r entered mover", "mover.r entered zone"},
+       true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -156,7 +160,10 @@ TEST_F(ContactRulesTest, OnlyPairsWithATriggerAndABodyOrADynamicBodyReport) {
     Box(zone, glm::vec3(3.f), c.zoneTrigger);
     Recorder(zone);
     GameObject& mover = Object("mover", {0.f, 0.5f, 0.f});
-    Box(mover, glm::vec3(1.f), c.moverTrigger);
+    if (c.moverBall)
+      Ball(mover, 0.5f, c.moverTrigger);
+    else
+      Box(mover, glm::vec3(1.f), c.moverTrigger);
     if (c.moverBody) Body(mover, c.moverBody == 1, false);
     Recorder(mover);
     Steps(1);
@@ -166,6 +173,22 @@ TEST_F(ContactRulesTest, OnlyPairsWithATriggerAndABodyOrADynamicBodyReport) {
     world.DestroyNow(mover);
     Steps(1);
   }
+}
+
+// A collider on a child of the body's object: both objects hear, the collider's first.
+TEST_F(ContactRulesTest, ColliderOnAChildReportsToItsObjectAndTheBodysObject) {
+  GameObject& zone = Object("zone", {0.f, 0.f, 10.f});
+  Box(zone, glm::vec3(4.f), true);
+  GameObject& car = Object("car");
+  Body(car, true);
+  Recorder(car);
+  GameObject& bumper = world.CreateObject("bumper", &car);
+  bumper.GetTransform().SetLocalPosition({0.f, 0.f, 1.5f});
+  Box(bumper, {1.f, 0.5f, 0.5f});
+  Recorder(bumper);
+  car.GetTransform().SetPosition({0.f, 0.f, 7.f});  // the bumper, 1.5 ahead, reaches into the zone
+  Steps(1);
+  EXPECT_EQ(journal, (Lines{"bumper.r entered zone", "car.r entered zone"}));
 }
 
 // A handler that switches off its partner: nothing more of that pair is heard.
