@@ -52,10 +52,10 @@ bool Window::Open(const WindowOptions& options) {
   window_ = TryCreate(options, true);
   es_ = true;
 #else
-  window_ = TryCreate(options, false);
+  window_ = options.forceEs ? nullptr : TryCreate(options, false);
   es_ = false;
   if (!window_) {
-    std::fprintf(stderr, "[INFO] Window: no GL 3.3 core context; trying OpenGL ES 3.0\n");
+    if (!options.forceEs) std::fprintf(stderr, "[INFO] Window: no GL 3.3 core context; trying OpenGL ES 3.0\n");
     window_ = TryCreate(options, true);
     es_ = true;
   }

@@ -22,6 +22,7 @@ struct WindowOptions {
   bool resizable = true;
   bool vsync = true;                    // swap interval 1
   bool visible = true;                  // false: an off-screen window (benchmarks, tools)
+  bool forceEs = false;                 // OpenGL ES 3.0 even where GL 3.3 is offered (checks the web's shaders)
 };
 
 class Window {
