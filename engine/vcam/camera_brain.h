@@ -13,6 +13,7 @@
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/vcam/camera_pose.h"
+#include "engine/vcam/virtual_camera.h"
 
 namespace Engine {
 
