@@ -68,7 +68,7 @@ void InstallWholeRun(Engine::World& world, GameSettingsFiles settings) {
 void InstallGame(Engine::World& world, const GameBootOptions& options) {
   // All content is read before anything is made, so bad content leaves the world untouched.
   GameSettingsFiles settings = LoadGameSettings(options.contentDir);
-  Scenes::RegisterGameScenes(world, options.contentDir);
+  Scenes::RegisterGameScenes(world, options.contentDir, &settings.game);
   InstallWholeRun(world, std::move(settings));
   if (options.startLevel) StoreStartLevel(world, *options.startLevel);
 }

@@ -1,5 +1,7 @@
 #include "game/cars/careful_bot.h"
 
+#include <memory>
+
 #include "engine/core/world.h"
 #include "game/cars/drift_control.h"
 #include "game/cars/player_control.h"
@@ -9,18 +11,23 @@
 
 namespace TessarinFramework::Game {
 
-bool CarefulBotHolds(const PlayerControl& car) {
-  if (car.driftControl && car.driftControl->InTurn()) return false;
+bool CarefulBotHolds(const PlayerControl& car, float& safeSpeed) {
   if (!car.speedControl) return true;
+  const float speed = car.speedControl->Speed();
   const Track::ArrowEnter* zone = car.speedControl->CurrentArrowEnter();
-  const Track::Arrow* arrow = zone ? zone->GetArrow() : nullptr;
-  return !arrow || car.speedControl->Speed() < arrow->NonOverspeedSpeed();
+  if (const Track::Arrow* arrow = zone ? zone->GetArrow() : nullptr) {
+    safeSpeed = arrow->NonOverspeedSpeed();
+    return speed < safeSpeed;
+  }
+  if (car.driftControl && car.driftControl->InTurn()) return speed < safeSpeed;
+  return true;
 }
 
 Engine::Input::Feed MakeCarefulBotFeed(Engine::World& world) {
-  return [&world](Engine::Input& input) {
+  auto safeSpeed = std::make_shared<float>(kCarefulBotDefaultSafeSpeed);
+  return [&world, safeSpeed](Engine::Input& input) {
     const PlayerControl* car = world.FindFirstActive<PlayerControl>();
-    const bool hold = !car || CarefulBotHolds(*car);
+    const bool hold = !car || CarefulBotHolds(*car, *safeSpeed);
     if (hold != input.PointerHeld()) input.PushPointer(hold, input.ScreenSize() * 0.5f);
   };
 }

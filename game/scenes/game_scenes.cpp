@@ -13,7 +13,7 @@
 #include "framework/modules/preparation_game_example/show_completed_and_failed_view.h"
 #include "game/boot/entry_point.h"
 #include "game/scenes/build_list_file.h"
-#include "game/scenes/level_scene_file.h"
+#include "game/scenes/level_builder.h"
 #include "game/scenes/preparation_screen.h"
 #include "game/scenes/scene_names.h"
 #include "game/services/game_service.h"
@@ -58,7 +58,8 @@ void BuildPreparationExampleScene(Engine::Scene& scene) {
   scene.CreateObject("PreparationExample").AddComponent<PreparationExample>();
 }
 
-void RegisterGameScenes(Engine::World& world, const std::filesystem::path& contentDir) {
+void RegisterGameScenes(Engine::World& world, const std::filesystem::path& contentDir,
+                        const Settings::GameSettingsAsset* gameSettings) {
   const BuildListFile buildList = BuildListFile::LoadFromFile(contentDir / "build_list.json");
   const std::map<std::string, Engine::SceneBuilder> codeScenes{
       {kEntryPointScene, BuildEntryPointScene},
@@ -67,11 +68,13 @@ void RegisterGameScenes(Engine::World& world, const std::filesystem::path& conte
       {kPreparationExampleScene, BuildPreparationExampleScene},
   };
   // Every data file is read now, so a broken level stops the start instead of a race.
-  auto levels = std::make_shared<std::map<std::string, LevelSceneFile>>();
+  auto levels = std::make_shared<std::map<std::string, LevelFile>>();
   for (size_t i = 0; i < buildList.scenes.size(); ++i) {
     const std::string& path = buildList.scenes[i];
     if (IsSceneDataPath(path)) {
-      (*levels)[path] = LevelSceneFile::LoadFromFile(contentDir / path);
+      LevelFile level = LoadLevel(contentDir / path);
+      if (gameSettings) CheckLevelAgainstSettings(level, gameSettings->carsSettings, gameSettings->aiSettings);
+      (*levels)[path] = std::move(level);
       continue;
     }
     const std::string name = Engine::SceneManager::NameFromPath(path);
@@ -86,7 +89,7 @@ void RegisterGameScenes(Engine::World& world, const std::filesystem::path& conte
   scenes.SetFileBuilder([levels](const std::string& path, Engine::Scene& scene) {
     const auto it = levels->find(path);
     if (it == levels->end()) return false;
-    it->second.Build(scene);
+    BuildLevelScene(scene, it->second);
     return true;
   });
 }

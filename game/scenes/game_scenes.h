@@ -3,6 +3,8 @@
 // registered by name, and the scene data files (level scenes) read up front.
 #include <filesystem>
 
+#include "game/settings/game_settings_asset.h"
+
 namespace Engine {
 class Scene;
 class World;
@@ -12,8 +14,10 @@ namespace TessarinFramework::Game::Scenes {
 
 // Reads <contentDir>/build_list.json and every scene data file it lists, sets the world's
 // build list, registers the code builders and a file builder for the data files. Any
-// fault of the content is a ContentError naming the file, before anything is loaded.
-void RegisterGameScenes(Engine::World& world, const std::filesystem::path& contentDir);
+// fault of the content is a ContentError naming the file, before anything is loaded; with
+// the game settings, the level files' car and driving-profile ids are checked against them.
+void RegisterGameScenes(Engine::World& world, const std::filesystem::path& contentDir,
+                        const Settings::GameSettingsAsset* gameSettings = nullptr);
 
 // The code builders, one per scene (each adds a Context, so the scene is injected).
 // EntryPoint on its own object.

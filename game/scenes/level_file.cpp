@@ -1,6 +1,7 @@
 #include "game/scenes/level_file.h"
 
 #include <algorithm>
+#include <charconv>
 #include <set>
 
 #include "game/settings/ai_settings.h"
@@ -13,7 +14,7 @@ namespace TessarinFramework::Game::Scenes {
 
 namespace {
 
-std::string Num(float value) { return nlohmann::json(Settings::Detail::ShortestDouble(value)).dump(); }
+std::string Num(float value) { return FormatNumber(value); }
 
 std::string Ids(const std::vector<int32_t>& ids) {
   if (ids.empty()) return "none";
@@ -30,6 +31,12 @@ void CheckPoint(const LevelFile& level, const std::string& place, const std::vec
 }
 
 }  // namespace
+
+std::string FormatNumber(float value) {
+  char buffer[32];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, result.ptr);
+}
 
 void LevelFile::Fail(const std::string& place, const std::string& what) const {
   throw Settings::ContentError(source + ": " + place + ": " + what);

@@ -127,7 +127,6 @@ struct LevelCar {
   float mass = 10.f;                         // = 10; of the rigid body, decides how far a failing car flies
   std::vector<LevelCarEffect> driftFX;       // = none; smoke while drifting
   std::vector<LevelCarEffect> rageFX;        // = none; glow while in rage mode
-  bool debugText = false;                    // = false; a read-out of a computer car's decisions
 
   template <class V> void VisitFields(V&& v) { VisitFieldsOf(*this, v); }
   template <class V> void VisitFields(V&& v) const { VisitFieldsOf(*this, v); }
@@ -144,7 +143,6 @@ struct LevelCar {
     v("mass", self.mass);
     v("driftFX", self.driftFX);
     v("rageFX", self.rageFX);
-    v("debugText", self.debugText);
   }
 };
 
@@ -241,6 +239,8 @@ struct LevelFile {
   }
 };
 
+// A number as messages show it: the shortest text that reads back as the same float ("62", "0.1").
+std::string FormatNumber(float value);
 // "cars[1] (EnemyCar1)": the place of a car in messages.
 std::string CarPlace(const LevelFile& level, size_t index);
 // A point of the file as a vector ([x, z] lies at height 0); its size has been checked.

@@ -11,7 +11,7 @@
 #include "framework/modules/scene_management/scene_service.h"
 #include "game/boot/game_boot.h"
 #include "game/scenes/build_list_file.h"
-#include "game/scenes/level_scene_file.h"
+#include "game/scenes/level_file.h"
 #include "game/scenes/scene_names.h"
 #include "game/settings/content_error.h"
 #include "support/test_world.h"
@@ -44,7 +44,7 @@ TEST(GameScenesTest, LevelSceneIsBuiltFromItsDataFile) {
   InstallGame(world.GetWorld(), {.contentDir = kContent});
   Engine::Scene* level = world.LoadScene("Level2Scene");
   ASSERT_NE(level, nullptr);
-  const LevelSceneFile data = LevelSceneFile::LoadFromFile(kContent / "levels" / "Level2Scene.json");
+  const LevelFile data = LevelFile::LoadFromFile(kContent / "levels" / "Level2Scene.json");
   EXPECT_EQ(level->RenderSettings().fog, data.fog);
   EXPECT_FLOAT_EQ(level->RenderSettings().fogEndDistance, data.fogEndDistance);
   EXPECT_FALSE(level->Objects().empty());
