@@ -1,0 +1,81 @@
+#include "game/controllers/finish_controller.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/world.h"
+#include "engine/storage/stored_settings.h"
+#include "game/signals/continue_signal.h"
+#include "game/signals/level_loaded_signal.h"
+#include "game/signals/signal_trace_data.h"
+#include "game/todo_static.h"
+#include "game/views/collect_progress_view.h"
+
+namespace TessarinFramework::Game::Controllers {
+
+std::vector<Views::LeaderboardEntry> LeaderboardOf(const Signals::LevelCompletedSignal& signal) {
+  std::vector<Views::LeaderboardEntry> entries;
+  const std::vector<std::string>& leaders = signal.LeadersList();
+  for (size_t i = 0; i < leaders.size(); ++i)
+    entries.emplace_back(leaders[i], static_cast<int32_t>(i + 1) == signal.PlayerPlace());
+  return entries;
+}
+
+void FinishController::Constructor(Engine::Di::SignalBus& signalBus, Views::FinishView& view,
+                                   Settings::UI::FinishSettings& finishSettings) {
+  signalBus_ = &signalBus;
+  view_ = &view;
+  finishSettings_ = &finishSettings;
+}
+
+void FinishController::OnEnabled() {
+  if (!signalBus_) return;
+  signalBus_->Subscribe(*this, &FinishController::LevelLoadedSignalHandler);
+  signalBus_->Subscribe(*this, &FinishController::LevelCompletedSignalHandler);
+}
+
+void FinishController::OnDisabled() {
+  if (!signalBus_) return;
+  signalBus_->Unsubscribe<Signals::LevelLoadedSignal>(*this, &FinishController::LevelLoadedSignalHandler);
+  signalBus_->Unsubscribe<Signals::LevelCompletedSignal>(*this, &FinishController::LevelCompletedSignalHandler);
+}
+
+void FinishController::OnBeforeFirstUpdate() {
+  if (view_) view_->GetGameObject().SetActive(false);
+}
+
+void FinishController::LevelLoadedSignalHandler(const Signals::LevelLoadedSignal&) {
+  canContinue = false;
+  view_->VisibleTapToContinue(false);
+  view_->GetGameObject().SetActive(false);
+}
+
+void FinishController::LevelCompletedSignalHandler(const Signals::LevelCompletedSignal& signal) {
+  StartRoutine(ShowWaiting(signal, finishSettings_->ShowDelay()));
+}
+
+Engine::Routine FinishController::ShowWaiting(Signals::LevelCompletedSignal signal, float delay) {
+  co_await Engine::WaitSeconds(delay);
+  view_->FillLeaderboard(LeaderboardOf(signal));
+  view_->GetGameObject().SetActive(true);
+  view_->VisibleTapToContinue(false);
+  canContinue = false;
+  StartRoutine(ShowingContinue());
+}
+
+Engine::Routine FinishController::ShowingContinue() {
+  co_await Engine::WaitSeconds(finishSettings_->TapToContinueDelay());
+  canContinue = true;
+  view_->VisibleTapToContinue(true);
+}
+
+bool FinishController::AcceptsTap() const {
+  return view_ && canContinue && view_->GetGameObject().IsActiveSelf();
+}
+
+void FinishController::OnFrame() {
+  if (!AcceptsTap() || !GetWorld().GetInput().PointerWentDown()) return;
+  const int progressIndex = GetWorld().Storage().GetInt(Views::CollectProgressView::kProgressIndexKey, 0);
+  signalBus_->Fire(Signals::ContinueSignal(/*isFinish=*/true, progressIndex > TODO_Static::ProgressCount));
+  view_->GetGameObject().SetActive(false);
+}
+
+}  // namespace TessarinFramework::Game::Controllers

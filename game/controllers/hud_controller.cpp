@@ -1,0 +1,77 @@
+#include "game/controllers/hud_controller.h"
+
+#include <algorithm>
+
+#include "engine/core/game_object.h"
+#include "engine/core/world.h"
+#include "game/cars/player_control.h"
+#include "game/signals/car_build_signal.h"
+#include "game/signals/circle_complete_signal.h"
+#include "game/signals/level_completed_signal.h"
+#include "game/signals/level_loaded_signal.h"
+#include "game/signals/player_changed_place_signal.h"
+#include "game/signals/signal_trace_data.h"
+
+namespace TessarinFramework::Game::Controllers {
+
+void HUDController::Constructor(Engine::Di::SignalBus& signalBus, Views::HUDView& view,
+                                Managers::LevelsManager& levelsManager, Settings::Game::LevelsSettings& levelsSettings,
+                                Services::ABTestService& abTestService) {
+  signalBus_ = &signalBus;
+  view_ = &view;
+  levelsManager_ = &levelsManager;
+  levelsSettings_ = &levelsSettings;
+  abTestService_ = &abTestService;
+}
+
+void HUDController::OnEnabled() {
+  if (!signalBus_) return;
+  signalBus_->Subscribe(*this, &HUDController::LevelLoadedSignalHandler);
+  signalBus_->Subscribe(*this, &HUDController::LevelCompletedSignalHandler);
+  signalBus_->Subscribe(*this, &HUDController::CircleCompleteSignalHandler);
+  signalBus_->Subscribe(*this, &HUDController::PlayerChangedPlaceSignalHandler);
+  signalBus_->Subscribe(*this, &HUDController::CarBuildSignalHandler);
+}
+
+void HUDController::OnDisabled() {
+  if (!signalBus_) return;
+  signalBus_->Unsubscribe<Signals::LevelLoadedSignal>(*this, &HUDController::LevelLoadedSignalHandler);
+  signalBus_->Unsubscribe<Signals::LevelCompletedSignal>(*this, &HUDController::LevelCompletedSignalHandler);
+  signalBus_->Unsubscribe<Signals::CircleCompleteSignal>(*this, &HUDController::CircleCompleteSignalHandler);
+  signalBus_->Unsubscribe<Signals::PlayerChangedPlaceSignal>(*this, &HUDController::PlayerChangedPlaceSignalHandler);
+  signalBus_->Unsubscribe<Signals::CarBuildSignal>(*this, &HUDController::CarBuildSignalHandler);
+}
+
+void HUDController::LevelLoadedSignalHandler(const Signals::LevelLoadedSignal&) {
+  playerControl_ = GetWorld().FindFirstActive<PlayerControl>();
+  levelData_ = levelsSettings_->GetLevelData(levelsManager_->LevelNumber());
+  view_->GetGameObject().SetActive(!TODO_forceHide);
+  view_->SetPosition(kCarsInRace, kCarsInRace);
+  view_->SetLaps(1, levelData_.circles);
+  TODO_forceHide = false;
+}
+
+void HUDController::LevelCompletedSignalHandler(const Signals::LevelCompletedSignal&) {
+  view_->GetGameObject().SetActive(false);
+}
+
+void HUDController::CircleCompleteSignalHandler(const Signals::CircleCompleteSignal& signal) {
+  if (!signal.IsPlayer()) return;
+  // A level with no laps at all reads 1/0 rather than handing clamp an empty range.
+  const int laps = levelData_.circles;
+  view_->SetLaps(std::clamp(signal.Number(), 1, std::max(laps, 1)), laps);
+}
+
+void HUDController::PlayerChangedPlaceSignalHandler(const Signals::PlayerChangedPlaceSignal& signal) {
+  view_->SetPosition(std::clamp(signal.PlaceNumber(), 1, kCarsInRace), kCarsInRace);
+}
+
+void HUDController::CarBuildSignalHandler(const Signals::CarBuildSignal&) { TODO_forceHide = true; }
+
+void HUDController::OnAfterFrame() {
+  const PlayerControl* car = playerControl_.Get();
+  if (!car || !view_) return;
+  view_->SetTooFastVisible(car->Speed() > abTestService_->TooFastSpeedVisible());
+}
+
+}  // namespace TessarinFramework::Game::Controllers

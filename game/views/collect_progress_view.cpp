@@ -1,0 +1,141 @@
+#include "game/views/collect_progress_view.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/game_object.h"
+#include "engine/core/world.h"
+#include "engine/storage/stored_settings.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+
+namespace TessarinFramework::Game::Views {
+
+void CollectProgressView::Constructor(Settings::UI::CollectProgressSettings& collectProgressSettings) {
+  collectProgressSettings_ = &collectProgressSettings;
+}
+
+std::string CollectProgressView::PercentText(float fill) {
+  return std::to_string(std::lround(static_cast<double>(fill) * 100.0)) + "%";
+}
+
+float CollectProgressView::Fill() const { return fill_; }
+
+void CollectProgressView::SetFill(float fill) {
+  // Clamped as an image's fill amount is, so a stored fill above 1 shows as a full bar.
+  fill_ = std::isnan(fill) ? 0.f : std::clamp(fill, 0.f, 1.f);
+  if (Engine::Ui::Image* image = progressImage.Get()) image->SetFillAmount(fill_);
+}
+
+void CollectProgressView::RefreshText() {
+  if (Engine::Ui::Text* text = progressText.Get()) text->text = PercentText(fill_);
+}
+
+void CollectProgressView::ShowItemPictures(const TODOSpritesProgress& item) {
+  if (Engine::Ui::Image* back = backgorundProgressImage.Get()) back->sprite = item.Backgorund;
+  if (Engine::Ui::Image* front = progressImage.Get()) front->sprite = item.Progress;
+}
+
+void CollectProgressView::FillGroup(int group) {
+  groupShowingProgress.clear();
+  for (const TODOSpritesProgress& item : spritesProgress)
+    if (item.Group == group) groupShowingProgress.push_back(item);
+}
+
+void CollectProgressView::SetModelsActive(bool active) {
+  for (const TODOSpritesProgress& item : spritesProgress)
+    if (Engine::GameObject* model = item.Model.Get()) model->SetActive(active);
+}
+
+void CollectProgressView::OnCreated() { StartUp(); }
+
+void CollectProgressView::StartUp() {
+  if (startedUp_) return;
+  startedUp_ = true;
+  const Engine::StoredSettings& storage = GetWorld().Storage();
+  todoSpritesProgressIndex = storage.GetInt(kProgressIndexKey, 1);
+  SetFill(storage.GetFloat(kCollectProgressKey, 0.f));
+  for (const TODOSpritesProgress& item : spritesProgress)
+    if (item.Group == todoSpritesProgressIndex) {
+      ShowItemPictures(item);
+      break;
+    }
+  FillGroup(todoSpritesProgressIndex);
+}
+
+void CollectProgressView::OnEnabled() {
+  SetModelsActive(false);
+  for (Engine::GameObject* object :
+       {backgorundProgressImage ? &backgorundProgressImage->GetGameObject() : nullptr,
+        progressImage ? &progressImage->GetGameObject() : nullptr,
+        progressText ? &progressText->GetGameObject() : nullptr})
+    if (object) object->SetActive(true);
+}
+
+void CollectProgressView::OnDisabled() { SetModelsActive(false); }
+
+void CollectProgressView::VisibleTapToContinue(bool visible) {
+  if (Engine::GameObject* hint = tapToContinue.Get()) hint->SetActive(visible);
+}
+
+void CollectProgressView::AddProgress(float value, bool force) {
+  StartUp();
+  todoGroupInnerIndex = 0;
+  StartRoutine(ShowingGroupProgress(value, force));
+}
+
+Engine::Routine CollectProgressView::ShowingGroupProgress(float value, bool force) {
+  const float lastFill = fill_;
+  const float betweenItems = collectProgressSettings_->BetweenItemsDelay();
+  Engine::StoredSettings& storage = GetWorld().Storage();
+  for (todoGroupInnerIndex = 0; todoGroupInnerIndex < static_cast<int>(groupShowingProgress.size());
+       ++todoGroupInnerIndex) {
+    // A copy: the group list is refilled at the group's end, and the item's model is
+    // needed after the waits below.
+    const TODOSpritesProgress item = groupShowingProgress[todoGroupInnerIndex];
+    ShowItemPictures(item);
+    SetFill(lastFill);
+    RefreshText();
+    storage.SetFloat(kCollectProgressKey, fill_ + value);
+    if (!force) {
+      co_await ProgressChanging(fill_ + value);
+    } else {
+      SetFill(fill_ + value);
+      RefreshText();
+    }
+    if (fill_ >= kRevealThreshold) {
+      co_await Engine::WaitSeconds(betweenItems);
+      if (Engine::GameObject* model = item.Model.Get()) {
+        model->SetActive(true);
+        for (Engine::GameObject* object :
+             {backgorundProgressImage ? &backgorundProgressImage->GetGameObject() : nullptr,
+              progressImage ? &progressImage->GetGameObject() : nullptr,
+              progressText ? &progressText->GetGameObject() : nullptr})
+          if (object) object->SetActive(false);
+      }
+    }
+    co_await Engine::WaitSeconds(betweenItems);
+  }
+  if (fill_ >= kRevealThreshold) {
+    ++todoSpritesProgressIndex;
+    storage.SetInt(kProgressIndexKey, todoSpritesProgressIndex);
+    storage.SetFloat(kCollectProgressKey, 0.f);
+    SetFill(0.f);
+    FillGroup(todoSpritesProgressIndex);
+  }
+}
+
+Engine::Routine CollectProgressView::ProgressChanging(float toProgress) {
+  const float start = fill_;
+  float timer = 0.f;
+  co_await Engine::NextFrame();
+  for (;;) {
+    timer += collectProgressSettings_->ProgressFillingSpeed() * GetWorld().GetTime().DeltaTime();
+    SetFill(start + (toProgress - start) * std::min(timer, 1.f));
+    RefreshText();
+    if (timer >= 1.f) break;
+    co_await Engine::NextFrame();
+  }
+}
+
+}  // namespace TessarinFramework::Game::Views

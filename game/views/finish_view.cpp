@@ -1,0 +1,21 @@
+#include "game/views/finish_view.h"
+
+#include "engine/core/game_object.h"
+
+namespace TessarinFramework::Game::Views {
+
+void FinishView::FillLeaderboard(const std::vector<LeaderboardEntry>& winnerNames) {
+  for (size_t k = 0; k < winnerList.size(); ++k) {
+    PlaceView* row = winnerList[k].Get();
+    if (!row) continue;
+    const bool shown = k < winnerNames.size();
+    row->GetGameObject().SetActive(shown);
+    if (shown) row->SetData(winnerNames[k].first, winnerNames[k].second);
+  }
+}
+
+void FinishView::VisibleTapToContinue(bool visible) {
+  if (Engine::GameObject* hint = tapToContinue.Get()) hint->SetActive(visible);
+}
+
+}  // namespace TessarinFramework::Game::Views
