@@ -82,13 +82,15 @@ TEST(WholeRunContainerTest, EverySceneIsInjectedFromTheOneWholeRunContainer) {
   });
   world.MakeProjectLive();
   world.LoadScene("Screens");
+  ASSERT_EQ(probes.size(), 1u);
+  const std::vector<void*> first = probes[0]->seen;  // the probe goes with its scene
   world.UnloadScene("Screens");
   world.LoadScene("Screens");
   ASSERT_EQ(probes.size(), 2u);
-  ASSERT_EQ(probes[0]->seen.size(), 13u);
-  EXPECT_EQ(probes[0]->seen, probes[1]->seen);
-  EXPECT_EQ(probes[0]->seen[0], &world.Bus());
-  EXPECT_EQ(probes[0]->seen[1], &world.Levels());
+  ASSERT_EQ(first.size(), 13u);
+  EXPECT_EQ(probes[1]->seen, first);
+  EXPECT_EQ(first[0], &world.Bus());
+  EXPECT_EQ(first[1], &world.Levels());
 }
 
 template <class... S>
