@@ -6,6 +6,7 @@
 #include "app/headless_runner.h"
 #include "engine/core/world.h"
 #include "game/boot/game_boot.h"
+#include "game/cars/careful_bot.h"
 #include "game/settings/content_error.h"
 #ifdef RACER_HAS_WINDOW
 #include "engine/window/run_windowed.h"
@@ -18,6 +19,10 @@ namespace Game = TessarinFramework::Game;
 namespace {
 
 void InstallBot(Engine::World& world, const std::string& bot) {
+  if (bot == "careful") {
+    world.GetInput().SetFeed(Game::MakeCarefulBotFeed(world));
+    return;
+  }
   if (bot != "hold") return;
   world.GetInput().SetFeed([](Engine::Input& input) {
     if (!input.PointerHeld()) input.PushPointer(true, input.ScreenSize() * 0.5f);
