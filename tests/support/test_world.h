@@ -192,13 +192,17 @@ class TestWorld {
   // --- Pointer (applied at the next frame's input stage) ---------------------------------
 
   // Presses at a screen position (default: the middle of the screen).
-  void Press(float x, float y) { world_->GetInput().PushPointer(true, {x, y}); }
+  void Press(float x, float y) {
+    pointer_ = {x, y};
+    world_->GetInput().PushPointer(true, pointer_);
+  }
   void Press() { Press(Centre().x, Centre().y); }
-  void Release() { world_->GetInput().PushPointer(false, world_->GetInput().PointerPosition()); }
+  // Releases where the last press was queued.
+  void Release() { world_->GetInput().PushPointer(false, pointer_); }
   // Queues a press and a release: the next frame sees the press, the one after the release.
   void Tap(float x, float y) {
     Press(x, y);
-    world_->GetInput().PushPointer(false, {x, y});
+    Release();
   }
   void Tap() { Tap(Centre().x, Centre().y); }
 
@@ -219,6 +223,7 @@ class TestWorld {
   glm::vec2 Centre() const { return world_->GetInput().ScreenSize() * 0.5f; }
 
   float frameTime_;
+  glm::vec2 pointer_{0.f};
   std::shared_ptr<Log> log_;
   std::shared_ptr<MemoryStoredSettings> storage_;
   SignalRecorder signals_;

@@ -1,0 +1,80 @@
+// The pointer as components read it, frame by frame, fed through the test world.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/input.h"
+#include "support/test_world.h"
+
+namespace Engine {
+namespace {
+
+using Testing::TestWorld;
+
+// One frame's view of the pointer: "D" went down, "H" held, "U" went up, "-" nothing.
+std::string Seen(const Input& input) {
+  std::string s;
+  if (input.PointerWentDown()) s += "D";
+  if (input.PointerHeld()) s += "H";
+  if (input.PointerWentUp()) s += "U";
+  return s.empty() ? "-" : s;
+}
+
+struct PointerCase {
+  const char* name;
+  std::function<void(TestWorld&)> feed;  // before the frames
+  std::vector<std::string> frames;       // what each following frame sees
+};
+
+class PointerTest : public testing::TestWithParam<PointerCase> {};
+
+TEST_P(PointerTest, EachChangeShowsInAFrameOfItsOwn) {
+  TestWorld world;
+  GetParam().feed(world);
+  std::vector<std::string> seen;
+  for (size_t i = 0; i < GetParam().frames.size(); ++i) {
+    world.Step();
+    seen.push_back(Seen(world->GetInput()));
+  }
+  EXPECT_EQ(seen, GetParam().frames);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Input, PointerTest,
+    testing::Values(PointerCase{"Press", [](TestWorld& w) { w.Press(); }, {"DH", "H", "H"}},
+                    PointerCase{"TapShorterThanAFrame", [](TestWorld& w) { w.Tap(); }, {"DH", "U", "-"}},
+                    PointerCase{"PressReleasePress",
+                                [](TestWorld& w) {
+                                  w.Press();
+                                  w.Release();
+                                  w.Press();
+                                },
+                                {"DH", "U", "DH", "H"}},
+                    PointerCase{"SecondPressWhileHeldChangesNothing",
+                                [](TestWorld& w) {
+                                  w.Press();
+                                  w.Press();
+                                  w.Release();
+                                },
+                                {"DH", "U", "-"}},
+                    PointerCase{"ReleaseWithoutPress", [](TestWorld& w) { w.Release(); }, {"-", "-"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Input, ThePositionIsThatOfTheChangeAppliedInTheFrame) {
+  TestWorld world;
+  world.Tap(100.f, 200.f);
+  world.Press(300.f, 400.f);
+  world.Step();
+  EXPECT_EQ(world->GetInput().PointerPosition(), glm::vec2(100.f, 200.f));
+  world.Step(2);
+  EXPECT_EQ(world->GetInput().PointerPosition(), glm::vec2(300.f, 400.f));
+  world.Release();
+  world.Step();
+  EXPECT_TRUE(world->GetInput().PointerWentUp());
+  EXPECT_EQ(world->GetInput().PointerPosition(), glm::vec2(300.f, 400.f)) << "released where it was pressed";
+}
+
+}  // namespace
+}  // namespace Engine
