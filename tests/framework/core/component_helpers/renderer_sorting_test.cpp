@@ -1,6 +1,7 @@
 #include "framework/core/component_helpers/mesh_renderer_sorting.h"
 #include "framework/core/component_helpers/skinned_mesh_renderer_sorting.h"
 
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -49,18 +50,20 @@ TEST(RendererSorting, SetsTheOrderOfItsOwnKindOfRendererOnceBeforeTheFirstUpdate
       }
     });
     world.LoadScene("Level");
-    if (mesh) EXPECT_EQ(mesh->SortingOrder(), 0);  // not before the first update
+    // Orders of the renderers present (a missing one reads 0).
+    const auto orders = [&] {
+      return std::pair{mesh ? mesh->SortingOrder() : 0, skinned ? skinned->SortingOrder() : 0};
+    };
+    EXPECT_EQ(orders(), (std::pair{0, 0})) << "not before the first update";
     world.Step();
-    if (mesh) EXPECT_EQ(mesh->SortingOrder(), test.expectedMesh);
-    if (skinned) EXPECT_EQ(skinned->SortingOrder(), test.expectedSkinned);
+    EXPECT_EQ(orders(), (std::pair{test.expectedMesh, test.expectedSkinned}));
     // Set once: a later change of the field is not applied.
     if (test.sortingForSkinned)
       static_cast<SkinnedMeshRendererSorting*>(sorting)->sortingOrder = 99;
     else
       static_cast<MeshRendererSorting*>(sorting)->sortingOrder = 99;
     world.Step(2);
-    if (mesh) EXPECT_EQ(mesh->SortingOrder(), test.expectedMesh);
-    if (skinned) EXPECT_EQ(skinned->SortingOrder(), test.expectedSkinned);
+    EXPECT_EQ(orders(), (std::pair{test.expectedMesh, test.expectedSkinned}));
   }
 }
 
