@@ -84,6 +84,7 @@ SpriteAtlas::SpriteAtlas() : pixels_(static_cast<size_t>(width_) * height_ * 4, 
     static const std::vector<glm::vec2> poly = {{0.06f, 0.1f}, {0.94f, 0.1f}, {0.5f, 0.92f}};
     return InsidePolygon(poly, x, y);
   });
+  AddPictureSprites();
   AddAlias("UISprite", "RoundedRect");
   AddAlias("Background", "RoundedRect");
   AddAlias("Panel", "RoundedRect");
@@ -159,6 +160,65 @@ bool SpriteAtlas::AddSpritePixels(std::string name, glm::ivec2 size, const std::
   sprites_.push_back(std::move(s));
   ++version_;
   return true;
+}
+
+void SpriteAtlas::AddPictureSprites() {
+  // Larger pictures for the game's screens (rewards, hints); each a white shape to be tinted.
+  const glm::ivec2 size{128, 128};
+  auto inCircle = [](float x, float y, float cx, float cy, float r) { return std::hypot(x - cx, y - cy) <= r; };
+  AddSprite("Wheel", size, [](float x, float y) {
+    const float d = std::hypot(x - 0.5f, y - 0.5f);
+    if (d > 0.5f) return false;
+    if (d >= 0.34f || d <= 0.11f) return true;  // the tyre and the hub
+    // Five spokes between hub and tyre.
+    const float angle = std::atan2(y - 0.5f, x - 0.5f);
+    for (int i = 0; i < 5; ++i) {
+      float a = angle - 6.2831853f * i / 5.f;
+      if (std::abs(std::sin(a)) * d <= 0.035f && std::cos(a) > 0.f) return true;
+    }
+    return false;
+  });
+  AddSprite("Bolt", size, [](float x, float y) {
+    static const std::vector<glm::vec2> poly = {{0.58f, 0.98f}, {0.2f, 0.46f}, {0.46f, 0.46f},
+                                                {0.36f, 0.02f}, {0.8f, 0.58f}, {0.54f, 0.58f}};
+    return InsidePolygon(poly, x, y);
+  });
+  AddSprite("Helmet", size, [inCircle](float x, float y) {
+    const bool shell = inCircle(x, y, 0.5f, 0.5f, 0.44f) && y >= 0.16f;
+    const bool visor = RoundedRectDistance(x - 0.78f, y - 0.5f, 0.26f, 0.1f, 0.06f) <= 0.f;
+    return shell && !visor;
+  });
+  AddSprite("Flag", size, [](float x, float y) {
+    if (x >= 0.08f && x <= 0.15f && y >= 0.03f && y <= 0.97f) return true;  // the pole
+    if (x < 0.15f || x > 0.95f || y < 0.42f || y > 0.95f) return false;
+    const int cx = static_cast<int>((x - 0.15f) / 0.8f * 5.f);
+    const int cy = static_cast<int>((y - 0.42f) / 0.53f * 3.f);
+    // Chequered: opaque squares and thin outlined ones, so the tint shows the pattern.
+    const float fx = (x - 0.15f) / 0.8f * 5.f - cx, fy = (y - 0.42f) / 0.53f * 3.f - cy;
+    const bool edge = fx < 0.12f || fx > 0.88f || fy < 0.12f || fy > 0.88f;
+    return (cx + cy) % 2 == 0 || edge;
+  });
+  AddSprite("Trophy", size, [inCircle](float x, float y) {
+    const bool bowl = y >= 0.42f && y <= 0.92f && std::pow((x - 0.5f) / 0.3f, 2.f) + std::pow((y - 0.92f) / 0.5f, 2.f) <= 1.f;
+    const float handle = std::hypot((std::abs(x - 0.5f) - 0.3f) / 1.f, y - 0.73f);
+    const bool handles = handle <= 0.13f && handle >= 0.07f && std::abs(x - 0.5f) >= 0.26f;
+    const bool stem = std::abs(x - 0.5f) <= 0.06f && y >= 0.2f && y <= 0.45f;
+    const bool base = std::abs(x - 0.5f) <= 0.22f && y >= 0.06f && y <= 0.2f;
+    const bool star = inCircle(x, y, 0.5f, 0.7f, 0.07f);
+    return (bowl && !star) || handles || stem || base;
+  });
+  AddSprite("CarSide", size, [inCircle](float x, float y) {
+    const bool body = RoundedRectDistance(x - 0.5f, y - 0.4f, 0.46f, 0.12f, 0.08f) <= 0.f;
+    static const std::vector<glm::vec2> cabin = {{0.26f, 0.5f}, {0.36f, 0.7f}, {0.66f, 0.7f}, {0.78f, 0.5f}};
+    static const std::vector<glm::vec2> window = {{0.34f, 0.52f}, {0.4f, 0.65f}, {0.63f, 0.65f}, {0.71f, 0.52f}};
+    const bool cab = InsidePolygon(cabin, x, y) && !InsidePolygon(window, x, y);
+    auto wheel = [&](float cx) {
+      const float d = std::hypot(x - cx, y - 0.27f);
+      return d <= 0.12f && (d >= 0.08f || d <= 0.04f);
+    };
+    const bool wheelHole = inCircle(x, y, 0.27f, 0.27f, 0.14f) || inCircle(x, y, 0.73f, 0.27f, 0.14f);
+    return ((body || cab) && !wheelHole) || wheel(0.27f) || wheel(0.73f);
+  });
 }
 
 }  // namespace Engine

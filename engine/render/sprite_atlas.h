@@ -8,7 +8,8 @@
 //
 // Built-in names: "White", "RoundedRect" (alias "UISprite", "Background", "Panel"),
 // "Pill" (alias "Bar"), "Circle" (alias "Knob"), "Ring", "SoftCircle" (alias "Particle"),
-// "Arrow", "Chevron", "Check", "Star", "Triangle".
+// "Arrow", "Chevron", "Check", "Star", "Triangle"; pictures of 128 px for the game's screens:
+// "Wheel", "Bolt", "Helmet", "Flag", "Trophy", "CarSide".
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -59,6 +60,8 @@ class SpriteAtlas {
   uint64_t Version() const { return version_; }
 
  private:
+  // Adds the 128 px pictures listed above.
+  void AddPictureSprites();
   bool Place(glm::ivec2 size, glm::ivec2& origin);
 
   int width_ = 512;
