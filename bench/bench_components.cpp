@@ -73,6 +73,7 @@ void VirtualLoop(benchmark::State& state) {
 
 }  // namespace
 
+// On a busy machine run with --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true.
 int main(int argc, char** argv) {
   for (int64_t n : kCounts) {
     benchmark::RegisterBenchmark("WorldStep", WorldStep)->Arg(n)->Unit(benchmark::kMicrosecond);

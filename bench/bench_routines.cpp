@@ -75,6 +75,7 @@ void BareResume(benchmark::State& state) {
 
 }  // namespace
 
+// On a busy machine run with --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true.
 int main(int argc, char** argv) {
   for (int64_t n : kCounts) {
     benchmark::RegisterBenchmark("RoutinePass", RoutinePass)->Arg(n)->Unit(benchmark::kMicrosecond);

@@ -104,19 +104,18 @@ void LibSigc(benchmark::State& state) {
   benchmark::DoNotOptimize(listeners.front().sum);
 }
 
-void Register(const char* name, void (*fn)(benchmark::State&)) {
-  auto* b = benchmark::RegisterBenchmark(name, fn);
-  for (int64_t n : kSubscribers) b->Arg(n);
-}
-
 }  // namespace
 
+// Ratios are only as good as the conditions were alike: on a busy machine run with
+// --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true.
 int main(int argc, char** argv) {
-  Register("StdFunctionLoop", StdFunctionLoop);
-  Register("OurBusPlainObjects", OurBusPlainObjects);
-  Register("OurBusComponents", OurBusComponents);
-  Register("BoostSignals2", BoostSignals2);
-  Register("LibSigc", LibSigc);
+  for (int64_t n : kSubscribers) {
+    benchmark::RegisterBenchmark("StdFunctionLoop", StdFunctionLoop)->Arg(n);
+    benchmark::RegisterBenchmark("OurBusPlainObjects", OurBusPlainObjects)->Arg(n);
+    benchmark::RegisterBenchmark("OurBusComponents", OurBusComponents)->Arg(n);
+    benchmark::RegisterBenchmark("BoostSignals2", BoostSignals2)->Arg(n);
+    benchmark::RegisterBenchmark("LibSigc", LibSigc)->Arg(n);
+  }
   return Bench::RunWithSummary(argc, argv, [](const Bench::SummaryReporter& r) {
     std::printf("%-12s %10s %12s %12s %12s %12s\n", "subscribers", "std::fn ns", "bus/std::fn",
                 "comp/std::fn", "signals2/bus", "sigc/bus");

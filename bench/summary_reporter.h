@@ -14,9 +14,18 @@ namespace Bench {
 class SummaryReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-        nanoseconds_[run.benchmark_name()] = run.GetAdjustedRealTime() * Scale(run.time_unit);
+    // With --benchmark_repetitions the median stands for the benchmark, else its one run.
+    for (const Run& run : runs) {
+      if (run.error_occurred) continue;
+      const double ns = run.GetAdjustedRealTime() * Scale(run.time_unit);
+      const std::string name = run.run_name.str();
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+        nanoseconds_[name] = ns;
+        medians_[name] = true;
+      } else if (run.run_type == Run::RT_Iteration && !medians_[name]) {
+        nanoseconds_[name] = ns;
+      }
+    }
     ConsoleReporter::ReportRuns(runs);
   }
 
@@ -38,6 +47,7 @@ class SummaryReporter : public benchmark::ConsoleReporter {
     return 1.0;
   }
   std::map<std::string, double> nanoseconds_;
+  std::map<std::string, bool> medians_;
 };
 
 // Runs the registered benchmarks, then hands the reporter to the summary.
