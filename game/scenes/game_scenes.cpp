@@ -15,7 +15,9 @@
 #include "game/scenes/build_list_file.h"
 #include "game/scenes/level_builder.h"
 #include "game/scenes/preparation_screen.h"
+#include "game/scenes/rewards_file.h"
 #include "game/scenes/scene_names.h"
+#include "game/scenes/screens_scene.h"
 #include "game/services/game_service.h"
 #include "game/settings/content_error.h"
 
@@ -39,8 +41,12 @@ void BuildPreparationScene(Engine::Scene& scene) {
   BuildPreparationScreen(scene, /*decimalsCount=*/0);
 }
 
-void BuildUIScene(Engine::Scene& scene) {
-  AddContext(scene);
+void BuildUIScene(Engine::Scene& scene) { BuildUISceneWith(scene, RewardsFile::BuiltIn()); }
+
+void BuildUISceneWith(Engine::Scene& scene, const RewardsFile& rewards) {
+  Engine::GameObject& context = AddContext(scene);
+  // The screens first: their continue handlers must run before GameService moves the level on.
+  BuildScreens(scene, *context.GetComponent<Engine::Di::Context>(), rewards);
   scene.CreateObject("GameService").AddComponent<Services::GameService>();
 }
 
@@ -61,10 +67,11 @@ void BuildPreparationExampleScene(Engine::Scene& scene) {
 void RegisterGameScenes(Engine::World& world, const std::filesystem::path& contentDir,
                         const Settings::GameSettingsAsset* gameSettings) {
   const BuildListFile buildList = BuildListFile::LoadFromFile(contentDir / "build_list.json");
+  auto rewards = std::make_shared<RewardsFile>(RewardsFile::LoadFromFile(contentDir / "rewards.json"));
   const std::map<std::string, Engine::SceneBuilder> codeScenes{
       {kEntryPointScene, BuildEntryPointScene},
       {kPreparationScene, BuildPreparationScene},
-      {kUIScene, BuildUIScene},
+      {kUIScene, [rewards](Engine::Scene& scene) { BuildUISceneWith(scene, *rewards); }},
       {kPreparationExampleScene, BuildPreparationExampleScene},
   };
   // Every data file is read now, so a broken level stops the start instead of a race.

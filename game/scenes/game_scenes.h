@@ -3,6 +3,7 @@
 // registered by name, and the scene data files (level scenes) read up front.
 #include <filesystem>
 
+#include "game/scenes/rewards_file.h"
 #include "game/settings/game_settings_asset.h"
 
 namespace Engine {
@@ -24,8 +25,11 @@ void RegisterGameScenes(Engine::World& world, const std::filesystem::path& conte
 void BuildEntryPointScene(Engine::Scene& scene);
 // The loading screen: a PreparationView with a slider and two texts.
 void BuildPreparationScene(Engine::Scene& scene);
-// The whole-game services of the start-up scene: GameService (the screens join it later).
+// The start-up scene of the screens (HUD, remote control, finish, reward progress, see
+// screens_scene.h) and GameService; the rewards are the built-in ones unless given (the
+// game gives those of content/rewards.json).
 void BuildUIScene(Engine::Scene& scene);
+void BuildUISceneWith(Engine::Scene& scene, const RewardsFile& rewards);
 // The start-up pipeline demonstration: PreparationExample, ShowCompletedAndFailedView with
 // its "Completed" and "Failed" objects, and a loading screen of its own.
 void BuildPreparationExampleScene(Engine::Scene& scene);
