@@ -72,6 +72,18 @@ void SignalBus::Dispatch(Slot& slot, const void* signal) {
   if (!called) WarnNoSubscriber(slot);
 }
 
+void SignalBus::UnsubscribeAll(const void* object) {
+  for (auto& slot : slots_) {
+    if (!slot) continue;
+    for (auto& sub : slot->subscribers)
+      if (sub.live && sub.object == object) {
+        sub.live = false;
+        slot->dirty = true;
+      }
+    if (slot->firing == 0 && slot->dirty) Compact(*slot);
+  }
+}
+
 void SignalBus::Compact(Slot& slot) {
   std::erase_if(slot.subscribers, [](const Subscriber& s) { return !s.live; });
   slot.dirty = false;

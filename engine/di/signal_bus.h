@@ -12,7 +12,7 @@
 //   for Unsubscribe.
 // - Lifetime: a subscription on a Component is dropped once the component is destroyed,
 //   even if it never unsubscribed, so no handler ever runs on a destroyed object. For
-//   plain objects the subscriber must unsubscribe before it goes away.
+//   plain objects the subscriber must unsubscribe before it goes away (UnsubscribeAll).
 // - Firing with no subscriber warns once per signal type, unless the signal was declared
 //   optional-subscriber.
 // - Tracing: the trace hook (SetTraceHook) and any number of extra observers
@@ -108,6 +108,10 @@ class SignalBus {
       }
     if (slot.firing == 0) Compact(slot);
   }
+
+  // Removes every handler of this object, for every signal type (a plain subscriber's
+  // destructor calls it; components need not).
+  void UnsubscribeAll(const void* object);
 
   template <class S>
   void Fire(const S& signal) {

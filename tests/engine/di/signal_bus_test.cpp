@@ -125,6 +125,19 @@ TEST_F(SignalBusTest, UnsubscribeRemovesOnlyThatObjectAndMethod) {
   EXPECT_EQ(Take(), (Lines{"a any lap", "b lap 2", "a lap 2"})) << "subscribing again puts it last";
 }
 
+TEST_F(SignalBusTest, UnsubscribeAllDropsEveryHandlerOfThatObjectOnly) {
+  Listener& a = Make("a");
+  Listener& b = Make("b");
+  bus.Subscribe<LapSignal>(a, &Listener::OnLap);
+  bus.Subscribe<LapSignal>(b, &Listener::OnLap);
+  bus.Subscribe<LapSignal>(a, &Listener::OnAnyLap);
+  bus.Subscribe<FinishSignal>(a, &Listener::OnFinish);
+  bus.UnsubscribeAll(&a);
+  bus.Fire(LapSignal{1});
+  bus.Fire(FinishSignal{});
+  EXPECT_EQ(Take(), Lines{"b lap 1"});
+}
+
 struct DuringFireCase {
   const char* name;
   // What the first handler does to the bus while the fire runs.
