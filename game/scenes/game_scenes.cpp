@@ -14,6 +14,7 @@
 #include "game/boot/entry_point.h"
 #include "game/scenes/build_list_file.h"
 #include "game/scenes/level_builder.h"
+#include "game/scenes/presentation_scenes.h"
 #include "game/scenes/preparation_screen.h"
 #include "game/scenes/rewards_file.h"
 #include "game/scenes/scene_names.h"
@@ -73,6 +74,9 @@ void RegisterGameScenes(Engine::World& world, const std::filesystem::path& conte
       {kPreparationScene, BuildPreparationScene},
       {kUIScene, [rewards](Engine::Scene& scene) { BuildUISceneWith(scene, *rewards); }},
       {kPreparationExampleScene, BuildPreparationExampleScene},
+      {kFirstCarScene, BuildFirstCarScene},
+      {kFirstTrackScene, BuildFirstTrackScene},
+      {kCreatorCharacterScene, BuildCreatorCharacterScene},
   };
   // Every data file is read now, so a broken level stops the start instead of a race.
   auto levels = std::make_shared<std::map<std::string, LevelFile>>();
