@@ -28,6 +28,7 @@
 #include "game/cars/player_control.h"
 #include "game/cars/speed_control.h"
 #include "game/installers/level_installer.h"
+#include "game/scenes/level_race_rig.h"
 #include "game/services/race_service.h"
 #include "game/settings/ai_settings.h"
 #include "game/settings/cars_settings.h"
@@ -380,6 +381,7 @@ void CheckLevelTrack(const LevelFile& level) {
 LevelFile LoadLevel(const std::filesystem::path& file) {
   LevelFile level = LevelFile::LoadFromFile(file);
   CheckLevelTrack(level);
+  CheckLevelRaceRig(level);
   return level;
 }
 
@@ -480,7 +482,9 @@ void BuildLevelScene(Engine::Scene& scene, const LevelFile& level) {
     AddRenderer(object, SceneryMesh(piece), materials.lit);
   }
 
-  scene.CreateObject("RaceService").AddComponent<Services::RaceService>().mainPath = &track;
+  auto& race = scene.CreateObject("RaceService").AddComponent<Services::RaceService>();
+  race.mainPath = &track;
+  BuildLevelRaceRig(scene, level, race);
 }
 
 }  // namespace TessarinFramework::Game::Scenes

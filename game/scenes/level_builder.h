@@ -13,8 +13,9 @@
 //   "<car name>"          Rigidbody, BoxCollider, SpeedControl, DriftControl, PhysicsControl and
 //                         PlayerControl or AIControl; child "Base" (the model), effect children
 //   "<scenery name>"      MeshRenderer only
-//   "RaceService"         RaceService on the centre line (last, so the race starts after the
-//                         cars are initialised even with no start delay)
+//   "RaceService"         RaceService on the centre line (after the cars, so the race starts after
+//                         they are initialised even with no start delay)
+//   then the race's cameras, preview shots and finish effect (see level_race_rig.h)
 #include <filesystem>
 #include <string>
 

@@ -17,6 +17,8 @@
 #include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 
+#include "game/scenes/level_camera_file.h"
+
 namespace TessarinFramework::Game::Settings::Game {
 struct AISettings;
 struct CarsSettings;
@@ -207,6 +209,9 @@ struct LevelFile {
   float fogEndDistance = 300.f;                     // = 300
   glm::vec4 fogColor{0.75f, 0.85f, 0.95f, 1.f};     // = pale blue
   glm::vec4 groundColor{0.36f, 0.62f, 0.3f, 1.f};   // = grass green
+  LevelCameras cameras;                             // = the main camera and the five race cameras
+  float visibleFogTime = 1.f;                       // = 1 s; the fog's way back after the preview
+  LevelFinishEffect finishFX;                       // = confetti at the start line
 
   // The file it was read from (messages name it); not a key of the file.
   std::string source;
@@ -236,6 +241,9 @@ struct LevelFile {
     v("fogEndDistance", self.fogEndDistance);
     v("fogColor", self.fogColor);
     v("groundColor", self.groundColor);
+    v("cameras", self.cameras);
+    v("visibleFogTime", self.visibleFogTime);
+    v("finishFX", self.finishFX);
   }
 };
 
