@@ -119,3 +119,47 @@ TEST_F(RacerCli, SameSeedGivesTheSameTrace) {
 }
 
 }  // namespace
+
+namespace {
+
+// A copy of the real content with one settings file changed.
+class RacerContent : public RacerCli {
+ protected:
+  std::filesystem::path CopyContentWith(const std::string& settingsFile, const std::string& text) {
+    const std::filesystem::path copy = dir_ / "content";
+    std::filesystem::copy(RACER_CONTENT_DIR, copy, std::filesystem::copy_options::recursive);
+    std::ofstream(copy / "settings" / settingsFile, std::ios::trunc) << text;
+    return copy;
+  }
+};
+
+TEST_F(RacerContent, ShippedContentIsValid) {
+  RunResult r = RunRacer("--validate");
+  EXPECT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_NE(r.out.find("valid"), std::string::npos) << r.out;
+}
+
+TEST_F(RacerContent, BadSettingsStopTheStartWithExitThreeNamingFileAndKey) {
+  struct Case {
+    const char* file;
+    const char* text;
+    const char* mentions;
+  };
+  const Case cases[] = {
+      {"GameSettings.json", R"({"genericSettings":{"noSuchField":1}})", "noSuchField"},
+      {"GameSettings.json", R"({"genericSettings":{"startRaceDelay":"soon"}})", "startRaceDelay"},
+      {"UISettings.json", "{ not json", "UISettings.json"},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(dir_ / "content");
+    const std::filesystem::path content = CopyContentWith(c.file, c.text);
+    for (const std::string mode : {"--validate", "--headless --frames 5"}) {
+      RunResult r = RunRacer(mode + " --content " + content.string() + " " + DataDir());
+      EXPECT_EQ(r.exitCode, 3) << mode << " " << c.text << ": " << r.out;
+      EXPECT_NE(r.out.find(c.file), std::string::npos) << r.out;
+      EXPECT_NE(r.out.find(c.mentions), std::string::npos) << r.out;
+    }
+  }
+}
+
+}  // namespace
