@@ -1,7 +1,8 @@
 #include "engine/sdk/remote_config.h"
 
-#include <charconv>
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <system_error>
@@ -23,10 +24,14 @@ bool ParseFloat(std::string_view text, float& out) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  float value = 0.f;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size() || text.empty() || !std::isfinite(value))
-    return false;
+  // strtof, not from_chars: the web build's standard library has no floating-point from_chars.
+  // It reads hexadecimal floats too, which the settings never hold; refuse them.
+  if (text.empty() || text.find_first_of("xX") != std::string_view::npos) return false;
+  const std::string copy(text);
+  char* end = nullptr;
+  errno = 0;
+  const float value = std::strtof(copy.c_str(), &end);
+  if (errno == ERANGE || end != copy.c_str() + copy.size() || !std::isfinite(value)) return false;
   out = value;
   return true;
 }

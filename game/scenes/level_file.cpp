@@ -1,7 +1,10 @@
 #include "game/scenes/level_file.h"
 
 #include <algorithm>
-#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <set>
 
 #include "game/settings/ai_settings.h"
@@ -33,9 +36,19 @@ void CheckPoint(const LevelFile& level, const std::string& place, const std::vec
 }  // namespace
 
 std::string FormatNumber(float value) {
-  char buffer[32];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
+  // The shortest text that reads back as the same float, fixed or scientific, whichever is
+  // shorter (fixed on a tie). Built on printf: the web build's library has no float to_chars.
+  if (!std::isfinite(value)) return std::isnan(value) ? "nan" : (value < 0 ? "-inf" : "inf");
+  char scientific[32];
+  int digits = 1;
+  for (; digits <= 9; ++digits) {
+    std::snprintf(scientific, sizeof scientific, "%.*e", digits - 1, static_cast<double>(value));
+    if (std::strtof(scientific, nullptr) == value) break;
+  }
+  const int exponent = std::atoi(std::strchr(scientific, 'e') + 1);
+  char fixed[64];
+  std::snprintf(fixed, sizeof fixed, "%.*f", std::max(0, digits - 1 - exponent), static_cast<double>(value));
+  return std::strlen(fixed) <= std::strlen(scientific) ? fixed : scientific;
 }
 
 void LevelFile::Fail(const std::string& place, const std::string& what) const {

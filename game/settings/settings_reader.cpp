@@ -1,6 +1,7 @@
 #include "game/settings/settings_reader.h"
 
-#include <charconv>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -73,11 +74,14 @@ std::string ExpectedGot(std::string_view expected, nlohmann::json::value_t got) 
 
 double ShortestDouble(float value) {
   if (!std::isfinite(value)) return static_cast<double>(value);
+  // The fewest significant digits that read back as the same float (printf, not to_chars:
+  // the web build's standard library has no floating-point to_chars).
   char buffer[64];
-  const auto written = std::to_chars(buffer, buffer + sizeof(buffer), value);
-  double shortest = static_cast<double>(value);
-  std::from_chars(buffer, written.ptr, shortest);
-  return shortest;
+  for (int digits = 1; digits <= 9; ++digits) {
+    std::snprintf(buffer, sizeof buffer, "%.*g", digits, static_cast<double>(value));
+    if (std::strtof(buffer, nullptr) == value) break;
+  }
+  return std::strtod(buffer, nullptr);
 }
 
 }  // namespace Detail
