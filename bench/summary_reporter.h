@@ -17,7 +17,7 @@ class SummaryReporter : public benchmark::ConsoleReporter {
     // With --benchmark_repetitions the median stands for the benchmark, else its one run.
     for (const Run& run : runs) {
       if (run.error_occurred) continue;
-      const double ns = run.GetAdjustedRealTime() * Scale(run.time_unit);
+      const double ns = run.GetAdjustedCPUTime() * Scale(run.time_unit);  // CPU: steadier on a busy machine
       const std::string name = run.run_name.str();
       if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
         nanoseconds_[name] = ns;
@@ -29,7 +29,7 @@ class SummaryReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::ReportRuns(runs);
   }
 
-  // Real time per iteration in nanoseconds, or a negative value if it did not run.
+  // CPU time per iteration in nanoseconds, or a negative value if it did not run.
   double Ns(const std::string& name) const {
     auto it = nanoseconds_.find(name);
     return it == nanoseconds_.end() ? -1.0 : it->second;
