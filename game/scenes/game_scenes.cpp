@@ -13,12 +13,14 @@
 #include "framework/modules/preparation_game_example/show_completed_and_failed_view.h"
 #include "game/boot/entry_point.h"
 #include "game/scenes/build_list_file.h"
+#include "game/scenes/demo_scenes.h"
 #include "game/scenes/level_builder.h"
 #include "game/scenes/presentation_scenes.h"
 #include "game/scenes/preparation_screen.h"
 #include "game/scenes/rewards_file.h"
 #include "game/scenes/scene_names.h"
 #include "game/scenes/screens_scene.h"
+#include "game/services/ads_service.h"
 #include "game/services/game_service.h"
 #include "game/settings/content_error.h"
 
@@ -48,6 +50,8 @@ void BuildUISceneWith(Engine::Scene& scene, const RewardsFile& rewards) {
   Engine::GameObject& context = AddContext(scene);
   // The screens first: their continue handlers must run before GameService moves the level on.
   BuildScreens(scene, *context.GetComponent<Engine::Di::Context>(), rewards);
+  // Before GameService too, so the ad flag of the level just finished decides.
+  scene.CreateObject("AdsService").AddComponent<Services::AdsService>();
   scene.CreateObject("GameService").AddComponent<Services::GameService>();
 }
 
@@ -77,6 +81,8 @@ void RegisterGameScenes(Engine::World& world, const std::filesystem::path& conte
       {kFirstCarScene, BuildFirstCarScene},
       {kFirstTrackScene, BuildFirstTrackScene},
       {kCreatorCharacterScene, BuildCreatorCharacterScene},
+      {kDemoVibrationsScene, BuildDemoVibrationsScene},
+      {kDemoMetaScene, BuildDemoMetaScene},
   };
   // Every data file is read now, so a broken level stops the start instead of a race.
   auto levels = std::make_shared<std::map<std::string, LevelFile>>();

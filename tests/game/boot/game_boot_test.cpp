@@ -214,9 +214,9 @@ TEST(GameBootTest, ContentErrorsStopTheStartNamingFileAndPlace) {
       {"settings/SceneManagementSettings.json", [](auto& j) { j["scenes"] = 1; },
        {"SceneManagementSettings.json", "scenes", "unknown key"}},
       {"build_list.json", [](auto& j) { j["scenes"].push_back("scenes/NoSuchScene"); },
-       {"build_list.json", "scenes[7]", "NoSuchScene"}},
+       {"build_list.json", "scenes[9]", "NoSuchScene"}},
       {"build_list.json", [](auto& j) { j["scenes"].push_back("other/UIScene"); },
-       {"build_list.json", "scenes[7]", "twice"}},
+       {"build_list.json", "scenes[9]", "twice"}},
       {"levels/Level2Scene.json", [](auto& j) { j["fogEnd"] = 10; }, {"Level2Scene.json", "fogEnd", "unknown key"}},
   };
   for (const Case& c : cases) {
