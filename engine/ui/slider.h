@@ -5,6 +5,7 @@
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/ui/callback_list.h"
+#include "engine/ui/rect_transform.h"
 
 namespace Engine::Ui {
 
