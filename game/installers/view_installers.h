@@ -17,7 +17,7 @@ namespace TessarinFramework::Game {
 template <class TView>
 class ViewInstaller : public Engine::Di::Installer {
  public:
-  void InstallBindings() override { GetContainer().BindFromHierarchy<TView>(/*nonLazy=*/true); }
+  void InstallBindings() override { GetContainer().template BindFromHierarchy<TView>(/*nonLazy=*/true); }
 };
 
 // The HUD's view (the UI scene).
