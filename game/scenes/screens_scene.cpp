@@ -119,26 +119,29 @@ void BuildRemoteControl(Scene& scene) {
   camera.SetFieldOfView(50.f);
 
   GameObject& holder = scene.CreateObject(kRemoteControlHolder, &cameraObject);
+  // The body turns and sinks as the finger moves; the model below it is tipped towards the
+  // camera once, so the remote shows its face.
   GameObject& body = scene.CreateObject(UI::RemoteControl::kRemoteControlChild, &holder);
   body.GetTransform().SetLocalPosition({0.f, -2.25f, 7.f});
-  body.GetTransform().SetLocalEulerAngles({-28.f, 0.f, 0.f});  // tipped towards the camera
-  body.GetTransform().SetLocalScale(glm::vec3(0.75f));
+  GameObject& model = scene.CreateObject("Model", &body);
+  model.GetTransform().SetLocalEulerAngles({-28.f, 0.f, 0.f});
+  model.GetTransform().SetLocalScale(glm::vec3(0.75f));
   const glm::vec4 caseColor{0.16f, 0.18f, 0.26f, 1.f};
-  MakePart(scene, body, "Case", {0.f, 0.f, 0.f}, Engine::MakeBox({2.2f, 0.6f, 1.3f}), caseColor);
-  MakePart(scene, body, "Plate", {0.f, 0.32f, 0.f}, Engine::MakeBox({1.9f, 0.06f, 1.05f}), {0.32f, 0.35f, 0.46f, 1.f});
-  MakePart(scene, body, "Grip", {0.f, -0.45f, -0.35f}, Engine::MakeBox({0.5f, 0.6f, 0.5f}), caseColor);
+  MakePart(scene, model, "Case", {0.f, 0.f, 0.f}, Engine::MakeBox({2.2f, 0.6f, 1.3f}), caseColor);
+  MakePart(scene, model, "Plate", {0.f, 0.32f, 0.f}, Engine::MakeBox({1.9f, 0.06f, 1.05f}), {0.32f, 0.35f, 0.46f, 1.f});
+  MakePart(scene, model, "Grip", {0.f, -0.45f, -0.35f}, Engine::MakeBox({0.5f, 0.6f, 0.5f}), caseColor);
   for (float side : {-1.f, 1.f}) {
-    GameObject& stick = MakePart(scene, body, side < 0 ? "StickLeft" : "StickRight", {0.55f * side, 0.5f, 0.05f},
+    GameObject& stick = MakePart(scene, model, side < 0 ? "StickLeft" : "StickRight", {0.55f * side, 0.5f, 0.05f},
                                  Engine::MakeCylinder(0.06f, 0.36f, 10), {0.75f, 0.78f, 0.85f, 1.f});
     MakePart(scene, stick, "Knob", {0.f, 0.2f, 0.f}, Engine::MakeSphere(0.13f, 8, 12), {1.f, 0.3f, 0.15f, 1.f});
   }
-  GameObject& antenna = MakePart(scene, body, "Antenna", {0.85f, 0.8f, 0.45f}, Engine::MakeCylinder(0.035f, 1.2f, 8),
+  GameObject& antenna = MakePart(scene, model, "Antenna", {0.85f, 0.8f, 0.45f}, Engine::MakeCylinder(0.035f, 1.2f, 8),
                                  {0.7f, 0.72f, 0.78f, 1.f});
   antenna.GetTransform().SetLocalEulerAngles({0.f, 0.f, -12.f});
   MakePart(scene, antenna, "Tip", {0.f, 0.62f, 0.f}, Engine::MakeSphere(0.07f, 6, 8), {1.f, 0.8f, 0.2f, 1.f});
-  MakePart(scene, body, "Light", {-0.75f, 0.36f, 0.42f}, Engine::MakeSphere(0.07f, 6, 8), {0.3f, 1.f, 0.45f, 1.f});
+  MakePart(scene, model, "Light", {-0.75f, 0.36f, 0.42f}, Engine::MakeSphere(0.07f, 6, 8), {0.3f, 1.f, 0.45f, 1.f});
   // The trigger turns about its top edge, at the front of the case.
-  GameObject& trigger = scene.CreateObject("Trigger", &body);
+  GameObject& trigger = scene.CreateObject("Trigger", &model);
   trigger.GetTransform().SetLocalPosition({0.f, -0.3f, 0.66f});
   MakePart(scene, trigger, "Blade", {0.f, -0.25f, 0.05f}, Engine::MakeBox({0.34f, 0.5f, 0.14f}), Colors::kOrange);
 

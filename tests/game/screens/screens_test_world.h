@@ -1,0 +1,89 @@
+#pragma once
+// ScreensTestWorld: the game's whole-run objects and the start-up UI scene with its screens
+// (HUD, remote control, finish, reward progress) and GameService, for the screens' tests.
+// Signals are fired on the real bus, taps go through the real input, and "Level1Scene" /
+// "Level2Scene" are empty stand-ins the level manager can load.
+#include <string>
+#include <vector>
+
+#include "engine/core/game_object.h"
+#include "engine/core/world.h"
+#include "engine/storage/stored_settings.h"
+#include "game/boot/boot_test_world.h"
+#include "game/scenes/game_scenes.h"
+#include "game/scenes/rewards_file.h"
+#include "game/signals/game_signals.h"
+#include "game/signals/signal_trace_data.h"
+#include "game/views/collect_progress_view.h"
+
+namespace TessarinFramework::Game::Testing {
+
+// Default records with lap counts per level (level 1 first).
+inline GameSettingsFiles ScreenSettings(std::vector<int> laps = {3}) {
+  GameSettingsFiles files = MakeSettings();
+  files.game.levelsSettings.levels.clear();
+  for (int n : laps) files.game.levelsSettings.levels.push_back({n});
+  return files;
+}
+
+class ScreensTestWorld : public BootTestWorld {
+ public:
+  struct Options {
+    GameSettingsFiles settings = ScreenSettings();
+    Scenes::RewardsFile rewards = Scenes::RewardsFile::BuiltIn();
+    int storedLevel = 0;              // 0: none stored (level 1)
+    bool holdInTheFirstFrame = false;  // the finger is down when the screens run their first frame
+  };
+
+  ScreensTestWorld() : ScreensTestWorld(Options{}) {}
+  explicit ScreensTestWorld(GameSettingsFiles settings) : ScreensTestWorld(Options{.settings = std::move(settings)}) {}
+  explicit ScreensTestWorld(Options options)
+      : BootTestWorld({"EntryPointScene", "PreparationScene", "UIScene", "Level1Scene", "Level2Scene"},
+                      std::move(options.settings)) {
+    Scenes().RegisterBuilder("UIScene", [rewards = options.rewards](Engine::Scene& scene) {
+      Scenes::BuildUISceneWith(scene, rewards);
+    });
+    if (options.storedLevel > 0) Storage().SetInt(Managers::LevelsManager::kCurrentLevelKey, options.storedLevel);
+    MakeProjectLive();
+    LoadScene("UIScene");
+    if (options.holdInTheFirstFrame) Press();
+    Step();  // the screens' first frame: they hide what they hide before it
+  }
+
+  // The first component of a type among the loaded scenes, inactive objects included.
+  template <class T>
+  T& Get() {
+    auto all = GetWorld().FindAll<T>(true);
+    EXPECT_FALSE(all.empty()) << "no component of the asked type is loaded";
+    return *all.front();
+  }
+  // The object of that name, active or not.
+  Engine::GameObject& Object(const std::string& name) {
+    auto objects = GetWorld().FindObjectsByName(name);
+    EXPECT_FALSE(objects.empty()) << name;
+    return *objects.front();
+  }
+  // Fires a signal on the whole-run bus.
+  template <class S>
+  void Fire(const S& signal) {
+    Bus().Fire(signal);
+  }
+  // A race of three won by the player at `place` (1 = first) of level `level`.
+  void CompleteLevel(int place = 1, int level = 1) {
+    std::vector<std::string> leaders = {"Josh", "Stacy"};
+    leaders.insert(leaders.begin() + std::min(place - 1, 2), "Player 1");
+    Fire(Signals::LevelCompletedSignal(true, place, leaders, level));
+  }
+  // A tap in the middle of the screen: press in the next frame, release in the one after.
+  void TapAndStep() {
+    Tap();
+    Step(2);
+  }
+  Engine::StoredSettings& Stored() { return GetWorld().Storage(); }
+  int StoredProgressIndex(int absent = 0) {
+    return Stored().GetInt(Views::CollectProgressView::kProgressIndexKey, absent);
+  }
+  float StoredCollectProgress() { return Stored().GetFloat(Views::CollectProgressView::kCollectProgressKey, 0.f); }
+};
+
+}  // namespace TessarinFramework::Game::Testing
