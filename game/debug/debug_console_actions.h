@@ -23,6 +23,8 @@
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/core/world.h"
+// Its injected method is complete here, so AddComponent can inject it anywhere.
+#include "engine/di/container.h"
 
 namespace TessarinFramework::Game {
 
