@@ -130,7 +130,7 @@ bool PublisherSdk::ShowInterstitial(std::string_view placement, std::function<vo
     return true;
   }
   interstitial_.object = &MakePlaceholder(world_, kInterstitialObjectName, {0.f, 0.f},
-                                          glm::vec4(0.06f, 0.06f, 0.08f, 0.96f), kAdvertisementText, 96);
+                                          glm::vec4(0.06f, 0.06f, 0.08f, 1.f), kAdvertisementText, 96);
   return true;
 }
 
