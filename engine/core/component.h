@@ -83,6 +83,7 @@ class Component : public std::enable_shared_from_this<Component> {
 
   GameObject* owner_ = nullptr;
   InjectFn inject_ = nullptr;     // set by AddComponent<T> when T has a Constructor
+  const void* typeKey_ = nullptr; // set by AddComponent<T>: names the component's exact class
   bool enabled_ = true;           // the component's own flag
   bool enabledState_ = false;     // OnEnabled sent and not yet undone by OnDisabled
   bool created_ = false;          // OnCreated sent

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -61,6 +62,7 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
     auto component = std::make_shared<T>(std::forward<Args>(args)...);
     T& ref = *component;
     if constexpr (Di::Injectable<T>) component->inject_ = &Di::InjectInto<T>;
+    component->typeKey_ = TypeKey<T>();
     Attach(std::move(component));
     return ref;
   }
@@ -69,14 +71,14 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   template <class T>
   T* GetComponent() const {
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyed()) return t;
+      if (auto* t = As<T>(c.get()); t && !c->IsDestroyed()) return t;
     return nullptr;
   }
   template <class T>
   std::vector<T*> GetComponents() const {
     std::vector<T*> out;
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyed()) out.push_back(t);
+      if (auto* t = As<T>(c.get()); t && !c->IsDestroyed()) out.push_back(t);
     return out;
   }
   // Depth-first over this object and its descendants (inactive ones only when asked).
@@ -123,6 +125,30 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   friend class Transform;
   friend class World;
   friend class Scene;
+
+  // A key per component class: the address of a variable of that class's own.
+  template <class T>
+  static const void* TypeKey() {
+    static const char key = 0;
+    return &key;
+  }
+  // dynamic_cast<T*>(c), with the answer remembered per exact class of c: it depends on the
+  // class alone, and searching the class tree on every lookup was the largest single cost of
+  // a headless frame (the UI layout and the physics look components up every frame).
+  template <class T>
+  static T* As(Component* c) {
+    if constexpr (requires(Component* p) { static_cast<T*>(p); }) {
+      if (!c->typeKey_) return dynamic_cast<T*>(c);
+      static std::vector<std::pair<const void*, bool>> known;  // (class, is a T); one main thread
+      for (const auto& [key, isT] : known)
+        if (key == c->typeKey_) return isT ? static_cast<T*>(c) : nullptr;
+      T* t = dynamic_cast<T*>(c);
+      known.emplace_back(c->typeKey_, t != nullptr);
+      return t;
+    } else {
+      return dynamic_cast<T*>(c);
+    }
+  }
 
   void Attach(std::shared_ptr<Component> component);
   void OnHierarchyChanged(bool wasActiveInHierarchy);

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "engine/core/handle.h"
 #include "engine/core/world.h"
 #include "game/cars/drift_control.h"
 #include "game/cars/player_control.h"
@@ -25,8 +26,15 @@ bool CarefulBotHolds(const PlayerControl& car, float& safeSpeed) {
 
 Engine::Input::Feed MakeCarefulBotFeed(Engine::World& world) {
   auto safeSpeed = std::make_shared<float>(kCarefulBotDefaultSafeSpeed);
-  return [&world, safeSpeed](Engine::Input& input) {
-    const PlayerControl* car = world.FindFirstActive<PlayerControl>();
+  // The car found last is kept while it exists and stays active: searching every object of
+  // every scene each frame was a quarter of a headless race's time.
+  auto found = std::make_shared<Engine::Weak<PlayerControl>>();
+  return [&world, safeSpeed, found](Engine::Input& input) {
+    const PlayerControl* car = found->Get();
+    if (!car || !car->GetGameObject().IsActiveInHierarchy()) {
+      *found = world.FindFirstActive<PlayerControl>();
+      car = found->Get();
+    }
     const bool hold = !car || CarefulBotHolds(*car, *safeSpeed);
     if (hold != input.PointerHeld()) input.PushPointer(hold, input.ScreenSize() * 0.5f);
   };
