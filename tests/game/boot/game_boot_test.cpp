@@ -147,7 +147,7 @@ TEST(GameBootTest, StartLevelActsAsTheStoredNumber) {
     int loaded;
     const char* scene;
   };
-  for (const Case c : {Case{std::nullopt, 1, "Level1Scene"}, Case{3, 3, "Level3Scene"}, Case{5, 5, "Level2Scene"},
+  for (const Case c : {Case{std::nullopt, 1, "Level1Scene"}, Case{3, 3, "Level3Scene"}, Case{8, 8, "Level2Scene"},
                        Case{0, 1, "Level1Scene"}, Case{-3, 1, "Level1Scene"}}) {
     SCOPED_TRACE(c.level ? std::to_string(*c.level) : "none");
     GameRun run(nullptr, c.level);
@@ -214,9 +214,9 @@ TEST(GameBootTest, ContentErrorsStopTheStartNamingFileAndPlace) {
       {"settings/SceneManagementSettings.json", [](auto& j) { j["scenes"] = 1; },
        {"SceneManagementSettings.json", "scenes", "unknown key"}},
       {"build_list.json", [](auto& j) { j["scenes"].push_back("scenes/NoSuchScene"); },
-       {"build_list.json", "scenes[9]", "NoSuchScene"}},
+       {"build_list.json", "scenes[12]", "NoSuchScene"}},
       {"build_list.json", [](auto& j) { j["scenes"].push_back("other/UIScene"); },
-       {"build_list.json", "scenes[9]", "twice"}},
+       {"build_list.json", "scenes[12]", "twice"}},
       {"levels/Level2Scene.json", [](auto& j) { j["fogEnd"] = 10; }, {"Level2Scene.json", "fogEnd", "unknown key"}},
   };
   for (const Case& c : cases) {
