@@ -3,7 +3,9 @@
 // (HUD, remote control, finish, reward progress) and GameService, for the screens' tests.
 // Signals are fired on the real bus, taps go through the real input, and "Level1Scene" /
 // "Level2Scene" are empty stand-ins the level manager can load.
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/game_object.h"
@@ -11,6 +13,7 @@
 #include "engine/storage/stored_settings.h"
 #include "game/boot/boot_test_world.h"
 #include "game/scenes/game_scenes.h"
+#include "game/scenes/presentation_scenes.h"
 #include "game/scenes/rewards_file.h"
 #include "game/signals/game_signals.h"
 #include "game/signals/signal_trace_data.h"
@@ -19,8 +22,8 @@
 namespace TessarinFramework::Game::Testing {
 
 // Default records with lap counts per level (level 1 first).
-inline GameSettingsFiles ScreenSettings(std::vector<int> laps = {3}) {
-  GameSettingsFiles files = MakeSettings();
+inline GameSettingsFiles ScreenSettings(std::vector<int> laps = {3}, std::vector<std::string> order = {}) {
+  GameSettingsFiles files = MakeSettings({"PreparationScene"}, std::move(order));
   files.game.levelsSettings.levels.clear();
   for (int n : laps) files.game.levelsSettings.levels.push_back({n});
   return files;
@@ -32,14 +35,21 @@ class ScreensTestWorld : public BootTestWorld {
     GameSettingsFiles settings = ScreenSettings();
     Scenes::RewardsFile rewards = Scenes::RewardsFile::BuiltIn();
     int storedLevel = 0;              // 0: none stored (level 1)
+    // Scenes after the start-up ones; the presentation scenes get their real builders, any
+    // other name is an empty stand-in.
+    std::vector<std::string> levelScenes = {"Level1Scene", "Level2Scene"};
     bool holdInTheFirstFrame = false;  // the finger is down when the screens run their first frame
   };
 
   ScreensTestWorld() : ScreensTestWorld(Options{}) {}
   explicit ScreensTestWorld(GameSettingsFiles settings) : ScreensTestWorld(Options{.settings = std::move(settings)}) {}
   explicit ScreensTestWorld(Options options)
-      : BootTestWorld({"EntryPointScene", "PreparationScene", "UIScene", "Level1Scene", "Level2Scene"},
-                      std::move(options.settings)) {
+      : BootTestWorld(BuildList(options.levelScenes), std::move(options.settings)) {
+    for (const auto& [name, builder] : std::initializer_list<std::pair<const char*, Engine::SceneBuilder>>{
+             {Scenes::kFirstCarScene, Scenes::BuildFirstCarScene},
+             {Scenes::kFirstTrackScene, Scenes::BuildFirstTrackScene},
+             {Scenes::kCreatorCharacterScene, Scenes::BuildCreatorCharacterScene}})
+      Scenes().RegisterBuilder(name, builder);
     Scenes().RegisterBuilder("UIScene", [rewards = options.rewards](Engine::Scene& scene) {
       Scenes::BuildUISceneWith(scene, rewards);
     });
@@ -48,6 +58,12 @@ class ScreensTestWorld : public BootTestWorld {
     LoadScene("UIScene");
     if (options.holdInTheFirstFrame) Press();
     Step();  // the screens' first frame: they hide what they hide before it
+  }
+
+  static std::vector<std::string> BuildList(const std::vector<std::string>& levels) {
+    std::vector<std::string> list = {"EntryPointScene", "PreparationScene", "UIScene"};
+    list.insert(list.end(), levels.begin(), levels.end());
+    return list;
   }
 
   // The first component of a type among the loaded scenes, inactive objects included.
