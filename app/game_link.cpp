@@ -4,7 +4,11 @@
 
 #include "app/demo_scene.h"
 #include "app/headless_runner.h"
+#include "engine/console/debug_console.h"
 #include "engine/core/world.h"
+#include "engine/sdk/publisher_sdk.h"
+#include "engine/sdk/remote_config.h"
+#include "game/debug/debug_tools.h"
 #include "game/boot/game_boot.h"
 #include "game/cars/careful_bot.h"
 #include "game/settings/content_error.h"
@@ -41,12 +45,22 @@ void AddDemoSceneIfAsked(Engine::World& world, const RacerOptions& options) {
 }  // namespace
 
 void InstallGameInto(Engine::World& world, const GameLaunch& launch) {
+  const RacerOptions& options = *launch.options;
+  // The publisher's SDK comes first: the whole-run container binds its remote values.
+  Engine::Sdk::InstallPublisherSdk(world, {launch.dataDir});
+  Engine::Sdk::InstallRemoteConfig(world, {launch.dataDir, options.remote});
   Game::GameBootOptions boot;
   boot.contentDir = launch.contentDir;
-  boot.startLevel = launch.options->level;
+  boot.startLevel = options.level;
   Game::InstallGame(world, boot);
-  AddDemoSceneIfAsked(world, *launch.options);
-  InstallBot(world, launch.options->bot);
+  Game::InstallDebugTools(world);
+  if (!options.console.empty()) {
+    std::vector<std::pair<std::string, double>> presses;
+    for (const ConsolePress& press : options.console) presses.emplace_back(press.label, press.seconds);
+    Engine::Console::ScheduleConsolePresses(world, presses);
+  }
+  AddDemoSceneIfAsked(world, options);
+  InstallBot(world, options.bot);
 }
 
 void StartGameIn(Engine::World& world, const GameLaunch& launch) {

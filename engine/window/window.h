@@ -5,6 +5,11 @@
 // Input in pixels with the origin at the bottom left of the frame buffer. The frame
 // buffer's size is the World's screen size (updated on every resize). Closing the window
 // ends the run; the caller then destroys the World.
+//
+// In the browser the page lays the canvas out; every PollEvents gives the canvas as many
+// pixels as its CSS box shows (times the device pixel ratio). The mouse and touches on the
+// canvas are read from the page's events directly, since the GLFW port reports a touch at
+// the last mouse position.
 #include <string>
 
 #include <glm/glm.hpp>
@@ -57,6 +62,7 @@ class Window {
 
  private:
   static void OnMouseButton(GLFWwindow* w, int button, int action, int mods);
+  static void OnKey(GLFWwindow* w, int key, int scancode, int action, int mods);
   static void OnCursorPos(GLFWwindow* w, double x, double y);
   static void OnFramebufferSize(GLFWwindow* w, int width, int height);
   glm::vec2 ToScreen(double x, double y) const;
@@ -64,6 +70,21 @@ class Window {
   GLFWwindow* window_ = nullptr;
   World* world_ = nullptr;
   bool es_ = false;
+
+#ifdef __EMSCRIPTEN__
+  friend struct WebEvents;
+  // Gives the canvas the pixels its CSS box shows; tells the World when that changed.
+  void SyncCanvasSize();
+  // A page position (CSS pixels from the canvas's top left) in frame-buffer pixels.
+  glm::vec2 FromPage(double x, double y) const;
+  // Feeds a press or release once per change (mouse and touch share the one finger).
+  void SetFinger(bool down, glm::vec2 position);
+
+  bool fingerDown_ = false;
+  glm::vec2 fingerAt_{0.f};
+  long touchId_ = -1;  // the touch that is the finger; -1: none
+  glm::ivec2 canvasSize_{0};
+#endif
 };
 
 }  // namespace Engine
