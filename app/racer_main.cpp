@@ -15,6 +15,7 @@
 #include "engine/log/log.h"
 #include "engine/storage/data_dir.h"
 #include "engine/storage/file_stored_settings.h"
+#include "engine/storage/local_storage_settings.h"
 #include "engine/trace/trace.h"
 
 namespace Racer {
@@ -85,7 +86,12 @@ int Main(int argc, char** argv) {
   config.developmentBuild = true;
 #endif
   config.log = log;
+#ifdef __EMSCRIPTEN__
+  // The page's file system is gone with the tab; the browser keeps local storage.
+  config.storedSettings = std::make_shared<Engine::LocalStorageSettings>(std::string(Engine::kLocalStorageKey), *log);
+#else
   config.storedSettings = std::make_shared<Engine::FileStoredSettings>(dataDir / Engine::kSettingsFileName, *log);
+#endif
   if (options.trace) {
     auto sink = options.trace == "-" ? std::make_shared<Engine::TraceSink>(std::filesystem::path("-"))
                                      : std::make_shared<Engine::TraceSink>(std::filesystem::path(*options.trace));

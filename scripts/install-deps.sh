@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the game need. Safe to run again:
 # it installs only what is missing. Usage: scripts/install-deps.sh [--web]
+# --web adds the web build's compiler and the browser test's chromium and Node.js.
 set -euo pipefail
 
 packages=(
@@ -13,7 +14,11 @@ packages=(
   xvfb xauth
 )
 if [[ "${1:-}" == "--web" ]]; then
-  packages+=(emscripten node-acorn chromium nodejs npm)
+  packages+=(emscripten node-acorn chromium)
+  # Node.js and npm may come from another packaging (npm bundled with nodejs); Debian's
+  # packages are only needed where the commands are missing.
+  command -v node >/dev/null || packages+=(nodejs)
+  command -v npm >/dev/null || packages+=(npm)
 fi
 
 missing=()

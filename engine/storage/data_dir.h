@@ -11,6 +11,8 @@ namespace Engine {
 inline constexpr std::string_view kSettingsFileName = "prefs.json";
 // Environment variable that overrides the data folder (below the command-line option).
 inline constexpr std::string_view kDataDirEnvVar = "TESSARIN_DATA_DIR";
+// Key of the stored settings in the browser's local storage (the web build's prefs.json).
+inline constexpr std::string_view kLocalStorageKey = "tessarin-racer/prefs";
 // Name of the game's folder below the user's data home.
 inline constexpr std::string_view kDataDirAppName = "tessarin-racer";
 
