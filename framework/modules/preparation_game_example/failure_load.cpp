@@ -13,9 +13,10 @@ void FailureLoad::StartLoading(SuccessCallback /*onSuccess*/, FailedCallback onF
 
 Engine::Routine FailureLoad::SomeWorking(std::shared_ptr<FailureLoad> self) {
   Engine::Log& log = self->forRoutine_->GetWorld().GetLog();
-  log.Info("PreparationExample", std::string(kFullName) + " start wait 5 seconds");
+  const std::string name = kFullName;
+  log.Info("PreparationExample", name + " start wait 5 seconds");
   co_await Engine::WaitSeconds(static_cast<float>(kSeconds));
-  log.Info("PreparationExample", std::string(kFullName) + " finish wait 5 seconds");
+  log.Info("PreparationExample", name + " finish wait 5 seconds");
   if (self->onFailed_) self->onFailed_(kFailedMessage);
 }
 
