@@ -1,4 +1,4 @@
-// One whole race level on the real content, headless: the game booted at level 1, the careful
+// One whole race level on the real content, headless: the game booted at its first race level, the careful
 // bot on the player's car, until the level is completed. The trace must follow the signal
 // sequence of one race level, from LevelLoadingSignal to LevelCompletedSignal.
 #include <algorithm>
@@ -31,12 +31,14 @@ using nlohmann::json;
 
 const std::filesystem::path kContent = RACER_CONTENT_DIR;
 constexpr float kFrame = 1.f / 60.f;
+// The first race of the content's level order (levels 1 and 2 are presentations).
+constexpr int kFirstRaceLevel = 3;
 // Far more than a race of three laps takes.
 constexpr int kMaxFrames = 60 * 400;
 
 // The game booted at a level with the careful bot, traced.
 struct BotRace {
-  explicit BotRace(int level = 1) {
+  explicit BotRace(int level = kFirstRaceLevel) {
     log->SetCapture(true);
     Engine::WorldConfig config;
     config.log = log;
@@ -87,7 +89,7 @@ TEST(RaceEndToEndTest, ARaceLevelFollowsTheSignalSequenceFromLoadingToCompletion
   BotRace race;
   ASSERT_TRUE(race.RunToCompletion()) << "the careful bot finishes the race";
   const auto settings = Settings::GameSettingsAsset::LoadFromFile(kContent / "settings" / "GameSettings.json");
-  const int laps = settings.levelsSettings.GetLevelData(1).Circles();
+  const int laps = settings.levelsSettings.GetLevelData(kFirstRaceLevel).Circles();
   const float delay = settings.genericSettings.StartRaceDelay();
 
   std::vector<json> signals;
@@ -98,7 +100,7 @@ TEST(RaceEndToEndTest, ARaceLevelFollowsTheSignalSequenceFromLoadingToCompletion
 
   // 1. Loading starts the level.
   EXPECT_EQ(signals.front()["signal"], "LevelLoadingSignal");
-  EXPECT_EQ(signals.front()["data"]["LevelNumber"], 1);
+  EXPECT_EQ(signals.front()["data"]["LevelNumber"], kFirstRaceLevel);
   EXPECT_EQ(race.Count("LevelLoadingSignal"), 1);
 
   // 2. The countdown from the start delay, one a second, then 0 and the start; the level
@@ -123,7 +125,7 @@ TEST(RaceEndToEndTest, ARaceLevelFollowsTheSignalSequenceFromLoadingToCompletion
   EXPECT_EQ(signals[start - 1]["data"]["Countdown"], 0.0);
   const size_t loaded = IndexOf(signals, "LevelLoadedSignal");
   ASSERT_LT(loaded, signals.size());
-  EXPECT_EQ(signals[loaded]["data"]["LevelNumber"], 1);
+  EXPECT_EQ(signals[loaded]["data"]["LevelNumber"], kFirstRaceLevel);
   EXPECT_EQ(race.Count("LevelLoadedSignal"), 1);
 
   // 3. The race: laps of every car after the start, the player's place, failures and resets.
@@ -176,7 +178,7 @@ TEST(RaceEndToEndTest, ARaceLevelFollowsTheSignalSequenceFromLoadingToCompletion
             (json{{"IsPlayerWin", true},
                   {"PlayerPlace", place},
                   {"LeadersList", Services::LeadersListFor(place)},
-                  {"LevelNumber", 1}}));
+                  {"LevelNumber", kFirstRaceLevel}}));
 
   // The finish effect plays, the race camera drives the view and the fog is back to normal.
   race.world->Step(kFrame);

@@ -135,8 +135,8 @@ TEST(GameBootTest, RealContentBootsInTheDocumentedOrder) {
   std::sort(last.begin(), last.end());
   EXPECT_EQ(last, (std::vector<std::string>{"GameInitializedSignal", "LevelLoadedSignal"}));
 
-  EXPECT_EQ(run.Loaded(), (std::vector<std::string>{"EntryPointScene", "UIScene", "Level1Scene"}));
-  EXPECT_EQ(run.world->Scenes().GetActiveScene()->Name(), "Level1Scene");
+  EXPECT_EQ(run.Loaded(), (std::vector<std::string>{"EntryPointScene", "UIScene", "FirstCarScene"}));
+  EXPECT_EQ(run.world->Scenes().GetActiveScene()->Name(), "FirstCarScene");
   EXPECT_EQ(run.world->FindAll<Services::GameService>().size(), 1u);
   for (const std::string& line : run.log->Lines()) EXPECT_EQ(line.find("[ERROR]"), std::string::npos) << line;
 }
@@ -147,8 +147,9 @@ TEST(GameBootTest, StartLevelActsAsTheStoredNumber) {
     int loaded;
     const char* scene;
   };
-  for (const Case c : {Case{std::nullopt, 1, "Level1Scene"}, Case{3, 3, "Level3Scene"}, Case{8, 8, "Level2Scene"},
-                       Case{0, 1, "Level1Scene"}, Case{-3, 1, "Level1Scene"}}) {
+  // The order list of the content names the first nine levels; level 10 is past it.
+  for (const Case c : {Case{std::nullopt, 1, "FirstCarScene"}, Case{3, 3, "Level1Scene"}, Case{8, 8, "Level5Scene"},
+                       Case{10, 10, "Level4Scene"}, Case{0, 1, "FirstCarScene"}, Case{-3, 1, "FirstCarScene"}}) {
     SCOPED_TRACE(c.level ? std::to_string(*c.level) : "none");
     GameRun run(nullptr, c.level);
     ASSERT_TRUE(run.StepUntilBooted());
@@ -174,13 +175,13 @@ TEST(GameBootTest, StoredLevelCarriesOverToTheNextRun) {
     bus.Fire(Signals::ContinueSignal(false, true));
     ASSERT_TRUE(first.StepUntil([&] { return first.Count("LevelLoadedSignal") == 2; }));
     EXPECT_EQ(first.Levels().LevelNumber(), 2);
-    EXPECT_TRUE(first.world->Scenes().GetSceneByName("Level2Scene"));
+    EXPECT_TRUE(first.world->Scenes().GetSceneByName("FirstTrackScene"));
   }
   GameRun second(std::make_shared<Engine::FileStoredSettings>(file, storageLog));
   EXPECT_EQ(second.Levels().LevelNumber(), 2);
   ASSERT_TRUE(second.StepUntilBooted());
-  EXPECT_TRUE(second.world->Scenes().GetSceneByName("Level2Scene"));
-  EXPECT_FALSE(second.world->Scenes().GetSceneByName("Level1Scene"));
+  EXPECT_TRUE(second.world->Scenes().GetSceneByName("FirstTrackScene"));
+  EXPECT_FALSE(second.world->Scenes().GetSceneByName("FirstCarScene"));
 }
 
 // A copy of the real content with one file changed.
@@ -214,9 +215,9 @@ TEST(GameBootTest, ContentErrorsStopTheStartNamingFileAndPlace) {
       {"settings/SceneManagementSettings.json", [](auto& j) { j["scenes"] = 1; },
        {"SceneManagementSettings.json", "scenes", "unknown key"}},
       {"build_list.json", [](auto& j) { j["scenes"].push_back("scenes/NoSuchScene"); },
-       {"build_list.json", "scenes[12]", "NoSuchScene"}},
+       {"build_list.json", "scenes[15]", "NoSuchScene"}},
       {"build_list.json", [](auto& j) { j["scenes"].push_back("other/UIScene"); },
-       {"build_list.json", "scenes[12]", "twice"}},
+       {"build_list.json", "scenes[15]", "twice"}},
       {"levels/Level2Scene.json", [](auto& j) { j["fogEnd"] = 10; }, {"Level2Scene.json", "fogEnd", "unknown key"}},
   };
   for (const Case& c : cases) {

@@ -375,7 +375,7 @@ class ResetAllProgressTest : public ::testing::Test {
 TEST_F(ResetAllProgressTest, ANewStartAfterTheResetBeginsAgainAtLevelOne) {
   {
     Run first(folder_.Path(), /*startLevel=*/3);
-    EXPECT_EQ(first.WaitForLevel(), "Level3Scene");
+    EXPECT_EQ(first.WaitForLevel(), "Level1Scene");
     EXPECT_EQ(first.Levels().LevelNumber(), 3);
     first.world->Storage().SetInt("ProgressIndex", 2);
     DebugConsole& console = first.world->System<DebugConsole>();
@@ -388,7 +388,7 @@ TEST_F(ResetAllProgressTest, ANewStartAfterTheResetBeginsAgainAtLevelOne) {
     EXPECT_FALSE(first.world->Storage().HasKey("ProgressIndex"));
   }
   Run second(folder_.Path());
-  EXPECT_EQ(second.WaitForLevel(), "Level1Scene");
+  EXPECT_EQ(second.WaitForLevel(), "FirstCarScene");
   EXPECT_EQ(second.Levels().LevelNumber(), 1);
 }
 
