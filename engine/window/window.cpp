@@ -197,6 +197,7 @@ bool Window::Open(const WindowOptions& options) {
   glfwMakeContextCurrent(window_);
   glfwSwapInterval(options.vsync ? 1 : 0);
   glfwSetWindowUserPointer(window_, this);
+  glfwSetKeyCallback(window_, OnKey);
 #ifdef __EMSCRIPTEN__
   emscripten_set_mousedown_callback(kCanvas, this, false, WebEvents::MouseDown);
   emscripten_set_mousemove_callback(kCanvas, this, false, WebEvents::MouseMove);
@@ -210,7 +211,6 @@ bool Window::Open(const WindowOptions& options) {
   SyncCanvasSize();
 #else
   glfwSetMouseButtonCallback(window_, OnMouseButton);
-  glfwSetKeyCallback(window_, OnKey);
   glfwSetCursorPosCallback(window_, OnCursorPos);
   glfwSetFramebufferSizeCallback(window_, OnFramebufferSize);
 #endif

@@ -4,13 +4,14 @@
 //   - the runtime starts and the game loads its first level (read from its trace lines),
 //   - the canvas keeps a 9:16 portrait box on the desktop and fills the phone's screen, with
 //     as many pixels as the device pixel ratio asks for,
-//   - a hold on the canvas (mouse, then touch) reaches the game as the finger,
+//   - a hold on the canvas (mouse on the desktop, a touch on the phone) drives the car of a
+//     race, and a hold in the top-left corner opens the debug console (positions map right),
 //   - the frame is really drawn (the screenshot's canvas area is not one flat colour),
 //   - the stored settings land in local storage under the game's key, and a stored level
 //     number is where the game starts after a reload.
 // Screenshots go to the folder given by --out (default: build/web-smoke/).
 //
-// Usage: node smoke.mjs [--web DIR] [--out DIR] [--chromium PATH] [--seconds S]
+// Usage: node smoke.mjs [--web DIR] [--out DIR] [--chromium PATH] [--seconds S] [--race-scene NAME]
 // Exit code 0 when every check passed, 1 otherwise.
 import { mkdir } from 'node:fs/promises';
 import { existsSync } from 'node:fs';
@@ -36,6 +37,8 @@ const loadTimeoutMs = Number(option('--seconds', '90')) * 1000;
 // The stored-settings key of the web build (engine/storage/data_dir.h) and the level key.
 const kStorageKey = 'tessarin-racer/prefs';
 const kLevelKey = 'CurrentLevelNumber';
+// A race scene of the build list, loaded directly for the finger checks.
+const raceScene = option('--race-scene', 'Level1Scene');
 
 // Decodes the 8-bit, non-interlaced RGB/RGBA PNGs that chromium's screenshots are.
 function decodePng(buffer) {
@@ -94,17 +97,21 @@ function decodePng(buffer) {
   return { width, height, pixels };
 }
 
-// How varied the picture is: distinct colours (4 bits a channel) and the share of the
-// most common one. A blank or cleared canvas has one colour covering nearly everything.
+// How varied the picture is: distinct colours (4 bits a channel), the share of the most
+// common one, and the mean brightness (0..255). A blank or cleared canvas has one colour
+// covering nearly everything.
 function colourStats({ width, height, pixels }) {
   const counts = new Map();
+  let brightness = 0;
   for (let i = 0; i < width * height; ++i) {
-    const key = ((pixels[i * 4] >> 4) << 8) | ((pixels[i * 4 + 1] >> 4) << 4) | (pixels[i * 4 + 2] >> 4);
+    const r = pixels[i * 4], g = pixels[i * 4 + 1], b = pixels[i * 4 + 2];
+    const key = ((r >> 4) << 8) | ((g >> 4) << 4) | (b >> 4);
     counts.set(key, (counts.get(key) ?? 0) + 1);
+    brightness += 0.299 * r + 0.587 * g + 0.114 * b;
   }
   let top = 0;
   for (const n of counts.values()) top = Math.max(top, n);
-  return { distinct: counts.size, topShare: top / (width * height) };
+  return { distinct: counts.size, topShare: top / (width * height), brightness: brightness / (width * height) };
 }
 
 const failures = [];
@@ -113,125 +120,176 @@ function check(ok, what) {
   if (!ok) failures.push(what);
 }
 
-// Opens the game on one kind of device and runs the checks; returns when done.
-async function runOn(browser, origin, device) {
-  const context = await browser.newContext(device.context);
-  const page = await context.newPage();
-  const traceLines = [];
-  const problems = [];
-  page.on('console', (message) => {
-    const text = message.text();
-    if (text.startsWith('{')) traceLines.push(text);
-    else console.log(`  [${device.name} page] ${text}`);
-  });
-  page.on('pageerror', (error) => problems.push(String(error)));
+// One page of the game on one kind of device: its trace lines, errors and pointer.
+class GamePage {
+  constructor(context, page, device) {
+    this.context = context;
+    this.page = page;
+    this.device = device;
+    this.trace = [];
+    this.problems = [];
+    page.on('console', (message) => {
+      const text = message.text();
+      if (text.startsWith('{')) {
+        try {
+          this.trace.push(JSON.parse(text));
+        } catch {
+          // not a trace line after all
+        }
+      } else {
+        console.log(`  [${device.name} page] ${text}`);
+      }
+    });
+    page.on('pageerror', (error) => this.problems.push(String(error)));
+  }
 
-  const traced = (predicate) => traceLines.some((line) => {
-    try {
-      return predicate(JSON.parse(line));
-    } catch {
-      return false;
+  static async open(browser, device) {
+    const context = await browser.newContext(device.context);
+    return new GamePage(context, await context.newPage(), device);
+  }
+
+  signals(name) {
+    return this.trace.filter((r) => r.signal === name);
+  }
+
+  async waitFor(predicate, ms) {
+    for (const end = Date.now() + ms; Date.now() < end && this.problems.length === 0 && !predicate();)
+      await this.page.waitForTimeout(100);
+    return predicate();
+  }
+
+  async canvasBox() {
+    return this.page.evaluate(() => {
+      const c = document.getElementById('canvas');
+      const r = c.getBoundingClientRect();
+      return { x: r.x, y: r.y, width: r.width, height: r.height, pixelWidth: c.width, pixelHeight: c.height,
+               dpr: window.devicePixelRatio, innerWidth: window.innerWidth, innerHeight: window.innerHeight };
+    });
+  }
+
+  // A screenshot of the page saved as NAME.png, and the colour statistics of its canvas.
+  async shoot(name) {
+    const box = await this.canvasBox();
+    const image = decodePng(await this.page.screenshot({ path: join(outDir, `${this.device.name}-${name}.png`) }));
+    const scale = image.width / box.innerWidth;
+    const left = Math.floor(box.x * scale), top = Math.floor(box.y * scale);
+    const width = Math.min(Math.floor(box.width * scale), image.width - left);
+    const height = Math.min(Math.floor(box.height * scale), image.height - top);
+    const pixels = Buffer.alloc(width * height * 4);
+    for (let y = 0; y < height; ++y)
+      image.pixels.copy(pixels, y * width * 4, ((top + y) * image.width + left) * 4, ((top + y) * image.width + left + width) * 4);
+    return colourStats({ width, height, pixels });
+  }
+
+  // Puts the finger down at a point of the canvas given as fractions of its box (0,0 top left);
+  // resolves to a function that lifts it.
+  async press(fx, fy) {
+    const box = await this.canvasBox();
+    const x = box.x + box.width * fx, y = box.y + box.height * fy;
+    if (this.device.touch) {
+      const cdp = await this.context.newCDPSession(this.page);
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y, id: 1 }] });
+      return () => cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
     }
-  });
+    await this.page.mouse.move(x, y);
+    await this.page.mouse.down();
+    return () => this.page.mouse.up();
+  }
+}
 
-  const waitFor = async (predicate, ms) => {
-    for (const end = Date.now() + ms; Date.now() < end && problems.length === 0 && !predicate();)
-      await page.waitForTimeout(100);
-  };
-  await page.goto(`${origin}/index.html?trace=-`);
-  await waitFor(() => traced((r) => r.signal === 'LevelLoadedSignal'), loadTimeoutMs);
-  check(problems.length === 0, `${device.name}: no uncaught error in the page${problems.length ? ': ' + problems.join('; ') : ''}`);
-  check(traced((r) => r.signal === 'LevelLoadedSignal'), `${device.name}: the first level loads (LevelLoadedSignal traced)`);
+// The boot: the game starts as a player meets it, with its stored settings in local storage.
+async function checkBoot(browser, origin, device) {
+  const game = await GamePage.open(browser, device);
+  const { name } = device;
+  await game.page.goto(`${origin}/index.html?trace=-`);
+  await game.waitFor(() => game.signals('LevelLoadedSignal').length > 0, loadTimeoutMs);
+  check(game.problems.length === 0, `${name}: no uncaught error in the page${game.problems.length ? ': ' + game.problems.join('; ') : ''}`);
+  const loaded = game.trace.filter((r) => r.scene === 'loaded').map((r) => r.name);
+  check(game.signals('LevelLoadedSignal').length > 0, `${name}: the boot loads the first level (scenes: ${loaded.join(', ')})`);
+  await game.page.waitForTimeout(1500);
 
   // The layout: a 9:16 box centred on the desktop, the whole screen on the phone, and the
   // drawing buffer at the device's pixel density.
-  const box = await page.evaluate(() => {
-    const c = document.getElementById('canvas');
-    const r = c.getBoundingClientRect();
-    return { x: r.x, y: r.y, width: r.width, height: r.height, pixelWidth: c.width, pixelHeight: c.height,
-             dpr: window.devicePixelRatio, innerWidth: window.innerWidth, innerHeight: window.innerHeight };
-  });
-  console.log(`  ${device.name}: canvas ${box.width}x${box.height} CSS px at (${box.x}, ${box.y}), ` +
+  const box = await game.canvasBox();
+  console.log(`  ${name}: canvas ${box.width}x${box.height} CSS px at (${box.x}, ${box.y}), ` +
               `${box.pixelWidth}x${box.pixelHeight} pixels, page ${box.innerWidth}x${box.innerHeight}, dpr ${box.dpr}`);
   if (device.fullScreen) {
     check(Math.abs(box.width - box.innerWidth) <= 1 && Math.abs(box.height - box.innerHeight) <= 1,
-          `${device.name}: the canvas fills the screen`);
+          `${name}: the canvas fills the screen`);
   } else {
-    check(Math.abs(box.width / box.height - 9 / 16) < 0.01, `${device.name}: the canvas is a 9:16 portrait box`);
-    check(Math.abs(box.height - box.innerHeight) <= 1, `${device.name}: the canvas is as tall as the page`);
-    check(Math.abs(box.x + box.width / 2 - box.innerWidth / 2) <= 1, `${device.name}: the canvas is centred`);
+    check(Math.abs(box.width / box.height - 9 / 16) < 0.01, `${name}: the canvas is a 9:16 portrait box`);
+    check(Math.abs(box.height - box.innerHeight) <= 1, `${name}: the canvas is as tall as the page`);
+    check(Math.abs(box.x + box.width / 2 - box.innerWidth / 2) <= 1, `${name}: the canvas is centred`);
   }
   check(Math.abs(box.pixelWidth - Math.round(box.width * box.dpr)) <= 1 &&
         Math.abs(box.pixelHeight - Math.round(box.height * box.dpr)) <= 1,
-        `${device.name}: the drawing buffer has the device's pixel density`);
+        `${name}: the drawing buffer has the device's pixel density`);
 
-  await page.screenshot({ path: join(outDir, `${device.name}-loaded.png`) });
+  const stats = await game.shoot('boot');
+  console.log(`  ${name}: ${stats.distinct} distinct colours, the most common covers ${(stats.topShare * 100).toFixed(1)}%`);
+  check(stats.distinct >= 16 && stats.topShare < 0.9, `${name}: the canvas shows a drawn frame after the boot`);
 
-  // The finger: once the race has started, hold the middle of the canvas. Nobody steers, so
-  // a car held at full throttle flies off the first turn: a CarFailSignal proves the hold
-  // reached the game (an untouched car stands still on the start line).
-  const count = (name) => traceLines.filter((line) => line.includes(`"signal":"${name}"`)).length;
-  await waitFor(() => count('RaceStartSignal') > 0, 20000);
-  check(count('RaceStartSignal') > 0, `${device.name}: the race starts after its countdown`);
-  const failsBefore = count('CarFailSignal');
-  const cx = box.x + box.width / 2, cy = box.y + box.height / 2;
-  let release;
-  if (device.touch) {
-    const cdp = await context.newCDPSession(page);
-    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: cx, y: cy, id: 1 }] });
-    release = () => cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
-  } else {
-    await page.mouse.move(cx, cy);
-    await page.mouse.down();
-    release = () => page.mouse.up();
-  }
-  await page.waitForTimeout(2000);
-  await page.screenshot({ path: join(outDir, `${device.name}-holding.png`) });
-  await waitFor(() => count('CarFailSignal') > failsBefore, 30000);
-  await release();
-  check(count('CarFailSignal') > failsBefore,
-        `${device.name}: holding the ${device.touch ? 'touch' : 'mouse button'} drives the car off the first turn`);
-  await page.waitForTimeout(1500);
-
-  // The frame is drawn: the canvas area of the screenshot is varied, not a flat fill.
-  const shot = await page.screenshot({ path: join(outDir, `${device.name}.png`) });
-  const image = decodePng(shot);
-  const scale = image.width / box.innerWidth;
-  const crop = { width: Math.floor(box.width * scale), height: Math.floor(box.height * scale), pixels: null };
-  crop.pixels = Buffer.alloc(crop.width * crop.height * 4);
-  const left = Math.floor(box.x * scale), top = Math.floor(box.y * scale);
-  for (let y = 0; y < crop.height; ++y)
-    image.pixels.copy(crop.pixels, y * crop.width * 4, ((top + y) * image.width + left) * 4,
-                      ((top + y) * image.width + left + crop.width) * 4);
-  const stats = colourStats(crop);
-  console.log(`  ${device.name}: ${stats.distinct} distinct colours, the most common covers ${(stats.topShare * 100).toFixed(1)}%`);
-  check(stats.distinct >= 16 && stats.topShare < 0.9, `${device.name}: the canvas shows a drawn frame`);
-
-  // Stored settings: the game's key holds JSON with the level number once a level loaded.
-  const stored = await page.evaluate((key) => window.localStorage.getItem(key), kStorageKey);
+  // Stored settings: the game's key holds its JSON, the level number among the values.
+  const stored = await game.page.evaluate((key) => window.localStorage.getItem(key), kStorageKey);
   let values = null;
   try {
     values = JSON.parse(stored);
   } catch {
     values = null;
   }
-  check(values !== null && JSON.stringify(values).includes(kLevelKey),
-        `${device.name}: local storage holds the stored settings under '${kStorageKey}' (${stored})`);
-
-  check(problems.length === 0, `${device.name}: still no uncaught error after the hold`);
+  check(Number.isInteger(values?.ints?.[kLevelKey]),
+        `${name}: local storage holds the stored settings under '${kStorageKey}' (${stored})`);
 
   // And the game reads them back: a stored level number is where the next visit starts.
   if (device.reload) {
-    await page.evaluate(([key, level]) => window.localStorage.setItem(key, JSON.stringify({ ints: { [level]: 2 } })),
-                        [kStorageKey, kLevelKey]);
-    traceLines.length = 0;
-    await page.reload();
-    await waitFor(() => traced((r) => r.signal === 'LevelLoadedSignal'), loadTimeoutMs);
-    check(traced((r) => r.signal === 'LevelLoadedSignal' && r.data?.LevelNumber === 2),
-          `${device.name}: after a reload the game starts from the level stored in local storage (level 2)`);
-    await page.screenshot({ path: join(outDir, `${device.name}-level2.png`) });
+    await game.page.evaluate(([key, level]) => window.localStorage.setItem(key, JSON.stringify({ ints: { [level]: 2 } })),
+                             [kStorageKey, kLevelKey]);
+    game.trace.length = 0;
+    await game.page.reload();
+    await game.waitFor(() => game.signals('LevelLoadedSignal').length > 0, loadTimeoutMs);
+    const levels = game.signals('LevelLoadedSignal').map((r) => r.data?.LevelNumber);
+    check(levels[0] === 2, `${name}: after a reload the game starts from the level stored in local storage (2; loaded ${levels})`);
+    await game.page.waitForTimeout(1500);
+    await game.shoot('stored-level');
   }
-  await context.close();
+  check(game.problems.length === 0, `${name}: no uncaught error during the boot${game.problems.length ? ': ' + game.problems.join('; ') : ''}`);
+  await game.context.close();
+}
+
+// A race, loaded straight away: the finger drives the car, and the pointer lands where it
+// was put on the canvas.
+async function checkRace(browser, origin, device) {
+  const game = await GamePage.open(browser, device);
+  const { name } = device;
+  const how = device.touch ? 'a touch' : 'the mouse button';
+  await game.page.goto(`${origin}/index.html?scene=${raceScene}&dev&trace=-`);
+  check(await game.waitFor(() => game.signals('RaceStartSignal').length > 0, loadTimeoutMs),
+        `${name}: ${raceScene} counts down and starts the race`);
+
+  // Nobody steers: a car held at full throttle flies off the first turn, so a CarFailSignal
+  // proves the hold reached the game (an untouched car stands on the start line).
+  const lift = await game.press(0.5, 0.6);
+  await game.page.waitForTimeout(2000);
+  const moving = await game.shoot('race-holding');
+  check(moving.distinct >= 16 && moving.topShare < 0.9, `${name}: the canvas shows the race`);
+  const failed = await game.waitFor(() => game.signals('CarFailSignal').length > 0, 30000);
+  await lift();
+  check(failed, `${name}: holding ${how} drives the car off the first turn`);
+  await game.page.waitForTimeout(2500);
+
+  // Positions: the debug console opens for a pointer held 2 s in the top-left corner of the
+  // game's screen, which a flipped or misscaled axis would miss. It darkens the whole frame.
+  const before = await game.shoot('race');
+  const liftCorner = await game.press(0.04, 0.03);
+  await game.page.waitForTimeout(3000);
+  await liftCorner();
+  await game.page.waitForTimeout(500);
+  const after = await game.shoot('console');
+  console.log(`  ${name}: mean brightness ${before.brightness.toFixed(0)} before the corner hold, ${after.brightness.toFixed(0)} after`);
+  check(after.brightness < 0.8 * before.brightness,
+        `${name}: ${how} held in the top-left corner opens the debug console`);
+  check(game.problems.length === 0, `${name}: no uncaught error during the race${game.problems.length ? ': ' + game.problems.join('; ') : ''}`);
+  await game.context.close();
 }
 
 async function main() {
@@ -247,20 +305,16 @@ async function main() {
     args: ['--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--ignore-gpu-blocklist'],
   });
   try {
-    await runOn(browser, origin, {
-      name: 'desktop',
-      context: { viewport: { width: 1000, height: 720 }, deviceScaleFactor: 1 },
-      fullScreen: false,
-      touch: false,
-      reload: true,
-    });
-    await runOn(browser, origin, {
-      name: 'phone',
-      context: { viewport: { width: 360, height: 740 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true },
-      fullScreen: true,
-      touch: true,
-      reload: false,
-    });
+    const devices = [
+      { name: 'desktop', context: { viewport: { width: 1000, height: 720 }, deviceScaleFactor: 1 },
+        fullScreen: false, touch: false, reload: true },
+      { name: 'phone', context: { viewport: { width: 360, height: 740 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true },
+        fullScreen: true, touch: true, reload: false },
+    ];
+    for (const device of devices) {
+      await checkBoot(browser, origin, device);
+      await checkRace(browser, origin, device);
+    }
   } finally {
     await browser.close();
     server.close();
