@@ -129,6 +129,8 @@ void ParticleSystem::Remove(size_t index) {
 
 void ParticleSystem::Simulate(float dt) {
   if (!(dt > 0.f)) return;
+  // An idle system has nothing to step; Play() starts its emitter trail afresh.
+  if (!playing_ && positions_.empty()) return;
   const glm::mat4 emitter = EmitterMatrix();
   const glm::vec3 gravity = settings_.space == SimulationSpace::World
                                 ? settings_.gravity

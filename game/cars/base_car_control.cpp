@@ -66,8 +66,38 @@ void BaseCarControl::Constructor(Engine::Di::SignalBus& signalBus, Settings::Gam
   raceService_ = &raceService;
 }
 
+float BaseCarControl::LapLength() const {
+  const int64_t frame = GetWorld().GetTime().FrameCount();
+  if (frame != lapLengthFrame_) {
+    lapLength_ = raceService_ ? raceService_->RaceLength() : 0.f;
+    lapLengthFrame_ = frame;
+  }
+  return lapLength_;
+}
+
+glm::vec3 BaseCarControl::ReadModelAngles() {
+  const glm::quat& now = model->GetTransform().LocalRotation();
+  if (!hasModelAngles_ || now != modelRotation_) {
+    const glm::vec3 e = model->GetTransform().LocalEulerAngles();
+    modelAngles_ = {Wrap360(e.x), Wrap360(e.y), Wrap360(e.z)};
+    modelRotation_ = now;
+    hasModelAngles_ = true;
+  }
+  return modelAngles_;
+}
+
+void BaseCarControl::WriteModelAngles(const glm::vec3& angles) {
+  const glm::vec3 wrapped{Wrap360(angles.x), Wrap360(angles.y), Wrap360(angles.z)};
+  if (hasModelAngles_ && wrapped == modelAngles_) return;
+  model->GetTransform().SetLocalEulerAngles(angles);
+  modelRotation_ = model->GetTransform().LocalRotation();
+  // The angles as written (a fresh read of the rotation gives them back up to rounding).
+  modelAngles_ = wrapped;
+  hasModelAngles_ = true;
+}
+
 float BaseCarControl::RaceProgress() const {
-  const float lap = raceService_ ? raceService_->RaceLength() : 0.f;
+  const float lap = LapLength();
   const float whole = lap * static_cast<float>(Circles());
   // A race without a lap length (no main path) has no progress rather than a division by 0.
   if (!(whole > 0.f) || !speedControl) return 0.f;
@@ -75,7 +105,7 @@ float BaseCarControl::RaceProgress() const {
 }
 
 float BaseCarControl::LapProgress() const {
-  const float lap = raceService_ ? raceService_->RaceLength() : 0.f;
+  const float lap = LapLength();
   if (!(lap > 0.f) || !speedControl) return 0.f;
   return std::fmod(speedControl->MoveProgress(), lap) / lap;
 }
@@ -138,11 +168,7 @@ void BaseCarControl::OnFrame() {
   const float speed = speedControl->Speed();
   const float driftAngle = driftControl->DriftAngle();
 
-  glm::vec3 euler{0.f};
-  if (model) {
-    euler = model->GetTransform().LocalEulerAngles();
-    euler = {Wrap360(euler.x), Wrap360(euler.y), Wrap360(euler.z)};
-  }
+  glm::vec3 euler = model ? ReadModelAngles() : glm::vec3(0.f);
   if (speed >= car.StartSpeedDrift()) {
     const std::optional<float> limit = driftControl->MaxSpeedOnTurn();
     if (limit && speed > 0.5f * *limit) {
@@ -168,7 +194,7 @@ void BaseCarControl::OnFrame() {
       euler.z = LerpAngle(defaultRotation_.z, euler.z, tiltTimer_);
     }
   }
-  if (model) model->GetTransform().SetLocalEulerAngles(euler);
+  if (model) WriteModelAngles(euler);
 
   // The speed tested is the one left by the previous frame's driving decisions.
   if (!isRageModeCache_ && !driftControl->IsSuccess(speed)) Fail();

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/component.h"
 #include "engine/di/signal_bus.h"
@@ -126,6 +127,13 @@ class BaseCarControl : public Engine::Component {
  private:
   Engine::Routine Stoping();
   void StopRageRoutine();
+  // RaceLength, read once a frame: every car asks for it several times a frame (its own
+  // progress, the computer drivers' distance to the player, the race's standings).
+  float LapLength() const;
+  // The model's local rotation as Euler angles in [0, 360), remembered between frames while
+  // nobody else turns the model, so a car out of a turn costs no angle conversions.
+  glm::vec3 ReadModelAngles();
+  void WriteModelAngles(const glm::vec3& angles);
 
   glm::vec3 defaultRotation_{0.f};
   int32_t currentCircleNumber_ = 0;
@@ -136,6 +144,11 @@ class BaseCarControl : public Engine::Component {
   float tiltTimer_ = 0.f;
   int32_t failsPerLap_ = 0;
   Engine::RoutineHandle rageModeDurationRoutine_;
+  mutable int64_t lapLengthFrame_ = -1;
+  mutable float lapLength_ = 0.f;
+  bool hasModelAngles_ = false;
+  glm::quat modelRotation_{1.f, 0.f, 0.f, 0.f};  // the rotation modelAngles_ stand for
+  glm::vec3 modelAngles_{0.f};
 };
 
 // Shorter-way angle interpolation in degrees, t clamped to [0, 1].

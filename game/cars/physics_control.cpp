@@ -42,7 +42,11 @@ bool PhysicsControl::UsePhysics() const {
 }
 
 void PhysicsControl::SetUsePhysics(bool usePhysics) {
-  if (Engine::Rigidbody* body = Body()) body->SetUseGravity(usePhysics);
+  Engine::Rigidbody* body = Body();
+  if (!body) return;
+  // Dynamic first: a body made dynamic starts at rest, ready for the departure force.
+  body->SetKinematic(!usePhysics);
+  body->SetUseGravity(usePhysics);
 }
 
 void PhysicsControl::AddVelocity(const glm::vec3& velocity, const glm::vec3& torque) {
@@ -56,6 +60,7 @@ void PhysicsControl::ResetControl() {
   Engine::Rigidbody* body = Body();
   if (!body) return;
   body->SetUseGravity(false);
+  body->SetKinematic(true);
   body->ResetVelocity();
 }
 

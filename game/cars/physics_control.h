@@ -2,8 +2,12 @@
 // PhysicsControl: hands a failed car to the physics world and takes it back.
 //
 // On the track a car is placed by its speed control every frame and physics plays no part;
-// the only switch is the rigid body's gravity flag. Fail turns gravity on and throws the car
-// with a force and a torque (AddVelocity); the reset turns it off and stops the body.
+// the switch is the rigid body's gravity flag. Fail turns gravity on and throws the car with a
+// force and a torque (AddVelocity); the reset turns it off and stops the body. Along with the
+// gravity flag the body is made dynamic while physics acts and kinematic while it does not:
+// a kinematic body still meets the trigger volumes and still stops a flying car, but the
+// physics world neither integrates it nor pairs it with the other cars on the track, which
+// keeps a field of cars cheap.
 #include <glm/glm.hpp>
 
 #include "engine/core/component.h"
@@ -44,13 +48,14 @@ Departure ComputeDeparture(const DepartureInput& input, const Settings::Game::Ca
 
 class PhysicsControl : public Engine::Component {
  public:
-  // Whether physics acts on the car: the rigid body's gravity flag (false without a body).
+  // Whether physics acts on the car: the rigid body's gravity flag (false without a body);
+  // setting it also makes the body dynamic (true) or kinematic (false).
   bool UsePhysics() const;
   void SetUsePhysics(bool usePhysics);
   // Applies velocity as a force and then torque as a torque, both over one physics step
   // (continuous-force mode: divided by the body's mass, neither an impulse nor a set velocity).
   void AddVelocity(const glm::vec3& velocity, const glm::vec3& torque);
-  // Gravity off; velocity and spin zero.
+  // Gravity off (the body kinematic again); velocity and spin zero.
   void ResetControl();
 
   // The car's rigid body (nullptr before the first frame update or without one).

@@ -245,6 +245,7 @@ std::vector<Engine::ParticleSystem*> MakeEffects(Engine::Scene& scene, Engine::G
       settings.endSizeFactor = 3.f;
       settings.endColorFactor = {1.f, 1.f, 1.f, 0.f};
       settings.spreadAngle = 35.f;
+      settings.shapeRadius = 0.7f;  // one emitter covers both rear wheels
       settings.space = Engine::SimulationSpace::World;
     } else {
       settings.emissionRate = 40.f;
@@ -279,6 +280,8 @@ void MakeCar(Engine::Scene& scene, const LevelCar& spec, Engine::PathCreator& la
 
   auto& body = car.AddComponent<Engine::Rigidbody>();
   body.SetMass(spec.mass);
+  // Physics off on the track (see PhysicsControl): kinematic and without gravity.
+  body.SetKinematic(true);
   body.SetUseGravity(false);
   body.SetAngularDrag(0.5f);
   auto& collider = car.AddComponent<Engine::BoxCollider>();
@@ -369,6 +372,20 @@ void CheckLevelTrack(const LevelFile& level) {
                                             (turn.driftAngle > 0.f ? "right" : "left") + ", but the road bends " +
                                             (bend > 0.f ? "right" : "left") + " here (by " + Num(std::round(bend)) +
                                             " degrees); positive angles are right-hand turns");
+  }
+  // A car follows at most a current and a next turn; a third overlapping volume would make
+  // it forget the first while still inside it.
+  for (size_t i = 0; i < level.turns.size(); ++i) {
+    std::vector<size_t> overlapping;
+    const float at = level.turns[i].from;
+    for (size_t k = 0; k < level.turns.size(); ++k)
+      if (level.turns[k].from <= at && at <= level.turns[k].to) overlapping.push_back(k);
+    if (overlapping.size() > 2) {
+      std::string names;
+      for (size_t k : overlapping) names += (names.empty() ? "" : ", ") + level.turns[k].name;
+      level.Fail("turns[" + std::to_string(i) + "] (" + level.turns[i].name + ")",
+                 "at " + Num(at) + " the turns " + names + " overlap; at most two turns may overlap");
+    }
   }
   for (size_t i = 0; i < level.arrows.size(); ++i) {
     const LevelArrowZone& zone = level.arrows[i];
@@ -467,10 +484,15 @@ void BuildLevelScene(Engine::Scene& scene, const LevelFile& level) {
         .arrow = &arrow;
   }
 
+  // Cars on the same sideways offset share one lane path (named after the first of them).
+  std::vector<std::pair<float, Engine::PathCreator*>> lanes{{0.f, &track}};
   for (const LevelCar& spec : level.cars) {
-    Engine::PathCreator& lane =
-        spec.lane == 0.f ? track : MakePath(scene, spec.name + "Path", Engine::MakeLanePath(curve, spec.lane));
-    MakeCar(scene, spec, lane, materials);
+    auto it = std::find_if(lanes.begin(), lanes.end(), [&](const auto& lane) { return lane.first == spec.lane; });
+    if (it == lanes.end()) {
+      lanes.emplace_back(spec.lane, &MakePath(scene, spec.name + "Path", Engine::MakeLanePath(curve, spec.lane)));
+      it = std::prev(lanes.end());
+    }
+    MakeCar(scene, spec, *it->second, materials);
   }
 
   for (const LevelScenery& piece : level.scenery) {

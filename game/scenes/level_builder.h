@@ -9,7 +9,8 @@
 //   "StartLine"           trigger volume tagged "StartLine", with its chequered stripe
 //   "<turn name>"         trigger volume tagged "Drift" with a Turn; kerbs in "<turn name>Kerbs"
 //   "<zone name>"         parent of "ArrowEnter" / "ArrowExit" (tagged volumes) and "Arrow"
-//   "<car name>Path"      PathCreator of the car's lane (the centre line for lane 0)
+//   "<car name>Path"      PathCreator of the car's lane (shared by the cars of one offset; the
+//                         centre line for lane 0)
 //   "<car name>"          Rigidbody, BoxCollider, SpeedControl, DriftControl, PhysicsControl and
 //                         PlayerControl or AIControl; child "Base" (the model), effect children
 //   "<scenery name>"      MeshRenderer only

@@ -86,6 +86,11 @@ TEST(LevelFileErrors, NameTheFileTheObjectAndTheValue) {
       {"drift angle against the bend", [](auto& j) { j["turns"][0]["driftAngle"] = -20; },
        "turns[0] (Turn1).driftAngle: -20 drifts the cars to the left, but the road bends right"},
       {"a turn bending too far", [](auto& j) { j["turns"][0]["to"] = 300; }, "split it into two turns"},
+      {"three overlapping turns", [](auto& j) {
+         j["turns"].push_back({{"from", 70}, {"to", 90}, {"driftAngle", 20}});
+         j["turns"].push_back({{"from", 75}, {"to", 95}, {"driftAngle", 20}});
+       },
+       "at 75 the turns Turn1, Turn2, Turn3 overlap"},
       {"too few anchors", [](auto& j) { j["track"]["anchors"] = {{0, 0}, {1, 1}}; },
        "track.anchors: expected at least 3"},
       {"anchor of one number", [](auto& j) { j["track"]["anchors"][3] = {4}; },
