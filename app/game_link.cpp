@@ -11,6 +11,7 @@
 #include "game/debug/debug_tools.h"
 #include "game/boot/game_boot.h"
 #include "game/cars/careful_bot.h"
+#include "game/ui/tap_to_continue_bot.h"
 #include "game/settings/content_error.h"
 #ifdef RACER_HAS_WINDOW
 #include "engine/window/run_windowed.h"
@@ -24,7 +25,8 @@ namespace {
 
 void InstallBot(Engine::World& world, const std::string& bot) {
   if (bot == "careful") {
-    world.GetInput().SetFeed(Game::MakeCarefulBotFeed(world));
+    // It races carefully and taps on through the screens, so a run plays level after level.
+    world.GetInput().SetFeed(Game::UI::MakeTapToContinueFeed(world, Game::MakeCarefulBotFeed(world)));
     return;
   }
   if (bot != "hold") return;

@@ -40,6 +40,8 @@ class CollectProgressController : public Engine::Component {
   bool CanContinue() const { return canContinue; }
   // The screen is shown and takes a tap now.
   bool AcceptsTap() const;
+  // The screen's view (nullptr until injected).
+  const Views::CollectProgressView* View() const { return view_; }
 
  protected:
   void OnEnabled() override;

@@ -21,6 +21,10 @@ std::string CollectProgressView::PercentText(float fill) {
 
 float CollectProgressView::Fill() const { return fill_; }
 
+bool CollectProgressView::IsSequenceRunning() const {
+  return sequence_ && GetWorld().Routines().IsRunning(sequence_);
+}
+
 void CollectProgressView::SetFill(float fill) {
   // Clamped as an image's fill amount is, so a stored fill above 1 shows as a full bar.
   fill_ = std::isnan(fill) ? 0.f : std::clamp(fill, 0.f, 1.f);
@@ -81,7 +85,7 @@ void CollectProgressView::VisibleTapToContinue(bool visible) {
 void CollectProgressView::AddProgress(float value, bool force) {
   StartUp();
   todoGroupInnerIndex = 0;
-  StartRoutine(ShowingGroupProgress(value, force));
+  sequence_ = StartRoutine(ShowingGroupProgress(value, force));
 }
 
 Engine::Routine CollectProgressView::ShowingGroupProgress(float value, bool force) {

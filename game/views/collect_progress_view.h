@@ -74,6 +74,8 @@ class CollectProgressView : public Engine::Component {
   // The sequence of the current group (see the header comment).
   Engine::Routine ShowingGroupProgress(float value, bool force);
 
+  // True while a group's sequence (fills, reveals, pauses) is still playing.
+  bool IsSequenceRunning() const;
   // The bar's fill, 0..1 (the progress image's fill amount).
   float Fill() const;
   // The group being collected, and the items of it in list order.
@@ -99,6 +101,7 @@ class CollectProgressView : public Engine::Component {
   std::vector<TODOSpritesProgress> groupShowingProgress;
   int todoSpritesProgressIndex = 1;
   int todoGroupInnerIndex = 0;
+  Engine::RoutineHandle sequence_;
   float fill_ = 0.f;  // the bar's fill as the progress image holds it (0..1)
   bool startedUp_ = false;
 };
