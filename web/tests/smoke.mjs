@@ -225,6 +225,19 @@ async function checkBoot(browser, origin, device) {
         Math.abs(box.pixelHeight - Math.round(box.height * box.dpr)) <= 1,
         `${name}: the drawing buffer has the device's pixel density`);
 
+  // The page resized (a window dragged, a phone turned): the box and its pixels follow.
+  const { width: w0, height: h0 } = device.context.viewport;
+  await game.page.setViewportSize({ width: Math.round(h0 * 0.8), height: Math.round(w0 * 1.1) });
+  await game.page.waitForTimeout(700);
+  const resized = await game.canvasBox();
+  check(Math.abs(resized.pixelWidth - Math.round(resized.width * resized.dpr)) <= 1 &&
+        Math.abs(resized.pixelHeight - Math.round(resized.height * resized.dpr)) <= 1 &&
+        resized.pixelHeight !== box.pixelHeight,
+        `${name}: after a resize of the page the drawing buffer follows the canvas ` +
+        `(${resized.width}x${resized.height} CSS px, ${resized.pixelWidth}x${resized.pixelHeight} pixels)`);
+  await game.page.setViewportSize({ width: w0, height: h0 });
+  await game.page.waitForTimeout(700);
+
   const stats = await game.shoot('boot');
   console.log(`  ${name}: ${stats.distinct} distinct colours, the most common covers ${(stats.topShare * 100).toFixed(1)}%`);
   check(stats.distinct >= 16 && stats.topShare < 0.9, `${name}: the canvas shows a drawn frame after the boot`);
