@@ -45,9 +45,12 @@ glm::vec3 Transform::LocalEulerAngles() const { return EulerFromQuat(localRotati
 void Transform::SetLocalEulerAngles(const glm::vec3& d) { localRotation_ = QuatFromEuler(d); }
 
 glm::mat4 Transform::LocalMatrix() const {
-  glm::mat4 m = glm::translate(glm::mat4(1.f), localPosition_);
-  m *= glm::mat4_cast(localRotation_);
-  return glm::scale(m, localScale_);
+  // translate * rotate * scale, composed directly: the same numbers as multiplying the three
+  // matrices (the products with 0 and 1 are exact), without two full 4x4 products on a path
+  // taken for every world position.
+  const glm::mat3 r = glm::mat3_cast(localRotation_);
+  return glm::mat4(glm::vec4(r[0] * localScale_.x, 0.f), glm::vec4(r[1] * localScale_.y, 0.f),
+                   glm::vec4(r[2] * localScale_.z, 0.f), glm::vec4(localPosition_, 1.f));
 }
 
 glm::mat4 Transform::LocalToWorldMatrix() const {

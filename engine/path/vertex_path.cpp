@@ -29,7 +29,11 @@ VertexPath::VertexPath(const BezierPath& path, const glm::mat4& localToWorld, fl
   spacing = std::max(spacing, 1e-3f);
   const glm::vec3 up = glm::mat3(localToWorld) * glm::vec3(0.f, 1.f, 0.f);
   if (glm::length(up) > kTiny) up_ = glm::normalize(up);
-  auto toWorld = [&](const glm::vec3& p) { return glm::vec3(localToWorld * glm::vec4(p, 1.f)); };
+  // Paths on unmoved objects are the common case; their points need no transform.
+  const bool identity = localToWorld == glm::mat4(1.f);
+  auto toWorld = [&](const glm::vec3& p) {
+    return identity ? p : glm::vec3(localToWorld * glm::vec4(p, 1.f));
+  };
   if (path.AnchorCount() == 0) return;
   if (path.SegmentCount() == 0) {
     points_ = {toWorld(path.GetAnchor(0).position)};
@@ -46,8 +50,12 @@ VertexPath::VertexPath(const BezierPath& path, const glm::mat4& localToWorld, fl
                            glm::length(toWorld(c[3]) - toWorld(c[2]));
     const int pieces =
         std::clamp(static_cast<int>(std::ceil(estimate / spacing * kDenseFactor)), 8, kMaxPiecesPerSegment);
-    for (int k = 0; k < pieces; ++k)
-      dense.push_back(toWorld(path.Evaluate(s, static_cast<float>(k) / static_cast<float>(pieces))));
+    for (int k = 0; k < pieces; ++k) {
+      // BezierPath::Evaluate's formula on this segment's control points, found once above.
+      const float t = static_cast<float>(k) / static_cast<float>(pieces);
+      const float u = 1.f - t;
+      dense.push_back(toWorld(u * u * u * c[0] + 3.f * u * u * t * c[1] + 3.f * u * t * t * c[2] + t * t * t * c[3]));
+    }
   }
   dense.push_back(toWorld(path.Evaluate(path.SegmentCount() - 1, 1.f)));
   std::vector<double> arc(dense.size(), 0.0);

@@ -6,7 +6,10 @@
 
 namespace Engine {
 
-void BoxCollider::SetSize(const glm::vec3& size) { size_ = glm::abs(size); }
+void BoxCollider::SetSize(const glm::vec3& size) {
+  size_ = glm::abs(size);
+  ShapeEdited();
+}
 
 WorldShape BoxCollider::ComputeWorldShape() const {
   const Transform& t = GetTransform();

@@ -10,7 +10,10 @@ class BoxCollider : public Collider {
  public:
   // Centre of the box in the object's local space. = (0, 0, 0)
   const glm::vec3& Center() const { return center_; }
-  void SetCenter(const glm::vec3& center) { center_ = center; }
+  void SetCenter(const glm::vec3& center) {
+    center_ = center;
+    ShapeEdited();
+  }
   // Full edge lengths in the object's local space (scaled by the transform). = (1, 1, 1)
   const glm::vec3& Size() const { return size_; }
   void SetSize(const glm::vec3& size);

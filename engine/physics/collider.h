@@ -40,6 +40,9 @@ class Collider : public Component {
   bool IsRegistered() const { return physicsSlot_ >= 0; }
 
  protected:
+  // Called by the shapes' setters: the world shape must be computed again.
+  void ShapeEdited() { ++shapeVersion_; }
+
   // Registers with / unregisters from the physics world.
   void OnEnabled() override;
   void OnDisabled() override;
@@ -51,6 +54,7 @@ class Collider : public Component {
   float bounciness_ = 0.f;
   int physicsSlot_ = -1;      // index in the physics world's collider table, -1 when not registered
   uint32_t physicsId_ = 0;    // unique per registration; names the collider in contact pairs
+  uint32_t shapeVersion_ = 0; // raised by every edit of the shape's own values
 };
 
 }  // namespace Engine

@@ -59,6 +59,7 @@ void PhysicsWorld::SetCellSize(float cellSize) {
   staticGrid_.SetCellSize(cellSize);
   bodyGrid_.SetCellSize(cellSize);
   staticGridDirty_ = true;
+  for (ColliderEntry& entry : colliders_) entry.pose.clear();  // their cells are in the old size
 }
 
 bool PhysicsWorld::AreTouching(const Collider& a, const Collider& b) const {
@@ -204,11 +205,42 @@ void PhysicsWorld::UpdateShape(ColliderEntry& entry) {
   entry.oversized = entry.cells.Count() > kOversizedCells;
 }
 
+bool PhysicsWorld::ShapeIsCurrent(const ColliderEntry& entry) {
+  if (entry.pose.empty() || entry.shapeVersion != entry.collider->shapeVersion_) return false;
+  const Transform* t = &entry.collider->GetTransform();
+  for (const ColliderEntry::PoseLink& link : entry.pose) {
+    if (link.transform != t || link.position != t->LocalPosition() || link.rotation != t->LocalRotation() ||
+        link.scale != t->LocalScale())
+      return false;
+    t = t->Parent();
+  }
+  return t == nullptr;
+}
+
+void PhysicsWorld::RememberPose(ColliderEntry& entry) {
+  entry.shapeVersion = entry.collider->shapeVersion_;
+  entry.pose.clear();
+  for (const Transform* t = &entry.collider->GetTransform(); t; t = t->Parent())
+    entry.pose.push_back({t, t->LocalPosition(), t->LocalRotation(), t->LocalScale()});
+}
+
 void PhysicsWorld::UpdateShapes() {
   for (ColliderEntry& entry : colliders_) {
+    if (entry.body) {
+      entry.pose.clear();
+      UpdateShape(entry);
+      continue;
+    }
+    // A static collider whose object and ancestors have not moved keeps its shape: computing
+    // the world shapes of all the track's volumes every step was the physics step's main cost.
+    if (ShapeIsCurrent(entry)) {
+      if (!entry.hashed) staticGridDirty_ = true;
+      continue;
+    }
     const Aabb before = entry.bounds;
     UpdateShape(entry);
-    if (!entry.body && (!entry.hashed || !SameBounds(before, entry.bounds))) staticGridDirty_ = true;
+    RememberPose(entry);
+    if (!entry.hashed || !SameBounds(before, entry.bounds)) staticGridDirty_ = true;
   }
 }
 

@@ -99,6 +99,16 @@ class PhysicsWorld : public WorldSystem {
     CellRange cells;
     bool oversized = false;      // touches too many cells: tested against everything instead
     bool hashed = false;         // static: in the static grid with these bounds
+    // What the shape of a static collider was computed from: its shape version and the local
+    // pose of its object and of every ancestor (empty: compute it again).
+    struct PoseLink {
+      const Transform* transform;
+      glm::vec3 position;
+      glm::quat rotation;
+      glm::vec3 scale;
+    };
+    uint32_t shapeVersion = 0;
+    std::vector<PoseLink> pose;
   };
   enum class PairKind : uint8_t { Trigger, Collision };
   struct Pair {
@@ -117,6 +127,9 @@ class PhysicsWorld : public WorldSystem {
   Rigidbody* FindBody(const Collider& collider) const;
   void SyncBodies(float dt);
   void UpdateShape(ColliderEntry& entry);
+  // True when a static collider's shape was computed from the pose and shape it has now.
+  static bool ShapeIsCurrent(const ColliderEntry& entry);
+  static void RememberPose(ColliderEntry& entry);
   void UpdateShapes();
   void BuildStaticGrid();
   void BuildBodyGrid(bool kinematicSolidsOnly);

@@ -7,7 +7,10 @@
 
 namespace Engine {
 
-void SphereCollider::SetRadius(float radius) { radius_ = std::abs(radius); }
+void SphereCollider::SetRadius(float radius) {
+  radius_ = std::abs(radius);
+  ShapeEdited();
+}
 
 WorldShape SphereCollider::ComputeWorldShape() const {
   const Transform& t = GetTransform();

@@ -10,7 +10,10 @@ class SphereCollider : public Collider {
  public:
   // Centre in the object's local space. = (0, 0, 0)
   const glm::vec3& Center() const { return center_; }
-  void SetCenter(const glm::vec3& center) { center_ = center; }
+  void SetCenter(const glm::vec3& center) {
+    center_ = center;
+    ShapeEdited();
+  }
   // Radius in local units, scaled by the largest axis of the transform's scale. = 0.5
   float Radius() const { return radius_; }
   void SetRadius(float radius);
