@@ -21,8 +21,8 @@ void RunObserver::Observe(const nlohmann::json& record) {
   } else if (name == "CarFailSignal") {
     ++playerFailures_;
   } else if (name == "LevelCompletedSignal") {
-    lastCompletion_ = data;
     if (raceStart_ >= 0) raceTime_ = time - raceStart_;
+    lastCompletion_ = Completion{data, playerLaps_, playerFailures_, raceTime_};
   }
 }
 
@@ -38,7 +38,7 @@ std::string RunObserver::Summary(long long frames, double gameSeconds) const {
                   currentLevel_ ? (", level " + std::to_string(currentLevel_)).c_str() : "");
     return buffer;
   }
-  const nlohmann::json& done = *lastCompletion_;
+  const nlohmann::json& done = lastCompletion_->data;
   std::string leaders;
   for (const auto& name : done.value("LeadersList", nlohmann::json::array())) {
     if (!leaders.empty()) leaders += ", ";
@@ -48,8 +48,9 @@ std::string RunObserver::Summary(long long frames, double gameSeconds) const {
   std::snprintf(buffer, sizeof buffer, "level %d, place %d, leaders [", done.value("LevelNumber", currentLevel_),
                 done.value("PlayerPlace", 0));
   std::string line = std::string("racer: ") + buffer + leaders + "]";
-  std::snprintf(buffer, sizeof buffer, ", laps %d, failures %d, race time %.2f s", playerLaps_ > 0 ? playerLaps_ - 1 : 0,
-                playerFailures_, raceTime_ >= 0 ? raceTime_ : 0.0);
+  const Completion& c = *lastCompletion_;
+  std::snprintf(buffer, sizeof buffer, ", laps %d, failures %d, race time %.2f s", c.laps > 0 ? c.laps - 1 : 0,
+                c.failures, c.raceTime >= 0 ? c.raceTime : 0.0);
   return line + buffer;
 }
 

@@ -20,7 +20,14 @@ class RunObserver {
 
  private:
   std::map<std::string, int> counts_;
-  std::optional<nlohmann::json> lastCompletion_;  // data of the last LevelCompletedSignal
+  // The last finished race: the signal's data and the player's laps, failures and time then.
+  struct Completion {
+    nlohmann::json data;
+    int laps = 0;
+    int failures = 0;
+    double raceTime = -1.0;
+  };
+  std::optional<Completion> lastCompletion_;
   int currentLevel_ = 0;
   int playerLaps_ = 0;
   int playerFailures_ = 0;
