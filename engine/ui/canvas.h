@@ -12,14 +12,16 @@ namespace Engine::Ui {
 // How reference units become pixels.
 enum class CanvasScaleMode {
   ConstantPixelSize,    // scale = constantScaleFactor
-  ScaleWithScreenSize,  // scale follows the window against referenceResolution
+  ScaleWithScreenSize,  // scale follows the window against referenceResolution (matchWidthOrHeight)
+  ShrinkToFit,          // the whole reference layout fits the window: the smaller of the two ratios
 };
 
 class Canvas : public Component {
  public:
   // Canvases with a higher order draw later, on top (ties: the order they are found in).
   int sortingOrder = 0;
-  CanvasScaleMode scaleMode = CanvasScaleMode::ScaleWithScreenSize;
+  // = ShrinkToFit, so screens narrower than the reference (long phones) never cut the layout off.
+  CanvasScaleMode scaleMode = CanvasScaleMode::ShrinkToFit;
   // The resolution the layout was authored for. = 1080 x 1920 (portrait phone)
   glm::vec2 referenceResolution{1080.f, 1920.f};
   // 0 matches the width, 1 the height; values between blend the two in log space. = 0.5

@@ -34,6 +34,9 @@ TEST(CanvasTest, ScaleFactorFollowsTheWindow) {
       {"landscape, match height", {1920, 1080}, CanvasScaleMode::ScaleWithScreenSize, 1.f, 1080.f / 1920.f},
       {"constant pixel size", {540, 960}, CanvasScaleMode::ConstantPixelSize, 0.5f, 1.f},
       {"zero window", {0, 0}, CanvasScaleMode::ScaleWithScreenSize, 0.5f, 1.f},
+      {"long phone shrinks to its width", {720, 1480}, CanvasScaleMode::ShrinkToFit, 0.5f, 720.f / 1080.f},
+      {"wide window shrinks to its height", {1280, 720}, CanvasScaleMode::ShrinkToFit, 0.5f, 720.f / 1920.f},
+      {"reference size fits exactly", {1080, 1920}, CanvasScaleMode::ShrinkToFit, 0.5f, 1.f},
   };
   for (const Case& c : cases) {
     UiTestWorld ui(c.screen);
@@ -70,6 +73,7 @@ TEST(RectTransformTest, AnchoredRectanglesAcrossWindowSizes) {
   };
   for (const Case& k : cases) {
     UiTestWorld ui(k.screen);
+    ui.canvas->scaleMode = CanvasScaleMode::ScaleWithScreenSize;
     GameObject& object = ui.world.CreateObject("Rect", &ui.canvasObject);
     auto& rect = object.AddComponent<RectTransform>();
     rect.anchorMin = k.anchorMin;
