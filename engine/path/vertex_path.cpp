@@ -174,6 +174,18 @@ glm::quat VertexPath::GetRotationAtDistance(float distance, EndOfPathInstruction
   return RotationAt(Locate(distance, end));
 }
 
+void VertexPath::GetPoseAtDistance(float distance, glm::vec3& point, glm::quat& rotation,
+                                   EndOfPathInstruction end) const {
+  if (points_.empty()) {
+    point = glm::vec3(0.f);
+    rotation = RotationAt(Location{});
+    return;
+  }
+  const Location at = Locate(distance, end);
+  point = glm::mix(points_[at.from], points_[at.to], at.fraction);
+  rotation = RotationAt(at);
+}
+
 glm::vec3 VertexPath::GetPointAtTime(float t, EndOfPathInstruction end) const {
   return GetPointAtDistance(t * length_, end);
 }

@@ -48,6 +48,10 @@ class VertexPath {
   glm::vec3 GetNormalAtDistance(float distance, EndOfPathInstruction end = EndOfPathInstruction::Loop) const;
   // The orientation at a distance: forward along the path, up from the path's up.
   glm::quat GetRotationAtDistance(float distance, EndOfPathInstruction end = EndOfPathInstruction::Loop) const;
+  // The point and the orientation at a distance from one lookup (the same values as the two
+  // calls above); a follower placed every frame needs both.
+  void GetPoseAtDistance(float distance, glm::vec3& point, glm::quat& rotation,
+                         EndOfPathInstruction end = EndOfPathInstruction::Loop) const;
   // The same at a time t, the fraction of the length (1 is the end, 1.5 half way round again).
   glm::vec3 GetPointAtTime(float t, EndOfPathInstruction end = EndOfPathInstruction::Loop) const;
   glm::vec3 GetDirectionAtTime(float t, EndOfPathInstruction end = EndOfPathInstruction::Loop) const;

@@ -67,7 +67,7 @@ void BaseCarControl::Constructor(Engine::Di::SignalBus& signalBus, Settings::Gam
 }
 
 float BaseCarControl::LapLength() const {
-  const int64_t frame = GetWorld().GetTime().FrameCount();
+  const int64_t frame = GetGameObject().GetWorld().GetTime().FrameCount();
   if (frame != lapLengthFrame_) {
     lapLength_ = raceService_ ? raceService_->RaceLength() : 0.f;
     lapLengthFrame_ = frame;
@@ -164,7 +164,7 @@ void BaseCarControl::OnFrame() {
     return;
   }
   const Settings::Game::CarData& car = *carData_;
-  const float dt = GetWorld().GetTime().DeltaTime();
+  const float dt = GetGameObject().GetWorld().GetTime().DeltaTime();
   const float speed = speedControl->Speed();
   const float driftAngle = driftControl->DriftAngle();
 

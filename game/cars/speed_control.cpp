@@ -14,6 +14,11 @@ namespace TessarinFramework::Game {
 namespace {
 // Arrows blend softly towards the colour for the reported speed.
 constexpr float kArrowSoftChangeTime = 0.5f;
+
+// The frame's game time (the object's world, reached without the out-of-line lookup).
+float FrameTime(const Engine::Component& component) {
+  return component.GetGameObject().GetWorld().GetTime().DeltaTime();
+}
 }  // namespace
 
 Track::ArrowEnter* SpeedControl::CurrentArrowEnter() const { return arrowEnter_.Get(); }
@@ -26,12 +31,12 @@ void SpeedControl::Init(float startSpeed, float accelerationSpeed, float breakSp
 
 void SpeedControl::Raise(std::optional<float> speedClamp) {
   if (!(speed_ > 0.f)) speed_ += startSpeed_;
-  speed_ += accelerationSpeed_ * GetWorld().GetTime().DeltaTime();
+  speed_ += accelerationSpeed_ * FrameTime(*this);
   if (speedClamp) speed_ = std::clamp(speed_, 0.f, std::max(0.f, *speedClamp));
 }
 
 void SpeedControl::Below(std::optional<float> speedClamp) {
-  const float braked = speed_ - breakSpeed_ * GetWorld().GetTime().DeltaTime();
+  const float braked = speed_ - breakSpeed_ * FrameTime(*this);
   speed_ = braked > 0.f ? braked : 0.f;
   if (speedClamp && speed_ < *speedClamp) speed_ = *speedClamp;
 }
@@ -44,10 +49,12 @@ void SpeedControl::ResetControl() {
 void SpeedControl::UpdatePositionAndRotation() {
   const Engine::PathCreator* path = trackPath.Get();
   if (!path) return;
-  const Engine::VertexPath& vertices = path->Path();
-  Engine::Transform& transform = GetTransform();
-  transform.SetPosition(vertices.GetPointAtDistance(moveProgress_, Engine::EndOfPathInstruction::Loop));
-  transform.SetRotation(vertices.GetRotationAtDistance(moveProgress_, Engine::EndOfPathInstruction::Loop));
+  glm::vec3 point;
+  glm::quat rotation;
+  path->Path().GetPoseAtDistance(moveProgress_, point, rotation, Engine::EndOfPathInstruction::Loop);
+  Engine::Transform& transform = GetGameObject().GetTransform();
+  transform.SetPosition(point);
+  transform.SetRotation(rotation);
 }
 
 void SpeedControl::OnPathChanged() {
@@ -66,7 +73,7 @@ void SpeedControl::OnBeforeFirstUpdate() {
 }
 
 void SpeedControl::OnFrame() {
-  if (speed_ > 0.f) moveProgress_ += speed_ * GetWorld().GetTime().DeltaTime();
+  if (speed_ > 0.f) moveProgress_ += speed_ * FrameTime(*this);
   UpdatePositionAndRotation();
   if (Track::ArrowEnter* zone = arrowEnter_.Get()) zone->SetArrowStatus(speed_, true, kArrowSoftChangeTime);
 }
