@@ -103,13 +103,13 @@ void AddSpin(GameObject& object, float seconds, float startYaw) {
 
 // The title, the explanation and the OK button of a presentation screen.
 Ui::Button& MakePresentationCanvas(Scene& scene, GameObject& root, const std::string& caption,
-                                   const std::string& title, const std::string& text) {
+                                   const std::string& title, const std::string& text, int titleSize = 112) {
   MakeCanvas(root, 10);
   glm::vec4 band = Colors::kNight;
   band.w = 0.72f;
   MakeImage(scene, root, "TopBand", {0.5f, 1.f}, {0.f, 0.f}, {1080.f, 470.f}, "", band);
   MakeText(scene, root, "Caption", {0.5f, 1.f}, {0.f, -90.f}, {1000.f, 90.f}, caption, 62, Colors::kGold);
-  MakeText(scene, root, "Title", {0.5f, 1.f}, {0.f, -190.f}, {1060.f, 160.f}, title, 112, Colors::kWhite);
+  MakeText(scene, root, "Title", {0.5f, 1.f}, {0.f, -190.f}, {1060.f, 160.f}, title, titleSize, Colors::kWhite);
   MakeText(scene, root, "Text", {0.5f, 1.f}, {0.f, -340.f}, {1000.f, 150.f}, text, 50, Colors::kSoftWhite, false);
   MakeImage(scene, root, "BottomBand", {0.5f, 0.f}, {0.f, 0.f}, {1080.f, 520.f}, "", band);
   return MakeButton(scene, root, "OkButton", {0.5f, 0.f}, {0.f, 200.f}, {560.f, 200.f}, "OK", Colors::kGreen);
@@ -139,7 +139,6 @@ std::vector<glm::vec3> OvalPoints(float rx, float rz, float wobble, int n) {
 
 struct CarParts {
   GameObject* root = nullptr;
-  std::vector<std::string> wheels;  // paths below root
 };
 
 // A car of separate parts (chassis, wheels, body, cabin, spoiler) so a timeline can add them
@@ -157,7 +156,6 @@ CarParts MakeCarOfParts(Scene& scene, GameObject* parent, const std::string& nam
         MakePart(scene, &car, wheelNames[i], wheelAt[i], Engine::MakeCylinder(0.42f, 0.34f, 20), {0.1f, 0.1f, 0.12f, 1.f});
     wheel.GetTransform().SetLocalEulerAngles({0.f, 0.f, 90.f});
     MakePart(scene, &wheel, "Rim", {0.f, 0.f, 0.f}, Engine::MakeCylinder(0.24f, 0.36f, 16), {0.85f, 0.86f, 0.9f, 1.f});
-    parts.wheels.push_back(wheelNames[i]);
   }
   MakePart(scene, &car, "Body", {0.f, 0.78f, 0.f}, Engine::MakeBox({1.9f, 0.5f, 3.7f}), kCarRed);
   MakePart(scene, &car, "Cabin", {0.f, 1.25f, -0.25f}, Engine::MakeBox({1.55f, 0.5f, 1.8f}), {0.55f, 0.8f, 0.98f, 1.f});
@@ -219,10 +217,11 @@ void BuildFirstTrackScene(Scene& scene) {
   GameObject& sun = scene.CreateObject("Sun");
   sun.GetTransform().SetEulerAngles({55.f, 30.f, 0.f});
   sun.AddComponent<Engine::Light>();
-  MakeMainCamera(scene, {0.f, 62.f, -50.f}, {0.f, 0.f, -3.f}, 50.f);
+  MakeMainCamera(scene, {0.f, 78.f, -34.f}, {0.f, 0.f, 1.f}, 50.f);
 
   MakePart(scene, nullptr, "Ground", {0.f, 0.f, 0.f}, Engine::MakePlane({220.f, 220.f}), {0.36f, 0.66f, 0.3f, 1.f});
-  const std::vector<glm::vec3> line = OvalPoints(26.f, 17.f, 0.12f, 120);
+  // Long along z, as a portrait screen is tall.
+  const std::vector<glm::vec3> line = OvalPoints(15.f, 25.f, 0.12f, 120);
   std::vector<glm::vec3> kerb = line;
   for (glm::vec3& p : kerb) p.y = 0.03f;
   std::vector<glm::vec3> road = line;
@@ -232,9 +231,8 @@ void BuildFirstTrackScene(Scene& scene) {
   MakePart(scene, nullptr, "Road", {0.f, 0.f, 0.f},
            Engine::MakeRibbon(road, {.width = 7.f, .closed = true, .color = {0.25f, 0.26f, 0.3f, 1.f}}), kWhiteMaterial);
   // The start line across the road at the first point, and the three cars behind it.
-  GameObject& start = MakePart(scene, nullptr, "StartLine", line[0] + glm::vec3(0.f, 0.08f, 0.f),
+  MakePart(scene, nullptr, "StartLine", line[0] + glm::vec3(0.f, 0.08f, 0.f),
                                Engine::MakeBox({7.f, 0.02f, 1.2f}), kWhiteMaterial);
-  start.GetTransform().SetEulerAngles({0.f, 90.f, 0.f});
   const glm::vec4 carColors[] = {kCarRed, {0.15f, 0.45f, 0.95f, 1.f}, {1.f, 0.78f, 0.15f, 1.f}};
   for (int i = 0; i < 3; ++i) {
     const glm::vec3 at = line[118 - i * 3] + glm::vec3((i - 1) * 2.2f, 0.1f, 0.f);
@@ -246,13 +244,13 @@ void BuildFirstTrackScene(Scene& scene) {
   for (int i = 0; i < 14; ++i) {
     const float t = glm::two_pi<float>() * static_cast<float>(i) / 14.f + 0.2f;
     const float r = (i % 2 == 0) ? 1.55f : 0.45f;
-    MakePart(scene, nullptr, "Tree" + std::to_string(i + 1), {26.f * r * std::cos(t), 0.f, 17.f * r * std::sin(t)},
+    MakePart(scene, nullptr, "Tree" + std::to_string(i + 1), {15.f * r * std::cos(t), 0.f, 25.f * r * std::sin(t)},
              Engine::MakeTree(4.5f + static_cast<float>(i % 3), 1.6f), kWhiteMaterial);
   }
 
   GameObject& canvas = scene.CreateObject("FirstTrackCanvas");
   Ui::Button& ok = MakePresentationCanvas(scene, canvas, "NEW TRACK!", "YOUR FIRST TRACK",
-                                          "Three laps against two rivals.\nSlow down before the turns!");
+                                          "Three laps against two rivals.\nSlow down before the turns!", 92);
   AddOkScreen<Views::FirstTrackView, Controllers::FirstTrackController, FirstTrackInstaller>(scene, context, canvas,
                                                                                              ok);
 }
@@ -267,9 +265,10 @@ void BuildCreatorCharacterScene(Scene& scene) {
   CarParts car = MakeCarOfParts(scene, &workshop, "Car", {0.f, 0.15f, 0.f});
   car.root->GetTransform().SetLocalEulerAngles({0.f, 150.f, 0.f});
   std::vector<Engine::Animator*> figures = {
-      &MakeFigure(scene, workshop, "Bug1", {-3.4f, 0.f, 0.6f}, {0.3f, 0.85f, 0.45f, 1.f}, 0.f),
-      &MakeFigure(scene, workshop, "Bug2", {3.4f, 0.f, 0.2f}, {0.35f, 0.6f, 1.f, 1.f}, 0.1f),
-      &MakeFigure(scene, workshop, "Bug3", {0.f, 0.f, 3.6f}, {1.f, 0.55f, 0.2f, 1.f}, 0.05f),
+      // On the turntable's rim, clear of the turning car.
+      &MakeFigure(scene, workshop, "Bug1", {-1.95f, 0.15f, -1.9f}, {0.3f, 0.85f, 0.45f, 1.f}, 0.f),
+      &MakeFigure(scene, workshop, "Bug2", {1.95f, 0.15f, -1.7f}, {0.35f, 0.6f, 1.f, 1.f}, 0.1f),
+      &MakeFigure(scene, workshop, "Bug3", {0.4f, 0.15f, 2.7f}, {1.f, 0.55f, 0.2f, 1.f}, 0.05f),
   };
 
   GameObject& buildCanvas = scene.CreateObject("BuildCanvas", &workshop);
@@ -278,7 +277,7 @@ void BuildCreatorCharacterScene(Scene& scene) {
   band.w = 0.72f;
   MakeImage(scene, buildCanvas, "TopBand", {0.5f, 1.f}, {0.f, 0.f}, {1080.f, 400.f}, "", band);
   MakeText(scene, buildCanvas, "Caption", {0.5f, 1.f}, {0.f, -90.f}, {1000.f, 90.f}, "CAR FACTORY", 62, Colors::kGold);
-  MakeText(scene, buildCanvas, "Title", {0.5f, 1.f}, {0.f, -200.f}, {1060.f, 160.f}, "BUILD A NEW CAR", 108,
+  MakeText(scene, buildCanvas, "Title", {0.5f, 1.f}, {0.f, -200.f}, {1060.f, 160.f}, "BUILD A NEW CAR", 92,
            Colors::kWhite);
   MakeText(scene, buildCanvas, "Text", {0.5f, 1.f}, {0.f, -320.f}, {1000.f, 90.f}, "The crew is ready!", 50,
            Colors::kSoftWhite, false);

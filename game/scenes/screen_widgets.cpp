@@ -81,7 +81,7 @@ Engine::GameObject& MakeTapHint(Engine::Scene& scene, Engine::GameObject& parent
   pill.raycastTarget = false;
   MakeImage(scene, hint, "Finger", {0.f, 0.5f}, {40.f, 0.f}, {86.f, 86.f}, "Circle", Colors::kGold);
   MakeImage(scene, hint, "FingerRing", {0.f, 0.5f}, {26.f, 0.f}, {114.f, 114.f}, "Ring", Colors::kGold);
-  MakeText(scene, hint, "Label", {0.5f, 0.5f}, {50.f, 2.f}, {700.f, 130.f}, "TAP TO CONTINUE", 64, Colors::kWhite);
+  MakeText(scene, hint, "Label", {0.5f, 0.5f}, {62.f, 2.f}, {700.f, 130.f}, "TAP TO CONTINUE", 60, Colors::kWhite);
   AddPulse(hint, 1.07f, 1.2f);
   hint.SetActive(false);
   return hint;

@@ -14,6 +14,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "game/camera/add_to_stack_camera.h"
 #include "game/controllers/collect_progress_controller.h"
 #include "game/controllers/finish_controller.h"
 #include "game/controllers/hud_controller.h"
@@ -117,18 +118,20 @@ void BuildRemoteControl(Scene& scene) {
   camera.SetRenderType(Engine::CameraRenderType::Overlay);
   camera.SetCullingMask(1u << kRemoteControlLayer);
   camera.SetFieldOfView(50.f);
+  // Each level's main camera takes it into its overlay stack when the level is announced.
+  cameraObject.AddComponent<AddToStackCamera>().sortingOrder = 10;
 
   GameObject& holder = scene.CreateObject(kRemoteControlHolder, &cameraObject);
   // The body turns and sinks as the finger moves; the model below it is tipped towards the
   // camera once, so the remote shows its face.
   GameObject& body = scene.CreateObject(UI::RemoteControl::kRemoteControlChild, &holder);
-  body.GetTransform().SetLocalPosition({0.f, -2.25f, 7.f});
+  body.GetTransform().SetLocalPosition({0.f, -2.55f, 7.f});
   GameObject& model = scene.CreateObject("Model", &body);
-  model.GetTransform().SetLocalEulerAngles({-28.f, 0.f, 0.f});
-  model.GetTransform().SetLocalScale(glm::vec3(0.75f));
-  const glm::vec4 caseColor{0.16f, 0.18f, 0.26f, 1.f};
+  model.GetTransform().SetLocalEulerAngles({-30.f, 0.f, 0.f});
+  model.GetTransform().SetLocalScale(glm::vec3(0.55f));
+  const glm::vec4 caseColor{0.24f, 0.28f, 0.42f, 1.f};
   MakePart(scene, model, "Case", {0.f, 0.f, 0.f}, Engine::MakeBox({2.2f, 0.6f, 1.3f}), caseColor);
-  MakePart(scene, model, "Plate", {0.f, 0.32f, 0.f}, Engine::MakeBox({1.9f, 0.06f, 1.05f}), {0.32f, 0.35f, 0.46f, 1.f});
+  MakePart(scene, model, "Plate", {0.f, 0.32f, 0.f}, Engine::MakeBox({1.9f, 0.06f, 1.05f}), {0.45f, 0.5f, 0.66f, 1.f});
   MakePart(scene, model, "Grip", {0.f, -0.45f, -0.35f}, Engine::MakeBox({0.5f, 0.6f, 0.5f}), caseColor);
   for (float side : {-1.f, 1.f}) {
     GameObject& stick = MakePart(scene, model, side < 0 ? "StickLeft" : "StickRight", {0.55f * side, 0.5f, 0.05f},
@@ -164,7 +167,7 @@ void BuildFinish(Scene& scene, Engine::Di::Context& context) {
            Colors::kSoftWhite);
 
   auto& view = root.AddComponent<Views::FinishView>();
-  GameObject& board = MakeRect(scene, root, "Leaderboard", {0.5f, 0.5f}, {0.f, 90.f}, {900.f, 640.f});
+  GameObject& board = MakeRect(scene, root, "Leaderboard", {0.5f, 0.5f}, {0.f, 10.f}, {900.f, 640.f});
   const glm::vec4 medals[] = {Colors::kGold, {0.8f, 0.83f, 0.9f, 1.f}, {0.85f, 0.52f, 0.28f, 1.f}};
   for (int i = 0; i < 3; ++i) {
     const std::string n = std::to_string(i + 1);
@@ -183,7 +186,8 @@ void BuildFinish(Scene& scene, Engine::Di::Context& context) {
     MakeText(scene, row, "Number", {0.f, 0.5f}, {30.f, 2.f}, {124.f, 124.f}, n, 76, Colors::kWhite);
     Ui::Text& name = MakeText(scene, row, "Name", {0.f, 0.5f}, {196.f, 0.f}, {560.f, 180.f}, "", 80, Colors::kInk,
                               true, Ui::TextAnchor::MiddleLeft);
-    MakeImage(scene, row, "Medal", {1.f, 0.5f}, {-40.f, 0.f}, {110.f, 110.f}, "Star", medals[i]);
+    MakeImage(scene, row, "MedalBack", {1.f, 0.5f}, {-30.f, 0.f}, {130.f, 130.f}, "Circle", Colors::kNight);
+    MakeImage(scene, row, "Medal", {1.f, 0.5f}, {-45.f, 0.f}, {100.f, 100.f}, "Star", medals[i]);
     place.nameText = &name;
     place.backgroundPlayer = &player;
     place.backgroundAI = &ai;
@@ -211,8 +215,10 @@ GameObject& MakeRewardModel(Scene& scene, GameObject& parent, int index, const R
   Ui::Image& picture = MakeImage(scene, object, "Picture", {0.5f, 0.5f}, {0.f, 0.f}, {620.f, 620.f}, model.sprite,
                                  model.color);
   AddPulse(picture.GetGameObject(), 1.06f, 1.6f);
+  MakeText(scene, object, "Banner", {0.5f, 0.5f}, {0.f, 600.f}, {1040.f, 180.f}, "NEW REWARD!", 120, Colors::kGold);
   MakeText(scene, object, "Name", {0.5f, 0.5f}, {0.f, -420.f}, {1060.f, 140.f}, model.title, 96, model.color);
-  MakeText(scene, object, "Unlocked", {0.5f, 0.5f}, {0.f, -540.f}, {1000.f, 90.f}, "UNLOCKED!", 66, Colors::kWhite);
+  MakeText(scene, object, "Unlocked", {0.5f, 0.5f}, {0.f, -530.f}, {1000.f, 90.f}, "is yours!", 58, Colors::kWhite,
+           false);
   object.SetActive(false);
   return object;
 }
@@ -222,7 +228,6 @@ void BuildCollectProgress(Scene& scene, Engine::Di::Context& context, const Rewa
   MakeCanvas(root, 30);
   MakeBackdrop(scene, root, {0.09f, 0.06f, 0.2f, 0.96f});
   MakeImage(scene, root, "Halo", {0.5f, 0.5f}, {0.f, 110.f}, {1100.f, 1100.f}, "SoftCircle", {0.45f, 0.3f, 1.f, 0.35f});
-  MakeText(scene, root, "Title", {0.5f, 1.f}, {0.f, -250.f}, {1040.f, 180.f}, "NEXT REWARD", 120, Colors::kGold);
 
   auto& view = root.AddComponent<Views::CollectProgressView>();
   Ui::Image& back = MakeImage(scene, root, "BackgroundProgress", {0.5f, 0.5f}, {0.f, 110.f}, {620.f, 620.f}, "Star",
@@ -235,6 +240,12 @@ void BuildCollectProgress(Scene& scene, Engine::Di::Context& context, const Rewa
   fill.SetFillAmount(0.f);
   Ui::Text& percent =
       MakeText(scene, root, "ProgressText", {0.5f, 0.5f}, {0.f, -330.f}, {800.f, 200.f}, "0%", 160, Colors::kWhite);
+  // The title and the hint go with the percentage, so a reveal's own texts replace them.
+  GameObject& percentObject = percent.GetGameObject();
+  MakeText(scene, percentObject, "Title", {0.5f, 0.5f}, {0.f, 1040.f}, {1040.f, 180.f}, "NEXT REWARD", 120,
+           Colors::kGold);
+  MakeText(scene, percentObject, "Hint", {0.5f, 0.5f}, {0.f, -140.f}, {1000.f, 90.f}, "Finish races to unlock it!", 54,
+           Colors::kSoftWhite, false);
   view.backgorundProgressImage = &back;
   view.progressImage = &fill;
   view.progressText = &percent;
