@@ -376,7 +376,12 @@ bool GlRenderer::SaveScreenshot(const std::string& path) const {
     world_.GetLog().Error(kTag, "screenshot " + path + ": the file cannot be written (check the folder exists)");
     return false;
   }
-  world_.GetLog().Info(kTag, "screenshot written to " + path);
+  // The frame and its game time say exactly what the picture shows (a mark is written on the
+  // first frame at or after it, which after a slow frame can be well past it).
+  char when[96];
+  std::snprintf(when, sizeof when, "screenshot of frame %lld (game time %.4f s) written to ",
+                static_cast<long long>(world_.GetTime().FrameCount()), world_.GetTime().TimeSinceStart());
+  world_.GetLog().Info(kTag, when + path);
   return true;
 }
 

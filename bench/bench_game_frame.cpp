@@ -1,0 +1,289 @@
+// A rendered race frame of the real game at 1280 x 720 under Mesa's software GL, against
+// clearing an empty frame in the same run, and the time from process start to the first
+// frame drawn with the race level.
+//
+//   BM_ClearEmptyFrame   an empty World with the GL renderer: clear and swap-ready (glFinish)
+//   BM_RaceFrame         the game booted from the real content on the first race level, a few
+//                        seconds into the race (the careful bot driving): one World::Step with
+//                        the renderer plus glFinish; draw calls, triangles and cameras per frame
+//                        are counters (BENCH_GAME_FRAME_SHOT=file.png saves its last frame)
+//   BM_RaceStepNoRender  the same race without a renderer: what of the frame is not drawing
+//   start-up             measured once before the benchmarks: process start (the kernel's start
+//                        time of this process) to the end of the first frame whose active scene
+//                        is the race level, with the window opened, the renderer set up and the
+//                        loading screen drawn on the way, as racer does it
+//
+// Wall-clock times (the software rasteriser runs on several threads). Needs a display: with
+// no DISPLAY set, a private Xvfb is started for the run.
+#ifdef RACER_HAS_WINDOW
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+#include "bench/summary_reporter.h"
+#include "engine/core/scene.h"
+#include "engine/core/scene_manager.h"
+#include "engine/core/world.h"
+#include "engine/log/log.h"
+#include "engine/render/gl/gl_api.h"
+#include "engine/render/gl/gl_renderer.h"
+#include "engine/window/window.h"
+#include "game/boot/game_boot.h"
+#include "game/cars/careful_bot.h"
+#include "game/settings/game_settings_asset.h"
+#include "tests/app/window/xvfb_server.h"
+
+namespace {
+
+namespace Game = TessarinFramework::Game;
+using Clock = std::chrono::steady_clock;
+
+const std::filesystem::path kContent = RACER_CONTENT_DIR;
+constexpr float kFrame = 1.f / 60.f;
+constexpr const char* kRaceScene = "Level1Scene";
+// How far into the race the measured frames begin (all three cars on screen, smoke behind).
+constexpr double kIntoRaceSeconds = 4.0;
+
+// Wall-clock milliseconds per frame of each benchmark, for the summary.
+std::map<std::string, double> g_wallMs;
+double g_startupMs = -1.0;
+std::string g_startupNote;
+
+// The level number of the race scene in the content's level order (1 without an order).
+int RaceLevel() {
+  const auto settings = Game::Settings::GameSettingsAsset::LoadFromFile(kContent / "settings" / "GameSettings.json");
+  const auto& order = settings.genericSettings.TODO_OrderScenes;
+  for (size_t i = 0; i < order.size(); ++i)
+    if (order[i].NameScene == kRaceScene) return static_cast<int>(i) + 1;
+  return 1;
+}
+
+// Milliseconds since this process was started, from the kernel's start time in clock ticks.
+double MillisecondsSinceProcessStart() {
+  std::ifstream stat("/proc/self/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  // Field 22 (starttime) counts after the command name, which is in parentheses.
+  const size_t close = text.rfind(')');
+  if (close == std::string::npos) return -1.0;
+  std::istringstream fields(text.substr(close + 2));
+  std::string field;
+  unsigned long long start = 0;
+  for (int i = 3; i <= 22 && fields >> field; ++i)
+    if (i == 22) start = std::stoull(field);
+  std::ifstream uptimeFile("/proc/uptime");
+  double uptime = 0.0;
+  uptimeFile >> uptime;
+  const double ticks = static_cast<double>(::sysconf(_SC_CLK_TCK));
+  return (uptime - static_cast<double>(start) / ticks) * 1000.0;
+}
+
+// One window for every benchmark of the run; worlds come and go, the context stays.
+Engine::Window* SharedWindow() {
+  static std::unique_ptr<Engine::Window> window;
+  static bool tried = false;
+  if (!tried) {
+    tried = true;
+    auto w = std::make_unique<Engine::Window>();
+    Engine::WindowOptions o;
+    o.width = 1280;
+    o.height = 720;
+    o.resizable = false;
+    o.vsync = false;
+    o.title = "bench_game_frame";
+    if (w->Open(o)) window = std::move(w);
+  }
+  return window.get();
+}
+
+// The game booted into a world, optionally drawn into the shared window.
+struct GameWorld {
+  std::shared_ptr<Engine::Log> log = std::make_shared<Engine::Log>();
+  std::unique_ptr<Engine::World> world;
+  Engine::GlRenderer* renderer = nullptr;
+  Engine::Window* window = nullptr;
+  bool raceStarted = false;
+  double raceStartTime = 0.0;
+  std::string levelScene;
+
+  GameWorld(bool game, Engine::Window* drawInto) : window(drawInto) {
+    log->SetCapture(true);  // the bus's warnings stay off the console
+    Engine::WorldConfig config;
+    config.log = log;
+    config.headless = drawInto == nullptr;
+    world = std::make_unique<Engine::World>(config);
+    if (window) {
+      window->Attach(world.get());
+      renderer = &world->System<Engine::GlRenderer>();
+      if (!renderer->Initialize()) renderer = nullptr;
+    } else {
+      world->GetInput().SetScreenSize({1280.f, 720.f});
+    }
+    if (!game) return;
+    Game::InstallGame(*world, {.contentDir = kContent});
+    world->GetInput().SetFeed(Game::MakeCarefulBotFeed(*world));
+    world->AddTraceListener([this](const nlohmann::json& record) {
+      const std::string signal = record.value("signal", "");
+      if (signal == "RaceStartSignal" && !raceStarted) {
+        raceStarted = true;
+        raceStartTime = record.value("time", 0.0);
+      }
+    });
+    Game::StartGame(*world, RaceLevel());
+  }
+  ~GameWorld() {
+    if (renderer) renderer->Shutdown();
+    if (window) window->Attach(nullptr);
+  }
+  // Steps until the race has run for a while; false if it never started.
+  bool StepIntoRace() {
+    for (int i = 0; i < 60 * 30; ++i) {
+      if (raceStarted && world->GetTime().TimeSinceStart() >= raceStartTime + kIntoRaceSeconds) return true;
+      world->Step(kFrame);
+    }
+    return false;
+  }
+};
+
+void Measure(benchmark::State& state, const std::string& name, GameWorld& run) {
+  int64_t frames = 0, draws = 0, triangles = 0, cameras = 0;
+  double wall = 0.0;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    run.world->Step(kFrame);
+    if (run.renderer) glFinish();
+    wall += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    ++frames;
+    if (run.renderer) {
+      draws += run.renderer->FrameStats().drawCalls;
+      triangles += run.renderer->FrameStats().triangles;
+      cameras += run.renderer->FrameStats().cameras;
+    }
+  }
+  if (frames == 0) return;
+  g_wallMs[name] = wall / double(frames);
+  if (run.renderer) {
+    state.counters["draw_calls"] = double(draws) / double(frames);
+    state.counters["triangles"] = double(triangles) / double(frames);
+    state.counters["cameras"] = double(cameras) / double(frames);
+  }
+}
+
+void BM_ClearEmptyFrame(benchmark::State& state) {
+  Engine::Window* window = SharedWindow();
+  if (!window) return state.SkipWithError("no window (set DISPLAY or install Xvfb)");
+  GameWorld run(false, window);
+  if (!run.renderer) return state.SkipWithError("the renderer could not be set up");
+  for (int i = 0; i < 10; ++i) run.world->Step(kFrame);
+  glFinish();
+  Measure(state, "empty", run);
+}
+BENCHMARK(BM_ClearEmptyFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_RaceFrame(benchmark::State& state) {
+  Engine::Window* window = SharedWindow();
+  if (!window) return state.SkipWithError("no window (set DISPLAY or install Xvfb)");
+  GameWorld run(true, window);
+  if (!run.renderer) return state.SkipWithError("the renderer could not be set up");
+  if (!run.StepIntoRace()) return state.SkipWithError("the race did not start");
+  glFinish();
+  Measure(state, "race", run);
+  // BENCH_GAME_FRAME_SHOT=file.png keeps the last measured frame, to see what was drawn.
+  if (const char* shot = std::getenv("BENCH_GAME_FRAME_SHOT")) run.renderer->SaveScreenshot(shot);
+}
+// Five seconds of racing, the same stretch for both.
+constexpr int kRaceFrames = 300;
+BENCHMARK(BM_RaceFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kRaceFrames);
+
+void BM_RaceStepNoRender(benchmark::State& state) {
+  GameWorld run(true, nullptr);
+  if (!run.StepIntoRace()) return state.SkipWithError("the race did not start");
+  Measure(state, "race_no_render", run);
+}
+BENCHMARK(BM_RaceStepNoRender)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kRaceFrames);
+
+// Process start to the end of the first frame drawn with the race level active, the way the
+// windowed game gets there: window, renderer, boot, loading screen, level, each frame timed by
+// the wall clock as the windowed loop does.
+void MeasureStartUp() {
+  Engine::Window* window = SharedWindow();
+  if (!window) {
+    g_startupNote = "no window";
+    return;
+  }
+  GameWorld run(true, window);
+  if (!run.renderer) {
+    g_startupNote = "no renderer";
+    return;
+  }
+  auto last = Clock::now();
+  for (int frame = 0; frame < 600; ++frame) {
+    const auto now = Clock::now();
+    const float dt = frame == 0 ? kFrame : std::chrono::duration<float>(now - last).count();
+    last = now;
+    run.world->Step(dt);
+    glFinish();
+    const Engine::Scene* active = run.world->Scenes().GetActiveScene();
+    if (active && active->Name() == kRaceScene) {
+      g_startupMs = MillisecondsSinceProcessStart();
+      g_startupNote = std::to_string(frame + 1) + " frames";
+      return;
+    }
+  }
+  g_startupNote = "the race level never became active";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // A private display when there is none; it must outlive every window of the run.
+  std::unique_ptr<RacerTesting::XvfbServer> xvfb;
+  if (!std::getenv("DISPLAY")) {
+    xvfb = std::make_unique<RacerTesting::XvfbServer>();
+    if (xvfb->Running()) ::setenv("DISPLAY", xvfb->Display().c_str(), 1);
+    else std::fprintf(stderr, "bench_game_frame: %s\n", xvfb->Error().c_str());
+  }
+  MeasureStartUp();
+  const int code = Bench::RunWithSummary(argc, argv, [](const Bench::SummaryReporter&) {
+    if (g_startupMs >= 0.0)
+      std::printf("  process start to the first race frame: %.0f ms (%s)\n", g_startupMs, g_startupNote.c_str());
+    else
+      std::printf("  process start to the first race frame: not measured (%s)\n", g_startupNote.c_str());
+    if (!g_wallMs.count("race") || !g_wallMs.count("empty")) {
+      std::printf("  no rendered frames (no display?)\n");
+      return;
+    }
+    const double race = g_wallMs["race"], empty = g_wallMs["empty"];
+    std::printf("  race frame %.2f ms, empty frame %.2f ms (wall clock): %.1fx an empty frame\n", race, empty,
+                empty > 0.0 ? race / empty : 0.0);
+    if (g_wallMs.count("race_no_render"))
+      std::printf("  of the race frame, %.3f ms is the game without drawing\n", g_wallMs["race_no_render"]);
+  });
+  // Windows and GL go before the display does.
+  if (Engine::Window* window = SharedWindow()) window->Close();
+  return code;
+}
+
+#else
+
+#include <cstdio>
+
+// Without the window library there is nothing to draw with.
+int main() {
+  std::printf("bench_game_frame: built without the window library (GLFW + OpenGL); nothing to measure\n");
+  return 0;
+}
+
+#endif

@@ -1,0 +1,635 @@
+// The game in a real window. racer runs under a private Xvfb (Mesa's software GL) with the
+// careful bot, which races and taps on through the screens, and writes screenshots at game
+// times. Each picture is checked where it matters, against what the game held at that
+// moment: the run's trace says when each screen was up, and a headless twin of the same boot
+// (same content, same screen size) says where the screens' parts and the arrows are.
+//   - loading: the progress bar's fill matches the percentage in force, the status text shows;
+//   - the first preview shot: every arrow in view is drawn in its safe green where it stands;
+//   - racing: the HUD rows carry their text and pictures, and arrows on the road ahead;
+//   - finish: the title, a name in every row, the player's row in gold at the player's place;
+//   - reward: the title, the percentage, and the progress picture filled to the stored share.
+// The run also shows that --level, --content, --data-dir, --trace, --seconds and the stored
+// settings work with the window. Without Xvfb, or without GL under it, the tests are skipped.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
+
+#include "app/window/xvfb_server.h"
+#include "engine/core/game_object.h"
+#include "engine/core/scene.h"
+#include "engine/core/world.h"
+#include "engine/render/camera.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "engine/vcam/virtual_camera.h"
+#include "game/boot/game_boot.h"
+#include "game/scenes/screens_scene.h"
+#include "game/track/arrow.h"
+#include "support/test_world.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+// ---- Pictures -----------------------------------------------------------------------------------
+
+struct Rgb {
+  int r = 0, g = 0, b = 0;
+};
+
+// A screenshot, top row first.
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<unsigned char> rgb;
+
+  static std::optional<Picture> Load(const fs::path& file) {
+    int w = 0, h = 0, channels = 0;
+    unsigned char* data = stbi_load(file.string().c_str(), &w, &h, &channels, 3);
+    if (!data) return std::nullopt;
+    Picture p{w, h, std::vector<unsigned char>(data, data + size_t(w) * size_t(h) * 3)};
+    stbi_image_free(data);
+    return p;
+  }
+  Rgb At(int x, int y) const {
+    const unsigned char* q = &rgb[(size_t(y) * size_t(width) + size_t(x)) * 3];
+    return {q[0], q[1], q[2]};
+  }
+};
+
+// A box of pixels, top row first, right and bottom edges excluded.
+struct Box {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  int Area() const { return std::max(0, x1 - x0) * std::max(0, y1 - y0); }
+};
+
+// A UI rectangle (origin at the bottom left, as the UI lays out) as a box of the picture.
+Box ToBox(const Engine::Ui::Rect& rect, const Picture& p) {
+  Box b{int(std::floor(rect.min.x)), int(std::floor(p.height - rect.Max().y)), int(std::ceil(rect.Max().x)),
+        int(std::ceil(p.height - rect.min.y))};
+  b.x0 = std::clamp(b.x0, 0, p.width);
+  b.x1 = std::clamp(b.x1, 0, p.width);
+  b.y0 = std::clamp(b.y0, 0, p.height);
+  b.y1 = std::clamp(b.y1, 0, p.height);
+  return b;
+}
+
+int Count(const Picture& p, const Box& box, const std::function<bool(Rgb)>& match) {
+  int n = 0;
+  for (int y = box.y0; y < box.y1; ++y)
+    for (int x = box.x0; x < box.x1; ++x) n += match(p.At(x, y)) ? 1 : 0;
+  return n;
+}
+
+Rgb ToRgb(const glm::vec4& c) {
+  auto byte = [](float v) { return int(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); };
+  return {byte(c.x), byte(c.y), byte(c.z)};
+}
+
+std::function<bool(Rgb)> Near(Rgb want, int tolerance) {
+  return [=](Rgb c) {
+    return std::abs(c.r - want.r) <= tolerance && std::abs(c.g - want.g) <= tolerance &&
+           std::abs(c.b - want.b) <= tolerance;
+  };
+}
+
+// The arrows are unlit and pure: a green with hardly any red or blue is no grass or paint.
+bool ArrowGreen(Rgb c) { return c.g >= 200 && c.r <= 60 && c.b <= 60; }
+bool ArrowRed(Rgb c) { return c.r >= 200 && c.g <= 20 && c.b <= 20; }
+bool TextWhite(Rgb c) { return c.r >= 215 && c.g >= 215 && c.b >= 215; }
+
+// ---- The run's trace ----------------------------------------------------------------------------
+
+struct Trace {
+  std::vector<json> records;
+
+  static Trace Load(const fs::path& file) {
+    Trace t;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);)
+      if (!line.empty()) t.records.push_back(json::parse(line));
+    return t;
+  }
+  std::vector<const json*> Signals(const std::string& name) const {
+    std::vector<const json*> out;
+    for (const json& r : records)
+      if (r.value("signal", "") == name) out.push_back(&r);
+    return out;
+  }
+  std::optional<double> First(const std::string& name, size_t index = 0) const {
+    const auto all = Signals(name);
+    if (index >= all.size()) return std::nullopt;
+    return all[index]->at("time").get<double>();
+  }
+};
+
+// ---- Running racer ------------------------------------------------------------------------------
+
+struct RunResult {
+  int exitCode = -1;
+  std::string out;
+};
+
+RunResult RunCommand(const std::string& command) {
+  RunResult result;
+  FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+  if (!pipe) return result;
+  std::array<char, 4096> buffer;
+  size_t n = 0;
+  while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) result.out.append(buffer.data(), n);
+  const int status = ::pclose(pipe);
+  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+
+// A copy of the real content where every race is one lap, so a run reaches the screens soon.
+fs::path OneLapContent(const fs::path& folder) {
+  fs::copy(RACER_CONTENT_DIR, folder, fs::copy_options::recursive);
+  const fs::path settings = folder / "settings" / "GameSettings.json";
+  json game = json::parse(std::ifstream(settings));
+  for (json& level : game["levelsSettings"]["levels"]) level["circles"] = 1;
+  std::ofstream(settings) << game.dump(2);
+  return folder;
+}
+
+// The level number that plays the scene: its place in the level order, else 1.
+int LevelNumberOf(const fs::path& content, const std::string& scene) {
+  const json game = json::parse(std::ifstream(content / "settings" / "GameSettings.json"));
+  const json& order = game["genericSettings"]["TODO_OrderScenes"];
+  for (size_t i = 0; i < order.size(); ++i)
+    if (order[i].value("NameScene", "") == scene) return int(i) + 1;
+  return 1;
+}
+
+// ---- The headless twin --------------------------------------------------------------------------
+
+// The same boot without a window, on a screen of the pictures' size: where the screens' parts
+// lie and what the level's cameras and arrows are.
+class Twin {
+ public:
+  // The loading screen's parts, kept from the frames it was up.
+  struct LoadingScreen {
+    Engine::Ui::Rect bar, message;
+    Rgb backdrop, track, fill;
+  };
+
+  Twin(const fs::path& content, int level, glm::vec2 screen) {
+    world_.GetWorld().GetInput().SetScreenSize(screen);
+    TessarinFramework::Game::InstallGame(world_.GetWorld(), {.contentDir = content});
+    TessarinFramework::Game::StartGame(world_.GetWorld(), level);
+    loaded_ = world_.StepUntil(
+        [&] {
+          KeepLoadingScreen();
+          return world_.Signals().Count("LevelLoadedSignal") > 0;
+        },
+        600);
+    world_.Step(2);  // layout groups settle
+  }
+  bool Loaded() const { return loaded_; }
+  const std::optional<LoadingScreen>& Loading() const { return loading_; }
+  Engine::World& World() { return world_.GetWorld(); }
+
+  // The object of that name below a whole-run or scene root of that name.
+  Engine::GameObject* Find(const std::string& root, const std::string& name) {
+    for (Engine::GameObject* top : world_->FindObjectsByName(root))
+      if (Engine::GameObject* found = Below(*top, name)) return found;
+    return nullptr;
+  }
+  std::optional<Engine::Ui::Rect> RectOf(const std::string& root, const std::string& name) {
+    Engine::GameObject* object = Find(root, name);
+    auto* rect = object ? object->GetComponent<Engine::Ui::RectTransform>() : nullptr;
+    if (!rect) return std::nullopt;
+    return rect->ScreenRect();
+  }
+
+ private:
+  void KeepLoadingScreen() {
+    if (loading_ || world_.Frame() == 0) return;
+    auto image = [&](const char* name) -> const Engine::Ui::Image* {
+      Engine::GameObject* object = Find("PreparationCanvas", name);
+      return object ? object->GetComponent<Engine::Ui::Image>() : nullptr;
+    };
+    const auto bar = RectOf("PreparationCanvas", "ProgressSlider");
+    const auto message = RectOf("PreparationCanvas", "MessageStatusText");
+    if (!bar || !message || !image("Background") || !image("ProgressSlider") || !image("Fill")) return;
+    loading_ = LoadingScreen{*bar, *message, ToRgb(image("Background")->color), ToRgb(image("ProgressSlider")->color),
+                             ToRgb(image("Fill")->color)};
+  }
+
+  static Engine::GameObject* Below(Engine::GameObject& object, const std::string& name) {
+    if (object.Name() == name) return &object;
+    for (Engine::Transform* child : object.GetTransform().Children())
+      if (Engine::GameObject* found = Below(child->GetGameObject(), name)) return found;
+    return nullptr;
+  }
+
+  Engine::Testing::TestWorld world_;
+  bool loaded_ = false;
+  std::optional<LoadingScreen> loading_;
+};
+
+// ---- The windowed run, shared by the tests ------------------------------------------------------
+
+constexpr const char* kRaceScene = "Level1Scene";
+constexpr double kRunSeconds = 41.0;
+
+// A screenshot as the run reported it: the frame it shows and that frame's game time.
+struct Shot {
+  int64_t frame = -1;
+  double time = 0.0;
+  fs::path file;
+};
+
+// The shots racer reported writing ("screenshot of frame N (game time T s) written to PATH").
+std::vector<Shot> WrittenShots(const std::string& output) {
+  std::vector<Shot> shots;
+  std::istringstream lines(output);
+  const std::string marker = "written to ";
+  for (std::string line; std::getline(lines, line);) {
+    long long frame = 0;
+    double time = 0.0;
+    const size_t at = line.find("screenshot of frame ");
+    const size_t to = line.find(marker);
+    if (at == std::string::npos || to == std::string::npos) continue;
+    if (std::sscanf(line.c_str() + at, "screenshot of frame %lld (game time %lf s)", &frame, &time) != 2) continue;
+    shots.push_back({frame, time, line.substr(to + marker.size())});
+  }
+  std::sort(shots.begin(), shots.end(), [](const Shot& a, const Shot& b) { return a.frame < b.frame; });
+  return shots;
+}
+
+class GameWindowTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+#ifndef RACER_HAS_WINDOW
+    skip_ = "this build has no window library (GLFW + OpenGL)";
+    return;
+#else
+    xvfb_ = new RacerTesting::XvfbServer();
+    if (!xvfb_->Running()) {
+      skip_ = xvfb_->Error();
+      return;
+    }
+    dir_ = fs::temp_directory_path() / ("racer_window_" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "shots");
+    fs::create_directories(dir_ / "data");
+    content_ = OneLapContent(dir_ / "content");
+    level_ = LevelNumberOf(content_, kRaceScene);
+
+    // Loading frames come early and fast; later a picture every half second where the
+    // screens of interest can be up.
+    std::vector<double> times = {0.001};
+    for (double t = 0.05; t < 0.6; t += 0.05) times.push_back(t);
+    for (double t = 0.75; t < 3.0; t += 0.25) times.push_back(t);
+    for (double t = 3.5; t < 12.0; t += 0.25) times.push_back(t);
+    for (double t = 29.0; t <= kRunSeconds; t += 0.5) times.push_back(t);
+    std::string command = "DISPLAY=" + xvfb_->Display() +
+                          // The GL driver and the X client libraries keep allocations until the
+                          // process ends; our own code's leaks are checked by the headless runs.
+                          " ASAN_OPTIONS=detect_leaks=0 " + std::string(RACER_BINARY) +
+                          " --content " + Quoted(content_) + " --data-dir " + Quoted(dir_ / "data") +
+                          " --level " + std::to_string(level_) + " --bot careful --seconds " +
+                          std::to_string(kRunSeconds) + " --trace " + Quoted(dir_ / "trace.jsonl");
+    for (size_t i = 0; i < times.size(); ++i) {
+      char name[32];
+      std::snprintf(name, sizeof name, "shot%03zu.png", i);
+      command += " --screenshot " + Quoted(dir_ / "shots" / name) + "@" + std::to_string(times[i]);
+    }
+    run_ = RunCommand(command);
+    shots_ = WrittenShots(run_.out);
+    if (run_.exitCode != 0 && run_.out.find("window cannot be opened") != std::string::npos) {
+      skip_ = "racer could not open a GL window on the virtual display " + xvfb_->Display() + ": " + run_.out;
+      return;
+    }
+    trace_ = Trace::Load(dir_ / "trace.jsonl");
+#endif
+  }
+
+  static void TearDownTestSuite() {
+    delete xvfb_;
+    xvfb_ = nullptr;
+    if (!dir_.empty() && !std::getenv("RACER_KEEP_WINDOW_SHOTS")) fs::remove_all(dir_);
+  }
+
+  void SetUp() override {
+    if (!skip_.empty()) GTEST_SKIP() << skip_;
+    ASSERT_EQ(run_.exitCode, 0) << run_.out;
+    ASSERT_FALSE(shots_.empty()) << "racer reported no screenshots:\n" << run_.out;
+  }
+
+  // The shots of frames at game times in [from, to], earliest first.
+  static std::vector<Shot> ShotsBetween(double from, double to) {
+    std::vector<Shot> out;
+    for (const Shot& s : shots_)
+      if (s.time >= from && s.time <= to) out.push_back(s);
+    return out;
+  }
+  static Picture Open(const Shot& shot) {
+    auto p = Picture::Load(shot.file);
+    EXPECT_TRUE(p) << "no screenshot " << shot.file << " at " << shot.time << " s";
+    return p ? *p : Picture{};
+  }
+  // The twin on the pictures' screen.
+  static Twin& TwinFor(const Picture& p) {
+    if (!twin_) twin_ = std::make_unique<Twin>(content_, level_, glm::vec2(p.width, p.height));
+    return *twin_;
+  }
+
+  static inline RacerTesting::XvfbServer* xvfb_ = nullptr;
+  static inline std::string skip_;
+  static inline fs::path dir_;
+  static inline fs::path content_;
+  static inline int level_ = 1;
+  static inline std::vector<Shot> shots_;
+  static inline RunResult run_;
+  static inline Trace trace_;
+  static inline std::unique_ptr<Twin> twin_;
+};
+
+TEST_F(GameWindowTest, LoadingBarFillsAsThePreparationReports) {
+  const auto completed = trace_.First("PreparationCompletedSignal");
+  ASSERT_TRUE(completed);
+  const auto statuses = trace_.Signals("PreparationStatusSignal");
+  ASSERT_FALSE(statuses.empty());
+  int checked = 0, partial = 0;
+  for (const Shot& shot : ShotsBetween(0.0, *completed - 1e-6)) {
+    const Picture p = Open(shot);
+    if (p.width == 0) continue;
+    const auto& loading = TwinFor(p).Loading();
+    ASSERT_TRUE(loading) << "the twin never showed a loading screen";
+    const Box barBox = ToBox(loading->bar, p);
+    SCOPED_TRACE("shot at " + std::to_string(shot.time) + " s");
+
+    // One row through the middle of the bar: fill on the left, the empty track on the right.
+    const Rgb trackColor = loading->track, fillColor = loading->fill;
+    const Box row{barBox.x0 + 2, (barBox.y0 + barBox.y1) / 2, barBox.x1 - 2, (barBox.y0 + barBox.y1) / 2 + 1};
+    const int filled = Count(p, row, Near(fillColor, 24)), empty = Count(p, row, Near(trackColor, 24));
+    EXPECT_GE(filled + empty, row.Area() * 95 / 100) << "the bar is not drawn where the loading screen has it";
+    const double shown = 100.0 * filled / std::max(1, row.Area());
+
+    // The percentage in force: the last report made in the pictured frame or before it.
+    double percent = -1.0;
+    for (const json* s : statuses)
+      if (s->at("frame").get<int64_t>() <= shot.frame) percent = s->at("data").at("PercentProgress").get<double>();
+    const bool matches = std::abs(percent - shown) <= 3.0;
+    const std::string reported = std::to_string(percent) + "%";
+    EXPECT_TRUE(matches) << "the bar shows " << shown << "% filled; reported: " << reported;
+    if (percent > 0.0 && percent < 100.0) ++partial;
+    // The background fills the corners.
+    EXPECT_EQ(Count(p, {0, 0, 20, 20}, Near(loading->backdrop, 12)), 400);
+    ++checked;
+  }
+  EXPECT_GE(checked, 2) << "too few pictures of the loading screen";
+  EXPECT_GE(partial, 1) << "no picture of the bar part-filled";
+  // The first frame names the scene being prepared.
+  const Picture first = Open(shots_.front());
+  ASSERT_GT(first.width, 0);
+  const auto& loading = TwinFor(first).Loading();
+  ASSERT_TRUE(loading);
+  EXPECT_EQ(statuses.front()->at("data").value("StatusMessage", ""), "UIScene");
+  EXPECT_GE(Count(first, ToBox(loading->message, first), TextWhite), 40) << "no status text on the loading screen";
+}
+
+TEST_F(GameWindowTest, PreviewShowsEveryArrowInItsSafeColourWhereItStands) {
+  const auto loaded = trace_.First("LevelLoadedSignal");
+  ASSERT_TRUE(loaded);
+  // The first preview shot holds its pose; pick a picture from its middle.
+  const auto shots = ShotsBetween(*loaded + 0.4, *loaded + 1.6);
+  ASSERT_FALSE(shots.empty());
+  const Picture p = Open(shots[shots.size() / 2]);
+  ASSERT_GT(p.width, 0);
+  Twin& twin = TwinFor(p);
+  ASSERT_TRUE(twin.Loaded());
+  Engine::World& world = twin.World();
+  Engine::GameObject* shotCamera = world.FindObjectByName("Preview VCam 1");
+  ASSERT_NE(shotCamera, nullptr);
+
+  // A probe camera in the shot's pose projects the arrows as the window's camera does.
+  Engine::Scene& scene = *world.Scenes().GetActiveScene();
+  Engine::GameObject& probe = scene.CreateObject("ProbeCamera");
+  probe.GetTransform().SetPosition(shotCamera->GetTransform().Position());
+  probe.GetTransform().SetRotation(shotCamera->GetTransform().Rotation());
+  auto& camera = probe.AddComponent<Engine::Camera>();
+  camera.SetFieldOfView(shotCamera->GetComponent<Engine::VirtualCamera>()->fieldOfView);
+  camera.SetRenderType(Engine::CameraRenderType::Overlay);  // outside any stack: never the main one
+
+  int inView = 0;
+  for (Engine::GameObject* arrow : world.FindObjectsByName("Arrow")) {
+    if (!arrow->GetComponent<TessarinFramework::Game::Track::Arrow>()) continue;
+    const Engine::Transform& t = arrow->GetTransform();
+    // The three chevrons lie within a few units of the arrow's point, across and along.
+    Box box{p.width, p.height, 0, 0};
+    for (float across : {-2.5f, 2.5f})
+      for (float along : {-4.5f, 4.5f}) {
+        const glm::vec3 s = camera.WorldToScreenPoint(t.Position() + t.Right() * across + t.Forward() * along);
+        box.x0 = std::min(box.x0, int(s.x));
+        box.x1 = std::max(box.x1, int(s.x) + 1);
+        box.y0 = std::min(box.y0, int(p.height - s.y));
+        box.y1 = std::max(box.y1, int(p.height - s.y) + 1);
+      }
+    if (box.x0 < 0 || box.y0 < 0 || box.x1 > p.width || box.y1 > p.height || box.Area() < 16) continue;
+    ++inView;
+    SCOPED_TRACE(arrow->GetTransform().Parent()->GetGameObject().Name());
+    EXPECT_GE(Count(p, box, ArrowGreen) * 100, box.Area() * 6) << "no green arrow at " << box.x0 << "," << box.y0;
+    // Beside the road, the same box holds no such green: the match is the arrow, not the grass.
+    const glm::vec3 aside = camera.WorldToScreenPoint(t.Position() + t.Right() * 30.f);
+    const int dx = int(aside.x) - (box.x0 + box.x1) / 2, dy = int(p.height - aside.y) - (box.y0 + box.y1) / 2;
+    Box beside{box.x0 + dx, box.y0 + dy, box.x1 + dx, box.y1 + dy};
+    if (beside.x0 >= 0 && beside.y0 >= 0 && beside.x1 <= p.width && beside.y1 <= p.height) {
+      EXPECT_LE(Count(p, beside, ArrowGreen) * 100, beside.Area()) << "green beside the road";
+    }
+  }
+  EXPECT_GE(inView, 2) << "the first preview shot shows fewer than two arrows";
+}
+
+TEST_F(GameWindowTest, RaceShowsTheHudRowsAndArrowsOnTheRoad) {
+  const auto start = trace_.First("RaceStartSignal");
+  ASSERT_TRUE(start);
+  const auto shots = ShotsBetween(*start + 0.5, *start + 6.5);
+  ASSERT_GE(shots.size(), 4u);
+  int arrowShots = 0;
+  for (const Shot& shot : shots) {
+    const Picture p = Open(shot);
+    if (p.width == 0) continue;
+    SCOPED_TRACE("shot at " + std::to_string(shot.time) + " s");
+    Twin& twin = TwinFor(p);
+    for (const char* row : {"Position", "Laps"}) {
+      const auto panel = twin.RectOf(TessarinFramework::Game::Scenes::kHUDCanvas, row);
+      const auto value = twin.RectOf(TessarinFramework::Game::Scenes::kHUDCanvas, std::string(row) + "Text");
+      const auto icon = twin.RectOf(TessarinFramework::Game::Scenes::kHUDCanvas, std::string(row) + "Icon");
+      ASSERT_TRUE(panel && value && icon) << row;
+      SCOPED_TRACE(row);
+      // The value ("1/3", "1/1") in white, and the row's picture in its colour.
+      EXPECT_GE(Count(p, ToBox(*value, p), TextWhite), 60) << "no text in the HUD row";
+      const Rgb iconColor =
+          ToRgb(twin.Find(TessarinFramework::Game::Scenes::kHUDCanvas, std::string(row) + "Icon")
+                    ->GetComponent<Engine::Ui::Image>()
+                    ->color);
+      EXPECT_GE(Count(p, ToBox(*icon, p), Near(iconColor, 40)), 60) << "no picture in the HUD row";
+    }
+    // Below the horizon the road ahead carries the arrows, green before a car comes, red
+    // while the player's car comes in too fast.
+    const Box road{0, p.height * 2 / 5, p.width, p.height};
+    if (Count(p, road, [](Rgb c) { return ArrowGreen(c) || ArrowRed(c); }) >= 150) ++arrowShots;
+  }
+  EXPECT_GE(arrowShots, 1) << "no arrow in view during the first seconds of the race";
+}
+
+TEST_F(GameWindowTest, FinishScreenListsTheLeadersWithThePlayerInGold) {
+  const auto completedSignals = trace_.Signals("LevelCompletedSignal");
+  const auto continued = trace_.First("ContinueSignal");
+  ASSERT_FALSE(completedSignals.empty());
+  ASSERT_TRUE(continued) << "the finish screen was never tapped away";
+  const json& completed = *completedSignals.front();
+  const auto shots = ShotsBetween(completed.at("time").get<double>() + 2.0, *continued - 0.05);
+  ASSERT_FALSE(shots.empty()) << "no picture while the finish screen was up";
+  const Picture p = Open(shots.back());
+  ASSERT_GT(p.width, 0);
+  Twin& twin = TwinFor(p);
+  const std::string canvas = TessarinFramework::Game::Scenes::kFinishCanvas;
+
+  const auto title = twin.RectOf(canvas, "Title");
+  ASSERT_TRUE(title);
+  const Rgb gold = ToRgb(twin.Find(canvas, "Title")->GetComponent<Engine::Ui::Text>()->color);
+  EXPECT_GE(Count(p, ToBox(*title, p), Near(gold, 30)), 500) << "no FINISH! title";
+
+  const int playerPlace = completed.at("data").at("PlayerPlace").get<int>();
+  for (int place = 1; place <= 3; ++place) {
+    SCOPED_TRACE("place " + std::to_string(place));
+    Engine::GameObject* row = twin.Find(canvas, "Place" + std::to_string(place));
+    ASSERT_NE(row, nullptr);
+    auto rectOf = [&](const char* name) {
+      for (Engine::Transform* child : row->GetTransform().Children())
+        if (child->GetGameObject().Name() == name)
+          return child->GetGameObject().GetComponent<Engine::Ui::RectTransform>()->ScreenRect();
+      ADD_FAILURE() << "no " << name << " in the row";
+      return Engine::Ui::Rect{};
+    };
+    const Rgb ink = ToRgb(twin.Find(canvas, "Name")->GetComponent<Engine::Ui::Text>()->color);
+    EXPECT_GE(Count(p, ToBox(rectOf("Name"), p), Near(ink, 40)), 80) << "no name in the row";
+    // Between the name and the medal the row shows its background.
+    const Engine::Ui::Rect whole = row->GetComponent<Engine::Ui::RectTransform>()->ScreenRect();
+    const Engine::Ui::Rect medal = rectOf("Medal");
+    Box band = ToBox(whole, p);
+    band.x0 = band.x0 + (band.x1 - band.x0) * 3 / 4;
+    band.x1 = ToBox(medal, p).x0 - 2;
+    band.y0 += (band.y1 - band.y0) / 3;
+    band.y1 -= (band.y1 - band.y0) / 2;
+    // The player's row is gold (under a paler glow), the others are pale blue-grey.
+    const int goldCount = Count(p, band, [](Rgb c) { return c.r >= 200 && c.g >= 150 && c.b <= 150; });
+    if (place == playerPlace)
+      EXPECT_GE(goldCount * 2, band.Area()) << "the player's row is not gold";
+    else
+      EXPECT_LE(goldCount * 10, band.Area()) << "a computer car's row is gold";
+  }
+  const auto leaders = completed.at("data").at("LeadersList");
+  ASSERT_EQ(leaders.size(), 3u);
+}
+
+TEST_F(GameWindowTest, RewardScreenFillsTheProgressToTheStoredShare) {
+  const auto shown = trace_.First("ContinueSignal", 0);
+  const auto left = trace_.First("ContinueSignal", 1);
+  ASSERT_TRUE(shown && left) << "the reward screen was not shown and tapped away";
+  const auto shots = ShotsBetween(*shown + 2.0, *left - 0.05);
+  ASSERT_FALSE(shots.empty()) << "no picture while the reward screen was up";
+  const Picture p = Open(shots.back());
+  ASSERT_GT(p.width, 0);
+  Twin& twin = TwinFor(p);
+  const std::string canvas = TessarinFramework::Game::Scenes::kCollectProgressCanvas;
+
+  const Rgb gold = ToRgb(twin.Find(canvas, "Title")->GetComponent<Engine::Ui::Text>()->color);
+  EXPECT_GE(Count(p, ToBox(*twin.RectOf(canvas, "Title"), p), Near(gold, 30)), 400) << "no title";
+  EXPECT_GE(Count(p, ToBox(*twin.RectOf(canvas, "ProgressText"), p), TextWhite), 150) << "no percentage";
+
+  // The stored share of the reward, written when the screen came up.
+  const json prefs = json::parse(std::ifstream(dir_ / "data" / "prefs.json"));
+  ASSERT_TRUE(prefs.contains("floats") && prefs["floats"].contains("CollectProgress")) << prefs.dump();
+  const double share = prefs["floats"]["CollectProgress"].get<double>();
+  ASSERT_GT(share, 0.05);
+  ASSERT_LT(share, 0.95);
+  // The picture fills from the bottom: the highest gold row marks the share.
+  Engine::GameObject* progress = twin.Find(canvas, "Progress");
+  ASSERT_NE(progress, nullptr);
+  const Rgb fill = ToRgb(progress->GetComponent<Engine::Ui::Image>()->color);
+  const Box box = ToBox(progress->GetComponent<Engine::Ui::RectTransform>()->ScreenRect(), p);
+  int top = box.y1;
+  for (int y = box.y0; y < box.y1 && top == box.y1; ++y)
+    if (Count(p, {box.x0, y, box.x1, y + 1}, Near(fill, 30)) >= 3) top = y;
+  const double filled = double(box.y1 - top) / std::max(1, box.y1 - box.y0);
+  EXPECT_NEAR(filled, share, 0.08) << "the progress picture is filled to " << filled;
+}
+
+// A finger held from the start (--input) drives the player's car into the first turn too
+// fast: it fails there, unless the remote configuration (--remote) raises the turns' passage
+// speed out of reach.
+TEST_F(GameWindowTest, ScriptedFingerAndRemoteValuesReachTheWindowedGame) {
+  struct Case {
+    const char* name;
+    std::string remote;
+    bool fails;
+  };
+  const fs::path input = dir_ / "hold.json";
+  std::ofstream(input) << R"([{"time": 0.2, "pointer": "down", "x": 270, "y": 480}])";
+  for (const Case& c : {Case{"held finger", "", true}, Case{"unreachable passage speed", "FailTurnSpeed=1000", false}}) {
+    SCOPED_TRACE(c.name);
+    const fs::path data = dir_ / (std::string("data_") + (c.fails ? "fails" : "holds"));
+    fs::create_directories(data);
+    const RunResult r = RunCommand("DISPLAY=" + xvfb_->Display() + " ASAN_OPTIONS=detect_leaks=0 " +
+                                   std::string(RACER_BINARY) + " --content " + Quoted(content_) + " --data-dir " +
+                                   Quoted(data) + " --level " + std::to_string(level_) + " --input " + Quoted(input) +
+                                   (c.remote.empty() ? "" : " --remote " + c.remote) + " --seconds 13 --trace " +
+                                   Quoted(data / "trace.jsonl"));
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    const Trace trace = Trace::Load(data / "trace.jsonl");
+    ASSERT_TRUE(trace.First("RaceStartSignal"));
+    EXPECT_EQ(!trace.Signals("CarFailSignal").empty(), c.fails);
+    if (!c.remote.empty()) {
+      bool configured = false;
+      for (const json& record : trace.records)
+        if (record.value("sdk", "") == "RemoteConfig" && record.contains("config"))
+          configured = record["config"].value("FailTurnSpeed", 0.0) == 1000.0;
+      EXPECT_TRUE(configured) << "the trace shows no FailTurnSpeed of 1000";
+    }
+  }
+}
+
+TEST_F(GameWindowTest, TheRunKeepsItsStoredSettingsAndGoesOnToTheNextLevel) {
+  // The careful bot won, tapped through both screens, and the next level began; the stored
+  // level number outlives the window.
+  const auto loaded = trace_.Signals("LevelLoadedSignal");
+  ASSERT_GE(loaded.size(), 2u);
+  EXPECT_EQ(loaded[0]->at("data").at("LevelNumber").get<int>(), level_);
+  EXPECT_EQ(loaded[1]->at("data").at("LevelNumber").get<int>(), level_ + 1);
+  const json prefs = json::parse(std::ifstream(dir_ / "data" / "prefs.json"));
+  EXPECT_EQ(prefs["ints"].value("CurrentLevelNumber", 0), level_ + 1) << prefs.dump();
+  // The run ended on its game-time limit.
+  const double last = trace_.records.back().value("time", 0.0);
+  EXPECT_LE(last, kRunSeconds + 0.5);
+  EXPECT_GE(last, kRunSeconds - 2.0);
+}
+
+}  // namespace
