@@ -11,6 +11,7 @@
 //   OnTrigger*/OnCollision*  to every component of the object, enabled or not
 //   OnDestroyed          when the object goes away (scene unload, Destroy), if it was created
 //   OnImmediateGui       once per frame after rendering, while enabled
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -83,7 +84,7 @@ class Component : public std::enable_shared_from_this<Component> {
 
   GameObject* owner_ = nullptr;
   InjectFn inject_ = nullptr;     // set by AddComponent<T> when T has a Constructor
-  const void* typeKey_ = nullptr; // set by AddComponent<T>: names the component's exact class
+  uint32_t typeIndex_ = 0;        // set by AddComponent<T>: numbers the exact class from 1 (0: unknown)
   bool enabled_ = true;           // the component's own flag
   bool enabledState_ = false;     // OnEnabled sent and not yet undone by OnDisabled
   bool created_ = false;          // OnCreated sent

@@ -24,6 +24,11 @@ void GameObject::SetActive(bool active) {
   world_->RefreshActivation(*this, wasActive);
 }
 
+uint32_t GameObject::NextTypeIndex() {
+  static uint32_t last = 0;
+  return ++last;
+}
+
 void GameObject::Attach(std::shared_ptr<Component> component) {
   component->owner_ = this;
   Component& ref = *component;

@@ -5,6 +5,7 @@
 // released only at the end of the frame in which they were destroyed; until then
 // IsDestroyed() tells that they are gone. Hold a Weak<T> to keep a reference across
 // frames, scenes or services.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -62,7 +63,7 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
     auto component = std::make_shared<T>(std::forward<Args>(args)...);
     T& ref = *component;
     if constexpr (Di::Injectable<T>) component->inject_ = &Di::InjectInto<T>;
-    component->typeKey_ = TypeKey<T>();
+    component->typeIndex_ = TypeIndex<T>();
     Attach(std::move(component));
     return ref;
   }
@@ -126,24 +127,27 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   friend class World;
   friend class Scene;
 
-  // A key per component class: the address of a variable of that class's own.
+  // A number per component class, from 1, given when the class is first added.
+  static uint32_t NextTypeIndex();
   template <class T>
-  static const void* TypeKey() {
-    static const char key = 0;
-    return &key;
+  static uint32_t TypeIndex() {
+    static const uint32_t index = NextTypeIndex();
+    return index;
   }
   // dynamic_cast<T*>(c), with the answer remembered per exact class of c: it depends on the
   // class alone, and searching the class tree on every lookup was the largest single cost of
-  // a headless frame (the UI layout and the physics look components up every frame).
+  // a headless frame (the UI layout, the physics and the searches over all objects look
+  // components up every frame).
   template <class T>
   static T* As(Component* c) {
     if constexpr (requires(Component* p) { static_cast<T*>(p); }) {
-      if (!c->typeKey_) return dynamic_cast<T*>(c);
-      static std::vector<std::pair<const void*, bool>> known;  // (class, is a T); one main thread
-      for (const auto& [key, isT] : known)
-        if (key == c->typeKey_) return isT ? static_cast<T*>(c) : nullptr;
+      const uint32_t index = c->typeIndex_;
+      if (index == 0) return dynamic_cast<T*>(c);
+      static std::vector<int8_t> known;  // by class: 1 is a T, 0 is not, -1 not asked yet; one main thread
+      if (index < known.size() && known[index] >= 0) return known[index] ? static_cast<T*>(c) : nullptr;
       T* t = dynamic_cast<T*>(c);
-      known.emplace_back(c->typeKey_, t != nullptr);
+      if (index >= known.size()) known.resize(index + 1, -1);
+      known[index] = t ? 1 : 0;
       return t;
     } else {
       return dynamic_cast<T*>(c);

@@ -128,11 +128,14 @@ class World {
   void DestroyNow(GameObject& object);
 
   // Lookups over the loaded scenes (whole-run scene first, then in load order).
+  // (Both walk the objects in place, and ask an object for the type before walking up its
+  // ancestors for the active flag: bots and services search every frame, most objects have
+  // no such component, and the type test is the cheaper one.)
   template <class T>
   T* FindFirstActive() {
     T* found = nullptr;
-    ForEachObject([&](GameObject& o) {
-      if (o.IsActiveInHierarchy()) found = o.GetComponent<T>();
+    VisitObjectsInPlace([&](GameObject& o) {
+      if (T* t = o.GetComponent<T>(); t && o.IsActiveInHierarchy()) found = t;
       return found == nullptr;
     });
     return found;
@@ -140,8 +143,8 @@ class World {
   template <class T>
   std::vector<T*> FindAll(bool includeInactive = true) {
     std::vector<T*> out;
-    ForEachObject([&](GameObject& o) {
-      if (includeInactive || o.IsActiveInHierarchy())
+    VisitObjectsInPlace([&](GameObject& o) {
+      if (o.GetComponent<T>() && (includeInactive || o.IsActiveInHierarchy()))
         for (T* t : o.GetComponents<T>()) out.push_back(t);
       return true;
     });
@@ -182,6 +185,20 @@ class World {
   void DestroySceneObjects(Scene& scene);
 
  private:
+  // ForEachObject without the snapshot of the object lists, for visitors that create and
+  // destroy nothing; same order.
+  template <class F>
+  void VisitObjectsInPlace(F&& visit) {
+    auto visitScene = [&](Scene& scene) {
+      for (const auto& object : scene.objects_)
+        if (!object->IsDestroyed() && !visit(*object)) return false;
+      return true;
+    };
+    if (!visitScene(scenes_->PersistentScene())) return;
+    for (Scene* scene : scenes_->LoadedScenes())
+      if (!visitScene(*scene)) return;
+  }
+
   void RunPhysicsSteps();
   // Walks the systems by index: a hook may make a new system (the vector grows meanwhile).
   template <class F>

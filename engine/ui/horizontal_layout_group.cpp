@@ -28,6 +28,7 @@ glm::vec2 ContentSize(const GameObject& object, glm::vec2 fallback) {
 
 std::vector<Child> LayoutChildrenOf(const GameObject& group, const Rect& groupRect) {
   std::vector<Child> out;
+  out.reserve(group.GetTransform().ChildCount());
   for (Transform* t : group.GetTransform().Children()) {
     GameObject& object = t->GetGameObject();
     auto* rect = object.GetComponent<RectTransform>();
@@ -75,6 +76,7 @@ void HorizontalLayoutGroup::LayoutChildren() {
   const float innerWidth = area.size.x - padding.left - padding.right;
   const float innerHeight = area.size.y - padding.top - padding.bottom;
   std::vector<float> widths;
+  widths.reserve(children.size());
   float total = spacing * static_cast<float>(children.size() - 1);
   for (const Child& c : children) {
     widths.push_back(childControlWidth ? c.preferred.x : c.current.x);

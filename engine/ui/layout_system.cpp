@@ -15,8 +15,9 @@ void RebuildSubtree(GameObject& object) {
   if (!object.IsActiveSelf()) return;
   if (auto* group = object.GetComponent<HorizontalLayoutGroup>(); group && group->IsEnabled())
     group->LayoutChildren();
-  for (Transform* child : std::vector<Transform*>(object.GetTransform().Children()))
-    RebuildSubtree(child->GetGameObject());
+  // Laying out moves rectangles only, never objects, so the child list stays as it is.
+  const Transform& transform = object.GetTransform();
+  for (size_t i = 0; i < transform.ChildCount(); ++i) RebuildSubtree(transform.GetChild(i).GetGameObject());
 }
 
 size_t CodepointCount(std::string_view line) {

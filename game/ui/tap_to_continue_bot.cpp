@@ -6,6 +6,7 @@
 #include "engine/core/world.h"
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
+#include "game/cars/player_control.h"
 #include "game/controllers/collect_progress_controller.h"
 #include "game/controllers/finish_controller.h"
 #include "game/controllers/show_car_controller.h"
@@ -30,7 +31,20 @@ std::optional<glm::vec2> ButtonCentre(const Engine::Ui::Button* button) {
 struct BotState {
   Engine::Input racingInput;  // the racing feed's own pointer
   double targetSince = -1.0;  // game time a tap target was first seen (-1: none)
+  Engine::Weak<PlayerControl> car;  // the player's car found last
 };
+
+// True while the player's car races: no screen takes a tap then (the finish screen comes
+// after the finish, the presentation screens come without a car), so the five searches of
+// every object for a tap target, most of a headless race's time, are skipped.
+bool Racing(Engine::World& world, BotState& state) {
+  const PlayerControl* car = state.car.Get();
+  if (!car || !car->GetGameObject().IsActiveInHierarchy()) {
+    state.car = world.FindFirstActive<PlayerControl>();
+    car = state.car.Get();
+  }
+  return car && car->IsActive();
+}
 
 }  // namespace
 
@@ -57,7 +71,8 @@ Engine::Input::Feed MakeTapToContinueFeed(Engine::World& world, Engine::Input::F
   state->racingInput.SetFeed(std::move(racing));
   return [&world, state, reactionSeconds](Engine::Input& input) {
     const double now = world.GetTime().TimeSinceStart();
-    if (const std::optional<glm::vec2> target = TapToContinueTarget(world)) {
+    if (const std::optional<glm::vec2> target =
+            Racing(world, *state) ? std::nullopt : TapToContinueTarget(world)) {
       if (state->targetSince < 0.0) state->targetSince = now;
       if (now - state->targetSince < reactionSeconds) return;  // still looking; the finger stays as it is
       if (input.PointerHeld()) {
