@@ -4,12 +4,15 @@
 // no trace file. One iteration is one race from an empty world to the completed level.
 //
 // Speed: game seconds simulated per wall-clock second (game_x_realtime). Goal: 2,000 or more.
-// game_x_cpu gives the same per second of the process's CPU time, for a busy machine.
+// game_x_cpu gives the same per second of the process's CPU time, for a busy machine;
+// race_x_realtime the wall-clock rate from the level's LevelLoadedSignal on (without reading
+// the content, booting and building the level).
 // Memory: the process's peak resident set (getrusage ru_maxrss) after all races, printed in the
 // summary. Goal: 64 MB or less.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -44,8 +47,16 @@ double PeakResidentMb() {
   return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
 }
 
-// One race; returns the game seconds it took (0 if the level was never completed).
-double RunRace(int level) {
+// What one race took.
+struct RaceRun {
+  double gameSeconds = 0.0;       // from the empty world to LevelCompletedSignal (0: never completed)
+  double raceGameSeconds = 0.0;   // from LevelLoadedSignal on (the level built and active)
+  double raceWallSeconds = 0.0;
+};
+
+// One race from an empty world: content read and checked, boot, level load, race.
+RaceRun RunRace(int level) {
+  using Clock = std::chrono::steady_clock;
   Engine::WorldConfig config;
   config.log = std::make_shared<Engine::Log>();
   config.log->SetCapture(true);  // the bus's warnings stay off the console
@@ -53,35 +64,51 @@ double RunRace(int level) {
   Game::InstallGame(world, {.contentDir = kContent, .startLevel = level});
   world.GetInput().SetFeed(Game::MakeCarefulBotFeed(world));
   bool completed = false;
-  world.AddTraceListener([&completed](const nlohmann::json& record) {
-    if (record.value("signal", "") == "LevelCompletedSignal") completed = true;
+  RaceRun run;
+  Clock::time_point loadedAt;
+  world.AddTraceListener([&](const nlohmann::json& record) {
+    const std::string signal = record.value("signal", "");
+    if (signal == "LevelLoadedSignal") {
+      loadedAt = Clock::now();
+      run.raceGameSeconds = -record.value("time", 0.0);
+    } else if (signal == "LevelCompletedSignal") {
+      completed = true;
+      run.raceWallSeconds = std::chrono::duration<double>(Clock::now() - loadedAt).count();
+      run.raceGameSeconds += record.value("time", 0.0);
+    }
   });
   Game::StartGame(world);
   for (int i = 0; i < kMaxFrames && !completed; ++i) world.Step(kFrame);
-  if (!completed)
+  if (!completed) {
     for (const std::string& line : config.log->Lines()) std::fprintf(stderr, "%s\n", line.c_str());
-  return completed ? world.GetTime().TimeSinceStart() : 0.0;
+    return {};
+  }
+  run.gameSeconds = world.GetTime().TimeSinceStart();
+  return run;
 }
 
 void WholeRace(benchmark::State& state) {
   const int level = static_cast<int>(state.range(0));
-  double gameSeconds = 0.0;
-  double cpuSeconds = 0.0;
+  double gameSeconds = 0.0, cpuSeconds = 0.0, raceGame = 0.0, raceWall = 0.0;
   for (auto _ : state) {
     const std::clock_t start = std::clock();
-    const double seconds = RunRace(level);
+    const RaceRun run = RunRace(level);
     cpuSeconds += static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
-    if (seconds <= 0.0) {
+    if (run.gameSeconds <= 0.0) {
       state.SkipWithError("the race was not completed");
       return;
     }
-    gameSeconds += seconds;
+    gameSeconds += run.gameSeconds;
+    raceGame += run.raceGameSeconds;
+    raceWall += run.raceWallSeconds;
   }
   state.counters["game_s"] = benchmark::Counter(gameSeconds / static_cast<double>(state.iterations()));
   // Game seconds per wall-clock second (the goal), and per second of this process's CPU
   // time, which a machine busy with other work does not distort.
   state.counters["game_x_realtime"] = benchmark::Counter(gameSeconds, benchmark::Counter::kIsRate);
   if (cpuSeconds > 0.0) state.counters["game_x_cpu"] = benchmark::Counter(gameSeconds / cpuSeconds);
+  // The same over the race alone, after the content was read and the level built.
+  if (raceWall > 0.0) state.counters["race_x_realtime"] = benchmark::Counter(raceGame / raceWall);
 }
 
 // The numbers of the first race levels of the content's level order (levels whose scene is a
