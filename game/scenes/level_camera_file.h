@@ -77,13 +77,15 @@ struct LevelCameras {
   }
 };
 
-// The finish effect: confetti bursting up from both edges of the road at the start line
-// when the player finishes.
+// The finish effect: confetti bursting up from both edges of the road a little past the
+// start line (where the finished car rolls out, in view of the race camera) when the player
+// finishes.
 struct LevelFinishEffect {
   std::vector<glm::vec4> colors{{1.f, 0.8f, 0.1f, 1.f}, {1.f, 1.f, 1.f, 1.f},
                                 {0.9f, 0.15f, 0.2f, 1.f}, {0.2f, 0.5f, 1.f, 1.f}};  // = gold, white, red, blue
-  int32_t burst = 40;   // = 40 pieces of each colour at each edge
-  float height = 0.5f;  // = 0.5 above the road
+  int32_t burst = 40;     // = 40 pieces of each colour at each edge
+  float height = 0.5f;    // = 0.5 above the road
+  float distance = 20.f;  // = 20; along the track past the start line, 0 or more
 
   template <class V> void VisitFields(V&& v) { VisitFieldsOf(*this, v); }
   template <class V> void VisitFields(V&& v) const { VisitFieldsOf(*this, v); }
@@ -93,6 +95,7 @@ struct LevelFinishEffect {
     v("colors", self.colors);
     v("burst", self.burst);
     v("height", self.height);
+    v("distance", self.distance);
   }
 };
 

@@ -109,6 +109,8 @@ void CheckLevelRaceRig(const LevelFile& level) {
     level.Fail("visibleFogTime", "expected 0 or more seconds, got " + FormatNumber(level.visibleFogTime));
   if (level.finishFX.burst < 0)
     level.Fail("finishFX.burst", "expected 0 or more pieces, got " + std::to_string(level.finishFX.burst));
+  if (!(level.finishFX.distance >= 0.f))
+    level.Fail("finishFX.distance", "expected 0 or more, got " + FormatNumber(level.finishFX.distance));
 
   // The debug console finds cameras by object name, so no other object may carry one.
   std::set<std::string> taken;
@@ -202,11 +204,12 @@ void BuildLevelRaceRig(Engine::Scene& scene, const LevelFile& level, Services::R
   brain.blendTime = cameras.blendTime;
   main.AddComponent<SortToStackCameras>();
 
-  // The finish effect across the start line.
+  // The finish effect, across the road a little past the start line.
   Engine::GameObject& finish = scene.CreateObject(kFinishEffectObject);
   if (const Engine::PathCreator* path = race.mainPath.Get()) {
-    const glm::vec3 at = path->GetPointAtDistance(level.startLine.distance);
-    glm::vec3 along = path->GetDirectionAtDistance(level.startLine.distance);
+    const float distance = level.startLine.distance + level.finishFX.distance;  // the path loops
+    const glm::vec3 at = path->GetPointAtDistance(distance);
+    glm::vec3 along = path->GetDirectionAtDistance(distance);
     along.y = 0.f;
     along = glm::dot(along, along) > 1e-10f ? glm::normalize(along) : glm::vec3(0.f, 0.f, 1.f);
     const glm::vec3 right = glm::cross(kUp, along);

@@ -73,6 +73,7 @@ TEST(LevelRaceRigTest, BadCameraKeysNameTheFileThePlaceAndTheValue) {
       {"unknown camera key", [](auto& j) { j["cameras"]["zoom"] = 2; }, "cameras.zoom: unknown key"},
       {"negative fog time", [](auto& j) { j["visibleFogTime"] = -0.5; }, "visibleFogTime: expected 0 or more"},
       {"negative confetti", [](auto& j) { j["finishFX"]["burst"] = -3; }, "finishFX.burst"},
+      {"confetti before the line", [](auto& j) { j["finishFX"]["distance"] = -1; }, "finishFX.distance"},
   };
   ASSERT_NO_THROW(CheckLevelRaceRig(LevelFile::FromJson(SmallLevel(), "levels/Test.json")));
   for (const Bad& bad : table) {
