@@ -2,6 +2,7 @@
 // bot on the player's car, until the level is completed. The trace must follow the signal
 // sequence of one race level, from LevelLoadingSignal to LevelCompletedSignal.
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -20,6 +21,7 @@
 #include "engine/vcam/camera_brain.h"
 #include "engine/vcam/virtual_camera.h"
 #include "game/boot/game_boot.h"
+#include "game/camera/add_to_stack_camera.h"
 #include "game/cars/careful_bot.h"
 #include "game/services/race_service.h"
 #include "game/settings/game_settings_asset.h"
@@ -195,6 +197,19 @@ TEST(RaceEndToEndTest, ARaceLevelFollowsTheSignalSequenceFromLoadingToCompletion
   ASSERT_NE(brain, nullptr);
   ASSERT_NE(brain->ActiveCamera(), nullptr);
   EXPECT_EQ(brain->ActiveCamera()->GetGameObject().Name(), "Follow VCam");
+  // The screens' overlay cameras joined the level's main camera when the level was announced.
+  const auto overlays = race.world->FindAll<AddToStackCamera>();
+  ASSERT_FALSE(overlays.empty());
+  ASSERT_EQ(main->CameraStack().size(), overlays.size()) << "each once";
+  int32_t lastOrder = INT32_MIN;
+  for (const auto& entry : main->CameraStack()) {
+    ASSERT_TRUE(entry);
+    const auto* stacking = entry->GetGameObject().GetComponent<AddToStackCamera>();
+    ASSERT_NE(stacking, nullptr);
+    EXPECT_EQ(entry->RenderType(), Engine::CameraRenderType::Overlay);
+    EXPECT_GE(stacking->SortingOrder(), lastOrder) << "in ascending sorting order";
+    lastOrder = stacking->SortingOrder();
+  }
   Engine::Scene* active = race.world->Scenes().GetActiveScene();
   ASSERT_NE(active, nullptr);
   EXPECT_EQ(active, &service->GetGameObject().GetScene());
