@@ -12,11 +12,13 @@
 // settings work with the window. Without Xvfb, or without GL under it, the tests are skipped.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -26,6 +28,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -34,6 +37,7 @@
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
 
+#include "app/window/x_remote.h"
 #include "app/window/xvfb_server.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
@@ -164,6 +168,45 @@ RunResult RunCommand(const std::string& command) {
 }
 
 std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+
+// A command run by the shell in the background, its output into a file.
+class Background {
+ public:
+  Background(const std::string& command, const fs::path& output) {
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      const std::string line = command + " > " + Quoted(output) + " 2>&1";
+      ::execl("/bin/sh", "sh", "-c", line.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+  }
+  ~Background() {
+    if (pid_ > 0 && !exited_) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  // The exit code once it ended within the time, else nullopt.
+  std::optional<int> Wait(std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (pid_ > 0 && !exited_) {
+      int status = 0;
+      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+        exited_ = true;
+        code_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        break;
+      }
+      if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return exited_ ? std::optional<int>(code_) : std::nullopt;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  bool exited_ = false;
+  int code_ = -1;
+};
 
 // A copy of the real content where every race is one lap, so a run reaches the screens soon.
 fs::path OneLapContent(const fs::path& folder) {
@@ -614,6 +657,79 @@ TEST_F(GameWindowTest, ScriptedFingerAndRemoteValuesReachTheWindowedGame) {
           configured = record["config"].value("FailTurnSpeed", 0.0) == 1000.0;
       EXPECT_TRUE(configured) << "the trace shows no FailTurnSpeed of 1000";
     }
+  }
+}
+
+// The window as a user and a window manager handle it: the left mouse button held down on
+// the window is the finger (the player's car runs into the first turn too fast and fails),
+// a resized window keeps the HUD rows in their corners, and closing the window ends the run
+// at once with exit code 0 and the stored settings kept.
+TEST_F(GameWindowTest, MouseResizeAndCloseActOnTheGameWindow) {
+  RacerTesting::XRemote x(xvfb_->Display());
+  if (!x.Ready()) GTEST_SKIP() << "the window cannot be driven: " << x.Error();
+  const fs::path folder = dir_ / "user";
+  fs::create_directories(folder / "data");
+  fs::create_directories(folder / "shots");
+  std::string command = "DISPLAY=" + xvfb_->Display() + " ASAN_OPTIONS=detect_leaks=0 " + std::string(RACER_BINARY) +
+                        " --content " + Quoted(content_) + " --data-dir " + Quoted(folder / "data") + " --level " +
+                        std::to_string(level_) + " --seconds 120 --trace " + Quoted(folder / "trace.jsonl");
+  for (int t = 2; t <= 120; ++t)
+    command += " --screenshot " + Quoted(folder / "shots" / ("at" + std::to_string(t) + ".png")) + "@" + std::to_string(t);
+  Background racer(command, folder / "out.txt");
+  auto waitFor = [&](const std::string& signal, std::chrono::seconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (Trace::Load(folder / "trace.jsonl").First(signal)) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  };
+  auto output = [&] {
+    std::ifstream in(folder / "out.txt");
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+
+  const RacerTesting::XRemote::XWindow window = x.WaitForWindow("Tessarin Racer", std::chrono::seconds(30));
+  ASSERT_NE(window, 0u) << "no game window appeared\n" << output();
+  ASSERT_TRUE(waitFor("RaceStartSignal", std::chrono::seconds(40))) << output();
+  x.LeftButton(window, 270, 480, true);
+  EXPECT_TRUE(waitFor("CarFailSignal", std::chrono::seconds(20))) << "holding the mouse button did not drive the car";
+  x.LeftButton(window, 270, 480, false);
+
+  constexpr int kWidth = 800, kHeight = 900;
+  x.Resize(window, kWidth, kHeight);
+  std::this_thread::sleep_for(std::chrono::milliseconds(2500));  // a few game seconds at the new size
+  x.RequestClose(window);
+  const std::optional<int> code = racer.Wait(std::chrono::seconds(20));
+  ASSERT_TRUE(code) << "closing the window did not end the run\n" << output();
+  EXPECT_EQ(*code, 0) << output();
+
+  // The run ended when the window closed, long before its time limit.
+  const Trace trace = Trace::Load(folder / "trace.jsonl");
+  ASSERT_FALSE(trace.records.empty());
+  EXPECT_LT(trace.records.back().value("time", 0.0), 100.0);
+  // The stored settings are on disk.
+  const json prefs = json::parse(std::ifstream(folder / "data" / "prefs.json"));
+  EXPECT_EQ(prefs["ints"].value("CurrentLevelNumber", 0), level_) << prefs.dump();
+
+  // The last picture shows the resized window with the HUD rows where the layout puts them
+  // on a screen of that size.
+  std::vector<Shot> shots = WrittenShots(output());
+  ASSERT_FALSE(shots.empty()) << output();
+  const Picture p = Open(shots.back());
+  ASSERT_EQ(p.width, kWidth);
+  ASSERT_EQ(p.height, kHeight);
+  Twin twin(content_, level_, glm::vec2(kWidth, kHeight));
+  for (const char* row : {"Position", "Laps"}) {
+    SCOPED_TRACE(row);
+    const std::string canvas = TessarinFramework::Game::Scenes::kHUDCanvas;
+    const auto value = twin.RectOf(canvas, std::string(row) + "Text");
+    const auto icon = twin.RectOf(canvas, std::string(row) + "Icon");
+    ASSERT_TRUE(value && icon);
+    EXPECT_GE(Count(p, ToBox(*value, p), TextWhite), 60) << "no HUD text where the layout puts it";
+    const Rgb iconColor =
+        ToRgb(twin.Find(canvas, std::string(row) + "Icon")->GetComponent<Engine::Ui::Image>()->color);
+    EXPECT_GE(Count(p, ToBox(*icon, p), Near(iconColor, 40)), 60) << "no HUD picture where the layout puts it";
   }
 }
 
