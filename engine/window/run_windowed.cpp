@@ -29,6 +29,7 @@ bool WindowedLoop::Tick() {
   world_.Step(dt);
 
   const double gameTime = world_.GetTime().TimeSinceStart();
+  const double shotsBegin = glfwGetTime();
   for (size_t i = 0; i < options_.screenshots.size(); ++i) {
     if (done_[i] || gameTime + 1e-9 < options_.screenshots[i].gameSeconds) continue;
     done_[i] = true;
@@ -37,6 +38,9 @@ bool WindowedLoop::Tick() {
     else
       failedShot_ = true;
   }
+  // Writing a picture stalls the frame; the game does not jump ahead for it, so a run with
+  // many screenshots plays as it would without them.
+  lastTime_ += glfwGetTime() - shotsBegin;
   if (options_.afterFrame) options_.afterFrame(world_);
   window_.SwapBuffers();
 

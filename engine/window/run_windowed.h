@@ -15,7 +15,8 @@ namespace Engine {
 class GlRenderer;
 class World;
 
-// A PNG of the frame written once game time has reached a mark.
+// A PNG of the frame written once game time has reached a mark. The time spent writing it is
+// left out of the next frame's time, so screenshots do not make the game jump ahead.
 struct ScreenshotMark {
   std::string path;
   double gameSeconds = 0.0;
