@@ -271,15 +271,15 @@ Engine::PathCreator& MakePath(Engine::Scene& scene, std::string name, Engine::Be
   return path;
 }
 
-void MakeCar(Engine::Scene& scene, const LevelCar& spec, Engine::PathCreator& lane, const Materials& materials) {
-  Engine::GameObject& car = scene.CreateObject(spec.name);
+void MakeCar(Engine::Scene& scene, const LevelCar& entry, Engine::PathCreator& lane, const Materials& materials) {
+  Engine::GameObject& car = scene.CreateObject(entry.name);
   car.SetTag(TagConsts::CAR);
   // Placed on its lane at once, so the body never starts at the origin inside another volume.
   car.GetTransform().SetPosition(lane.GetPointAtDistance(0.f));
   car.GetTransform().SetRotation(lane.GetRotationAtDistance(0.f));
 
   auto& body = car.AddComponent<Engine::Rigidbody>();
-  body.SetMass(spec.mass);
+  body.SetMass(entry.mass);
   // Physics off on the track (see PhysicsControl): kinematic and without gravity.
   body.SetKinematic(true);
   body.SetUseGravity(false);
@@ -294,24 +294,24 @@ void MakeCar(Engine::Scene& scene, const LevelCar& spec, Engine::PathCreator& la
   auto& physics = car.AddComponent<PhysicsControl>();
 
   Engine::GameObject& model = scene.CreateObject("Base", &car);
-  AddRenderer(model, Engine::MakeSimpleCar(spec.color), materials.lit);
+  AddRenderer(model, Engine::MakeSimpleCar(entry.color), materials.lit);
 
   BaseCarControl* control = nullptr;
-  if (spec.driver == LevelDriver::Player) {
+  if (entry.driver == LevelDriver::Player) {
     control = &car.AddComponent<PlayerControl>();
   } else {
     auto& ai = car.AddComponent<AIControl>();
-    ai.aiId = spec.aiId.value_or(0);
+    ai.aiId = entry.aiId.value_or(0);
     control = &ai;
   }
   control->model = &model;
-  control->carId = spec.carId;
+  control->carId = entry.carId;
   control->speedControl = &speed;
   control->driftControl = &drift;
   control->physicsControl = &physics;
-  control->useRageMode = spec.useRageMode;
-  control->driftFX = MakeEffects(scene, car, spec.driftFX, "DriftFX", /*smoke=*/true);
-  control->rageFX = MakeEffects(scene, car, spec.rageFX, "RageFX", /*smoke=*/false);
+  control->useRageMode = entry.useRageMode;
+  control->driftFX = MakeEffects(scene, car, entry.driftFX, "DriftFX", /*smoke=*/true);
+  control->rageFX = MakeEffects(scene, car, entry.rageFX, "RageFX", /*smoke=*/false);
 }
 
 Engine::MeshPtr SceneryMesh(const LevelScenery& piece) {
@@ -447,52 +447,52 @@ void BuildLevelScene(Engine::Scene& scene, const LevelFile& level) {
       MakeThinVolume(scene, "StartLine", TagConsts::START_LINE, centre, level.startLine.distance, width);
   AddRenderer(start, MakeChequeredLine(width), materials.unlit);
 
-  for (const LevelTurn& spec : level.turns) {
-    Engine::GameObject& object = scene.CreateObject(spec.name);
+  for (const LevelTurn& entry : level.turns) {
+    Engine::GameObject& object = scene.CreateObject(entry.name);
     object.SetTag(TagConsts::TURN_DRIFT);
-    const TurnBox box = MakeTurnBox(centre, spec, width);
+    const TurnBox box = MakeTurnBox(centre, entry, width);
     object.GetTransform().SetPosition(box.center);
     object.GetTransform().SetRotation(box.rotation);
     auto& collider = object.AddComponent<Engine::BoxCollider>();
     collider.SetTrigger(true);
     collider.SetSize(box.size);
     auto& turn = object.AddComponent<Track::Turn>();
-    turn.driftAngle = spec.driftAngle;
-    turn.isIgnorePassageSpeed = spec.isIgnorePassageSpeed;
-    turn.tiltSpeed = spec.tiltSpeed;
+    turn.driftAngle = entry.driftAngle;
+    turn.isIgnorePassageSpeed = entry.isIgnorePassageSpeed;
+    turn.tiltSpeed = entry.tiltSpeed;
     if (level.track.kerbWidth > 0.f)
-      AddRenderer(scene.CreateObject(spec.name + "Kerbs"),
-                  MakeKerbs(centre, spec.from, spec.to, width, level.track.kerbWidth), materials.lit);
+      AddRenderer(scene.CreateObject(entry.name + "Kerbs"),
+                  MakeKerbs(centre, entry.from, entry.to, width, level.track.kerbWidth), materials.lit);
   }
 
   const Engine::MaterialPtr arrowMaterial =
       Engine::Material::Make(Engine::ShaderKind::Unlit, Track::Arrow{}.NonOverspeedColor(), "ArrowMaterial");
-  for (const LevelArrowZone& spec : level.arrows) {
-    Engine::GameObject& zone = scene.CreateObject(spec.name);
+  for (const LevelArrowZone& entry : level.arrows) {
+    Engine::GameObject& zone = scene.CreateObject(entry.name);
     Engine::GameObject& arrowObject = scene.CreateObject("Arrow", &zone);
-    const float at = std::max(spec.from, spec.to - 6.f);
+    const float at = std::max(entry.from, entry.to - 6.f);
     arrowObject.GetTransform().SetPosition(centre.GetPointAtDistance(at));
     arrowObject.GetTransform().SetRotation(FlatRotation(centre.GetDirectionAtDistance(at)));
     AddRenderer(arrowObject, MakeArrowMesh(width * 0.45f), arrowMaterial);
     auto& arrow = arrowObject.AddComponent<Track::Arrow>();
-    arrow.nonOverspeedSpeed = spec.nonOverspeedSpeed;
-    MakeThinVolume(scene, "ArrowEnter", TagConsts::ARROW_ENTER, centre, spec.from, width, &zone)
+    arrow.nonOverspeedSpeed = entry.nonOverspeedSpeed;
+    MakeThinVolume(scene, "ArrowEnter", TagConsts::ARROW_ENTER, centre, entry.from, width, &zone)
         .AddComponent<Track::ArrowEnter>()
         .arrow = &arrow;
-    MakeThinVolume(scene, "ArrowExit", TagConsts::ARROW_EXIT, centre, spec.to, width, &zone)
+    MakeThinVolume(scene, "ArrowExit", TagConsts::ARROW_EXIT, centre, entry.to, width, &zone)
         .AddComponent<Track::ArrowExit>()
         .arrow = &arrow;
   }
 
   // Cars on the same sideways offset share one lane path (named after the first of them).
   std::vector<std::pair<float, Engine::PathCreator*>> lanes{{0.f, &track}};
-  for (const LevelCar& spec : level.cars) {
-    auto it = std::find_if(lanes.begin(), lanes.end(), [&](const auto& lane) { return lane.first == spec.lane; });
+  for (const LevelCar& entry : level.cars) {
+    auto it = std::find_if(lanes.begin(), lanes.end(), [&](const auto& lane) { return lane.first == entry.lane; });
     if (it == lanes.end()) {
-      lanes.emplace_back(spec.lane, &MakePath(scene, spec.name + "Path", Engine::MakeLanePath(curve, spec.lane)));
+      lanes.emplace_back(entry.lane, &MakePath(scene, entry.name + "Path", Engine::MakeLanePath(curve, entry.lane)));
       it = std::prev(lanes.end());
     }
-    MakeCar(scene, spec, *it->second, materials);
+    MakeCar(scene, entry, *it->second, materials);
   }
 
   for (const LevelScenery& piece : level.scenery) {

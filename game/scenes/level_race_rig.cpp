@@ -149,21 +149,21 @@ void BuildLevelRaceRig(Engine::Scene& scene, const LevelFile& level, Services::R
   // The race's virtual cameras; only the race camera starts active (the preview switches it
   // off at once when there are preview shots).
   Engine::VirtualCamera* raceCamera = nullptr;
-  for (const LevelVirtualCamera& spec : cameras.virtualCameras) {
-    Engine::GameObject& object = scene.CreateObject(spec.name);
+  for (const LevelVirtualCamera& entry : cameras.virtualCameras) {
+    Engine::GameObject& object = scene.CreateObject(entry.name);
     auto& camera = object.AddComponent<Engine::VirtualCamera>();
-    camera.priority = spec.priority;
-    camera.offset = LevelPoint(spec.offset);
-    camera.followSpace = ToFollowSpace(spec.followSpace);
-    camera.followDamping = spec.followDamping;
-    camera.fieldOfView = spec.fieldOfView;
-    if (Engine::GameObject* car = FindRoot(scene, FollowedCar(level, spec))) {
+    camera.priority = entry.priority;
+    camera.offset = LevelPoint(entry.offset);
+    camera.followSpace = ToFollowSpace(entry.followSpace);
+    camera.followDamping = entry.followDamping;
+    camera.fieldOfView = entry.fieldOfView;
+    if (Engine::GameObject* car = FindRoot(scene, FollowedCar(level, entry))) {
       camera.SetFollow(&car->GetTransform());
-      Engine::GameObject& point = scene.CreateObject(spec.name + " LookAt", car);
-      point.GetTransform().SetLocalPosition(LevelPoint(spec.lookAt));
+      Engine::GameObject& point = scene.CreateObject(entry.name + " LookAt", car);
+      point.GetTransform().SetLocalPosition(LevelPoint(entry.lookAt));
       camera.SetLookAt(&point.GetTransform());
     }
-    if (spec.name == cameras.raceCamera) {
+    if (entry.name == cameras.raceCamera) {
       raceCamera = &camera;
     } else {
       object.SetActive(false);

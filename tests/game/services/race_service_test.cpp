@@ -45,7 +45,7 @@ struct RaceSpec {
 // the cameras and, last, the RaceService.
 class RaceWorld {
  public:
-  explicit RaceWorld(RaceSpec spec) : spec_(spec), world_({"RaceScene"}, Settings(spec)) {
+  explicit RaceWorld(RaceSpec setup) : spec_(setup), world_({"RaceScene"}, Settings(setup)) {
     world_.Scenes().RegisterBuilder("RaceScene", [this](Engine::Scene& scene) { Build(scene); });
     world_->AddTraceListener([this](const json& record) {
       if (record.contains("signal")) trace_.push_back(record);
@@ -88,10 +88,10 @@ class RaceWorld {
   }
 
  private:
-  static GameSettingsFiles Settings(const RaceSpec& spec) {
+  static GameSettingsFiles Settings(const RaceSpec& setup) {
     GameSettingsFiles files = Testing::MakeSettings();
-    files.game.genericSettings.startRaceDelay = spec.startRaceDelay;
-    files.game.levelsSettings.levels[0].circles = spec.laps;
+    files.game.genericSettings.startRaceDelay = setup.startRaceDelay;
+    files.game.levelsSettings.levels[0].circles = setup.laps;
     return files;
   }
 
@@ -254,7 +254,7 @@ TEST(RaceServiceTest, PreviewShowsEachShotForItsTimeWhileTheFogIsPushedAwayAndCo
 TEST(RaceServiceTest, PreviewEdgeCases) {
   struct Case {
     const char* name;
-    RaceSpec spec;
+    RaceSpec setup;
     double fogBackBy;     // the fog is normal from this time on (-1: never touched)
     double mainBackAt;    // the race camera is active again from this time on
   };
@@ -267,8 +267,8 @@ TEST(RaceServiceTest, PreviewEdgeCases) {
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
-    RaceWorld race(test.spec);
-    const int shots = static_cast<int>(test.spec.previewWaits.size());
+    RaceWorld race(test.setup);
+    const int shots = static_cast<int>(test.setup.previewWaits.size());
     const std::vector<Sample> samples = Record(race, shots, 4.0);
     for (const Sample& s : samples) {
       SCOPED_TRACE(::testing::Message() << "at " << s.at << " s");
