@@ -123,6 +123,22 @@ bool ArrowGreen(Rgb c) { return c.g >= 200 && c.r <= 60 && c.b <= 60; }
 bool ArrowRed(Rgb c) { return c.r >= 200 && c.g <= 20 && c.b <= 20; }
 bool TextWhite(Rgb c) { return c.r >= 215 && c.g >= 215 && c.b >= 215; }
 
+// The loading screen's parts, as the headless twin lays them out.
+struct LoadingScreen {
+  Engine::Ui::Rect bar, message;
+  Rgb backdrop, track, fill;
+};
+
+// The share of the progress bar drawn filled, in percent, along a row through its middle:
+// fill on the left, the empty track on the right. Fails the test if the row shows neither.
+double ShownFill(const Picture& p, const LoadingScreen& loading) {
+  const Box bar = ToBox(loading.bar, p);
+  const Box row{bar.x0 + 2, (bar.y0 + bar.y1) / 2, bar.x1 - 2, (bar.y0 + bar.y1) / 2 + 1};
+  const int filled = Count(p, row, Near(loading.fill, 24)), empty = Count(p, row, Near(loading.track, 24));
+  EXPECT_GE(filled + empty, row.Area() * 95 / 100) << "the bar is not drawn where the loading screen has it";
+  return 100.0 * filled / std::max(1, row.Area());
+}
+
 // ---- The run's trace ----------------------------------------------------------------------------
 
 struct Trace {
@@ -233,15 +249,20 @@ int LevelNumberOf(const fs::path& content, const std::string& scene) {
 // lie and what the level's cameras and arrows are.
 class Twin {
  public:
-  // The loading screen's parts, kept from the frames it was up.
-  struct LoadingScreen {
-    Engine::Ui::Rect bar, message;
-    Rgb backdrop, track, fill;
-  };
-
-  Twin(const fs::path& content, int level, glm::vec2 screen) {
+  // The game's boot at that level, or (with a scene name) that scene on its own, as
+  // `racer --scene` loads it.
+  Twin(const fs::path& content, int level, glm::vec2 screen, const std::string& scene = "") {
     world_.GetWorld().GetInput().SetScreenSize(screen);
     TessarinFramework::Game::InstallGame(world_.GetWorld(), {.contentDir = content});
+    if (!scene.empty()) {
+      world_.Scenes().LoadNow(scene);
+      for (int i = 0; i < 3; ++i) {
+        world_.Step();
+        KeepLoadingScreen();
+      }
+      loaded_ = true;
+      return;
+    }
     TessarinFramework::Game::StartGame(world_.GetWorld(), level);
     loaded_ = world_.StepUntil(
         [&] {
@@ -346,7 +367,7 @@ class GameWindowTest : public ::testing::Test {
     // Loading frames come early and fast; later a picture every half second where the
     // screens of interest can be up.
     std::vector<double> times = {0.001};
-    for (double t = 0.05; t < 0.6; t += 0.05) times.push_back(t);
+    for (double t = 0.02; t < 0.6; t += 0.02) times.push_back(t);
     for (double t = 0.75; t < 3.0; t += 0.25) times.push_back(t);
     for (double t = 3.5; t < 12.0; t += 0.25) times.push_back(t);
     for (double t = 29.0; t <= kRunSeconds; t += 0.5) times.push_back(t);
@@ -418,21 +439,14 @@ TEST_F(GameWindowTest, LoadingBarFillsAsThePreparationReports) {
   ASSERT_TRUE(completed);
   const auto statuses = trace_.Signals("PreparationStatusSignal");
   ASSERT_FALSE(statuses.empty());
-  int checked = 0, partial = 0;
+  std::vector<int64_t> pictured;
   for (const Shot& shot : ShotsBetween(0.0, *completed - 1e-6)) {
     const Picture p = Open(shot);
     if (p.width == 0) continue;
     const auto& loading = TwinFor(p).Loading();
     ASSERT_TRUE(loading) << "the twin never showed a loading screen";
-    const Box barBox = ToBox(loading->bar, p);
     SCOPED_TRACE("shot at " + std::to_string(shot.time) + " s");
-
-    // One row through the middle of the bar: fill on the left, the empty track on the right.
-    const Rgb trackColor = loading->track, fillColor = loading->fill;
-    const Box row{barBox.x0 + 2, (barBox.y0 + barBox.y1) / 2, barBox.x1 - 2, (barBox.y0 + barBox.y1) / 2 + 1};
-    const int filled = Count(p, row, Near(fillColor, 24)), empty = Count(p, row, Near(trackColor, 24));
-    EXPECT_GE(filled + empty, row.Area() * 95 / 100) << "the bar is not drawn where the loading screen has it";
-    const double shown = 100.0 * filled / std::max(1, row.Area());
+    const double shown = ShownFill(p, *loading);
 
     // The percentage in force: the last report made in the pictured frame or before it.
     double percent = -1.0;
@@ -441,13 +455,13 @@ TEST_F(GameWindowTest, LoadingBarFillsAsThePreparationReports) {
     const bool matches = std::abs(percent - shown) <= 3.0;
     const std::string reported = std::to_string(percent) + "%";
     EXPECT_TRUE(matches) << "the bar shows " << shown << "% filled; reported: " << reported;
-    if (percent > 0.0 && percent < 100.0) ++partial;
     // The background fills the corners.
     EXPECT_EQ(Count(p, {0, 0, 20, 20}, Near(loading->backdrop, 12)), 400);
-    ++checked;
+    pictured.push_back(shot.frame);
   }
-  EXPECT_GE(checked, 2) << "too few pictures of the loading screen";
-  EXPECT_GE(partial, 1) << "no picture of the bar part-filled";
+  // The boot's loading screen lasts a few frames; which of them are pictured depends on how
+  // long each took (PreparationExampleFillsTheBarStepByStep pictures every step for sure).
+  EXPECT_FALSE(pictured.empty()) << "no picture of the loading screen";
   // The first frame names the scene being prepared.
   const Picture first = Open(shots_.front());
   ASSERT_GT(first.width, 0);
@@ -626,6 +640,50 @@ TEST_F(GameWindowTest, RewardScreenFillsTheProgressToTheStoredShare) {
   EXPECT_NEAR(filled, share, 0.08) << "the progress picture is filled to " << filled;
 }
 
+// The preparation example holds each step of its loading screen for seconds: each step's
+// share fills the bar and each step's message (Cyrillic text) is drawn.
+TEST_F(GameWindowTest, PreparationExampleFillsTheBarStepByStep) {
+  const fs::path folder = dir_ / "example";
+  fs::create_directories(folder / "data");
+  std::string command = "DISPLAY=" + xvfb_->Display() + " ASAN_OPTIONS=detect_leaks=0 " + std::string(RACER_BINARY) +
+                        " --content " + Quoted(content_) + " --data-dir " + Quoted(folder / "data") +
+                        " --scene PreparationExampleScene --seconds 11 --trace " + Quoted(folder / "trace.jsonl");
+  // The middle of each of the first four steps (three seconds apart).
+  for (double t : {1.5, 4.5, 7.5, 10.5})
+    command += " --screenshot " + Quoted(folder / ("at" + std::to_string(int(t * 10)) + ".png")) + "@" +
+               std::to_string(t);
+  const RunResult r = RunCommand(command);
+  ASSERT_EQ(r.exitCode, 0) << r.out;
+  const Trace trace = Trace::Load(folder / "trace.jsonl");
+  const auto statuses = trace.Signals("PreparationStatusSignal");
+  const std::vector<Shot> shots = WrittenShots(r.out);
+  ASSERT_EQ(shots.size(), 4u) << r.out;
+  std::vector<double> shownShares;
+  for (const Shot& shot : shots) {
+    SCOPED_TRACE("shot at " + std::to_string(shot.time) + " s");
+    const Picture p = Open(shot);
+    ASSERT_GT(p.width, 0);
+    Twin twin(content_, level_, glm::vec2(p.width, p.height), "PreparationExampleScene");
+    ASSERT_TRUE(twin.Loading()) << "the twin shows no loading screen";
+    double percent = -1.0;
+    std::string message;
+    for (const json* s : statuses)
+      if (s->at("frame").get<int64_t>() <= shot.frame) {
+        percent = s->at("data").at("PercentProgress").get<double>();
+        message = s->at("data").value("StatusMessage", "");
+      }
+    const double shown = ShownFill(p, *twin.Loading());
+    EXPECT_NEAR(shown, percent, 3.0) << "the bar does not show the reported share";
+    if (!message.empty()) {
+      EXPECT_GE(Count(p, ToBox(twin.Loading()->message, p), TextWhite), 40) << "no text for \"" << message << "\"";
+    }
+    shownShares.push_back(shown);
+  }
+  // Four steps, four shares, rising.
+  EXPECT_TRUE(std::is_sorted(shownShares.begin(), shownShares.end()));
+  EXPECT_GT(shownShares.back() - shownShares.front(), 40.0);
+}
+
 // A finger held from the start (--input) drives the player's car into the first turn too
 // fast: it fails there, unless the remote configuration (--remote) raises the turns' passage
 // speed out of reach.
@@ -644,7 +702,7 @@ TEST_F(GameWindowTest, ScriptedFingerAndRemoteValuesReachTheWindowedGame) {
     const RunResult r = RunCommand("DISPLAY=" + xvfb_->Display() + " ASAN_OPTIONS=detect_leaks=0 " +
                                    std::string(RACER_BINARY) + " --content " + Quoted(content_) + " --data-dir " +
                                    Quoted(data) + " --level " + std::to_string(level_) + " --input " + Quoted(input) +
-                                   (c.remote.empty() ? "" : " --remote " + c.remote) + " --seconds 13 --trace " +
+                                   (c.remote.empty() ? "" : " --remote " + c.remote) + " --seconds 10 --trace " +
                                    Quoted(data / "trace.jsonl"));
     ASSERT_EQ(r.exitCode, 0) << r.out;
     const Trace trace = Trace::Load(data / "trace.jsonl");
