@@ -19,6 +19,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +31,7 @@
 #include <sstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -57,8 +59,15 @@ constexpr const char* kRaceScene = "Level1Scene";
 // How far into the race the measured frames begin (all three cars on screen, smoke behind).
 constexpr double kIntoRaceSeconds = 4.0;
 
-// Wall-clock milliseconds per frame of each benchmark, for the summary.
-std::map<std::string, double> g_wallMs;
+// Wall-clock milliseconds per frame of each run of each benchmark (one per repetition).
+std::map<std::string, std::vector<double>> g_wallMs;
+
+// The median of a benchmark's runs (the summary's figure with --benchmark_repetitions).
+double MedianMs(const std::string& name) {
+  std::vector<double> runs = g_wallMs[name];
+  std::sort(runs.begin(), runs.end());
+  return runs.empty() ? 0.0 : runs[runs.size() / 2];
+}
 double g_startupMs = -1.0;
 std::string g_startupNote;
 
@@ -173,7 +182,7 @@ void Measure(benchmark::State& state, const std::string& name, GameWorld& run) {
     }
   }
   if (frames == 0) return;
-  g_wallMs[name] = wall / double(frames);
+  g_wallMs[name].push_back(wall / double(frames));
   if (run.renderer) {
     state.counters["draw_calls"] = double(draws) / double(frames);
     state.counters["triangles"] = double(triangles) / double(frames);
@@ -265,11 +274,11 @@ int main(int argc, char** argv) {
       std::printf("  no rendered frames (no display?)\n");
       return;
     }
-    const double race = g_wallMs["race"], empty = g_wallMs["empty"];
-    std::printf("  race frame %.2f ms, empty frame %.2f ms (wall clock): %.1fx an empty frame\n", race, empty,
+    const double race = MedianMs("race"), empty = MedianMs("empty");
+    std::printf("  race frame %.2f ms, empty frame %.2f ms (wall clock, medians): %.1fx an empty frame\n", race, empty,
                 empty > 0.0 ? race / empty : 0.0);
     if (g_wallMs.count("race_no_render"))
-      std::printf("  of the race frame, %.3f ms is the game without drawing\n", g_wallMs["race_no_render"]);
+      std::printf("  of the race frame, %.3f ms is the game without drawing\n", MedianMs("race_no_render"));
   });
   // Windows and GL go before the display does.
   if (Engine::Window* window = SharedWindow()) window->Close();
