@@ -11,6 +11,7 @@
 //   OnTrigger*/OnCollision*  to every component of the object, enabled or not
 //   OnDestroyed          when the object goes away (scene unload, Destroy), if it was created
 //   OnImmediateGui       once per frame after rendering, while enabled
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -27,6 +28,10 @@ struct Collision;
 namespace Di {
 class Container;
 }
+
+// The moments the World sends every frame or fixed step, each from its own list.
+enum class FrameMoment : uint8_t { PhysicsStep, Frame, AfterFrame, ImmediateGui };
+inline constexpr size_t kFrameMomentCount = 4;
 
 class Component : public std::enable_shared_from_this<Component> {
  public:
@@ -64,15 +69,18 @@ class Component : public std::enable_shared_from_this<Component> {
   virtual void OnEnabled() {}
   virtual void OnDisabled() {}
   virtual void OnBeforeFirstUpdate() {}
-  virtual void OnPhysicsStep() {}
-  virtual void OnFrame() {}
-  virtual void OnAfterFrame() {}
+  // The per-frame moments below note that they were not overridden: the World then stops
+  // calling them on this component, so a scene full of components with nothing to do each
+  // frame costs nothing per frame.
+  virtual void OnPhysicsStep() { NoteDefaultMoment(FrameMoment::PhysicsStep); }
+  virtual void OnFrame() { NoteDefaultMoment(FrameMoment::Frame); }
+  virtual void OnAfterFrame() { NoteDefaultMoment(FrameMoment::AfterFrame); }
   virtual void OnTriggerEntered(Collider& /*other*/) {}
   virtual void OnTriggerLeft(Collider& /*other*/) {}
   virtual void OnCollisionBegan(const Collision& /*collision*/) {}
   virtual void OnCollisionEnded(const Collision& /*collision*/) {}
   virtual void OnDestroyed() {}
-  virtual void OnImmediateGui() {}
+  virtual void OnImmediateGui() { NoteDefaultMoment(FrameMoment::ImmediateGui); }
 
  private:
   friend class GameObject;
@@ -81,6 +89,10 @@ class Component : public std::enable_shared_from_this<Component> {
   friend class ComponentMoments;
 
   using InjectFn = void (*)(Component&, Di::Container&);
+
+  void NoteDefaultMoment(FrameMoment moment) { defaultMoments_ |= MomentBit(moment); }
+  bool HasDefaultMoment(FrameMoment moment) const { return (defaultMoments_ & MomentBit(moment)) != 0; }
+  static uint8_t MomentBit(FrameMoment moment) { return static_cast<uint8_t>(1u << static_cast<unsigned>(moment)); }
 
   GameObject* owner_ = nullptr;
   InjectFn inject_ = nullptr;     // set by AddComponent<T> when T has a Constructor
@@ -92,6 +104,7 @@ class Component : public std::enable_shared_from_this<Component> {
   bool startQueued_ = false;      // waiting in the World's before-first-update queue
   bool injected_ = false;         // its Constructor has run
   bool destroyed_ = false;
+  uint8_t defaultMoments_ = 0;    // FrameMoment bits whose virtual was found not overridden
 };
 
 // Calls moments from engine code outside the Component hierarchy (physics, tests of the engine).

@@ -50,14 +50,14 @@ void World::Step(float realDeltaSeconds) {
   time_.BeginFrame(realDeltaSeconds);         // 2. time
   RunPhysicsSteps();                          // 3. fixed steps
   RunFirstUpdates();                          // 4. before first update
-  ForEachLiveComponent([](Component& c) { ComponentMoments::Frame(c); });  // 5. frame update
+  ForEachLiveComponent(FrameMoment::Frame, ComponentMoments::Frame);  // 5. frame update
   ForEachSystem([&](WorldSystem& system) { system.Frame(); });
   routines_.Tick();                           // 6. routines
-  ForEachLiveComponent([](Component& c) { ComponentMoments::AfterFrame(c); });  // 7. after update
+  ForEachLiveComponent(FrameMoment::AfterFrame, ComponentMoments::AfterFrame);  // 7. after update
   ForEachSystem([&](WorldSystem& system) { system.AfterFrame(); });
   scenes_->CompletePending();                 // 8. scene operations
   ForEachSystem([&](WorldSystem& system) { system.Render(); });  // 9. render
-  ForEachLiveComponent([](Component& c) { ComponentMoments::ImmediateGui(c); });  // 10. immediate GUI
+  ForEachLiveComponent(FrameMoment::ImmediateGui, ComponentMoments::ImmediateGui);  // 10. immediate GUI
   ForEachSystem([&](WorldSystem& system) { system.ImmediateGui(); });
   ReleaseDestroyed();                         // 11. destruction
 }
@@ -66,7 +66,7 @@ void World::RunPhysicsSteps() {
   // A frame catches up at most a few steps, so one long frame cannot stall the next.
   for (int guard = 0; time_.NextFixedStepDue() && guard < 16; ++guard) {
     time_.BeginFixedStep();
-    ForEachLiveComponent([](Component& c) { ComponentMoments::PhysicsStep(c); });
+    ForEachLiveComponent(FrameMoment::PhysicsStep, ComponentMoments::PhysicsStep);
     ForEachSystem([&](WorldSystem& system) { system.PhysicsStep(time_.FixedDeltaTime()); });
     time_.EndFixedStep();
   }
@@ -98,11 +98,16 @@ void World::RunFirstUpdates() {
 }
 
 template <class F>
-void World::ForEachLiveComponent(F&& call) {
+void World::ForEachLiveComponent(FrameMoment moment, F&& call) {
   // Components added during the pass wait for the next one; none is released mid-frame.
-  const size_t count = components_.size();
+  // The pass also drops the components that turned out not to need this moment.
+  std::vector<Component*>& list = momentLists_[static_cast<size_t>(moment)];
+  const size_t count = list.size();
+  size_t kept = 0;
   for (size_t i = 0; i < count; ++i) {
-    Component* c = components_[i];
+    Component* c = list[i];
+    if (c->destroyed_ || c->HasDefaultMoment(moment)) continue;
+    list[kept++] = c;
     if (!c->enabledState_ || !c->started_) continue;
     try {
       call(*c);
@@ -110,9 +115,12 @@ void World::ForEachLiveComponent(F&& call) {
       log_->Error("World", Describe(*c) + " failed: " + e.what());
     }
   }
+  list.erase(list.begin() + static_cast<std::ptrdiff_t>(kept), list.begin() + static_cast<std::ptrdiff_t>(count));
 }
 
-void World::RegisterComponent(Component& component) { components_.push_back(&component); }
+void World::RegisterComponent(Component& component) {
+  for (auto& list : momentLists_) list.push_back(&component);
+}
 
 void World::InjectLate(Component& component) {
   Scene& scene = *component.owner_->scene_;
@@ -295,7 +303,7 @@ void World::ReleaseDestroyed() {
       if (Component* component = c.Get()) DestroyComponentNow(*component);
   }
   if (componentsDirty_) {
-    std::erase_if(components_, [](Component* c) { return c->destroyed_; });
+    for (auto& list : momentLists_) std::erase_if(list, [](Component* c) { return c->destroyed_; });
     std::erase_if(startQueue_, [](Component* c) { return c->destroyed_; });
     componentsDirty_ = false;
   }

@@ -17,6 +17,7 @@
 //    9. render         systems' Render (the renderer reads the scene; headless: nothing)
 //   10. immediate GUI  OnImmediateGui of components, then systems' ImmediateGui
 //   11. destruction    objects and components destroyed during the frame are released
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -207,7 +208,7 @@ class World {
   }
   void RunFirstUpdates();
   template <class F>
-  void ForEachLiveComponent(F&& call);
+  void ForEachLiveComponent(FrameMoment moment, F&& call);
   void ReleaseDestroyed();
   void DestroyObjectTree(GameObject& object);
   void DestroyComponentNow(Component& component);
@@ -229,7 +230,9 @@ class World {
   std::vector<std::pair<std::type_index, std::unique_ptr<WorldSystem>>> systems_;
   ContainerObserver containerObserver_;
 
-  std::vector<Component*> components_;         // every live-registered component, in order
+  // Per frame moment, the registered components in registration order, less those found not
+  // to override that moment and those destroyed.
+  std::array<std::vector<Component*>, kFrameMomentCount> momentLists_;
   std::vector<Component*> startQueue_;         // waiting for OnBeforeFirstUpdate
   std::vector<Weak<GameObject>> destroyQueue_;
   std::vector<Weak<Component>> componentDestroyQueue_;

@@ -57,7 +57,8 @@ PhysicsWorld::~PhysicsWorld() = default;
 
 void PhysicsWorld::SetCellSize(float cellSize) {
   staticGrid_.SetCellSize(cellSize);
-  bodyGrid_.SetCellSize(cellSize);
+  kinematicSolidGrid_.SetCellSize(cellSize);
+  activeBodyGrid_.SetCellSize(cellSize);
   staticGridDirty_ = true;
   for (ColliderEntry& entry : colliders_) entry.pose.clear();  // their cells are in the old size
 }
@@ -165,8 +166,9 @@ void PhysicsWorld::PhysicsStep(float dt) {
   SyncBodies(dt);
   UpdateShapes();
   if (staticGridDirty_) BuildStaticGrid();
+  BuildKinematicSolidGrid();
   SimulateDynamics(dt);
-  BuildBodyGrid(false);
+  BuildActiveBodyGrid();
   FindPairs();
   Dispatch();
 }
@@ -260,19 +262,35 @@ void PhysicsWorld::BuildStaticGrid() {
   staticGridDirty_ = false;
 }
 
-void PhysicsWorld::BuildBodyGrid(bool kinematicSolidsOnly) {
-  bodyGrid_.Clear();
+bool PhysicsWorld::IsKinematicSolid(const ColliderEntry& entry) {
+  return entry.body && entry.body->isKinematic_ && !entry.collider->IsTrigger();
+}
+
+void PhysicsWorld::BuildKinematicSolidGrid() {
+  kinematicSolidGrid_.Clear();
   oversizedBodies_.clear();
   for (size_t slot = 0; slot < colliders_.size(); ++slot) {
     const ColliderEntry& entry = colliders_[slot];
-    if (!entry.body) continue;
-    if (kinematicSolidsOnly && (!entry.body->isKinematic_ || entry.collider->IsTrigger())) continue;
+    if (!IsKinematicSolid(entry)) continue;
     if (entry.oversized)
       oversizedBodies_.push_back(static_cast<uint32_t>(slot));
     else
-      bodyGrid_.Insert(static_cast<uint32_t>(slot), entry.cells);
+      kinematicSolidGrid_.Insert(static_cast<uint32_t>(slot), entry.cells);
   }
-  bodyGrid_.Build();
+  kinematicSolidGrid_.Build();
+}
+
+void PhysicsWorld::BuildActiveBodyGrid() {
+  activeBodyGrid_.Clear();
+  for (size_t slot = 0; slot < colliders_.size(); ++slot) {
+    const ColliderEntry& entry = colliders_[slot];
+    if (!entry.body || IsKinematicSolid(entry)) continue;
+    if (entry.oversized)
+      oversizedBodies_.push_back(static_cast<uint32_t>(slot));
+    else
+      activeBodyGrid_.Insert(static_cast<uint32_t>(slot), entry.cells);
+  }
+  activeBodyGrid_.Build();
 }
 
 void PhysicsWorld::SimulateDynamics(float dt) {
@@ -287,7 +305,6 @@ void PhysicsWorld::SimulateDynamics(float dt) {
     if (entry.body && !entry.body->isKinematic_)
       dynamicColliders_[static_cast<size_t>(entry.body->physicsSlot_)].push_back(static_cast<uint32_t>(slot));
   }
-  BuildBodyGrid(true);  // kinematic solids, for the dynamic bodies to bump into
 
   std::vector<BodyShape> shapes;
   std::vector<SolidShape> solids;
@@ -399,7 +416,7 @@ void PhysicsWorld::GatherSolids(uint32_t bodySlot, const Aabb& sweep, std::vecto
     for (int y = cells.min.y; y <= cells.max.y; ++y)
       for (int x = cells.min.x; x <= cells.max.x; ++x) {
         staticGrid_.ForEachInCell({x, y, z}, consider);
-        bodyGrid_.ForEachInCell({x, y, z}, consider);
+        kinematicSolidGrid_.ForEachInCell({x, y, z}, consider);
       }
   for (uint32_t slot : oversizedStatics_) consider(slot);
   for (uint32_t slot : oversizedBodies_) consider(slot);
@@ -410,17 +427,21 @@ void PhysicsWorld::FindPairs() {
   for (uint32_t slot = 0; slot < colliders_.size(); ++slot) {
     const ColliderEntry& entry = colliders_[slot];
     if (!entry.body || entry.oversized) continue;
+    // A kinematic solid only meets static triggers itself; the active colliders find it.
+    const bool active = !IsKinematicSolid(entry);
     const CellRange& cells = entry.cells;
     for (int z = cells.min.z; z <= cells.max.z; ++z)
       for (int y = cells.min.y; y <= cells.max.y; ++y)
         for (int x = cells.min.x; x <= cells.max.x; ++x) {
           const glm::ivec3 cell(x, y, z);
-          staticGrid_.ForEachInCell(cell, [&](uint32_t other) {
+          auto testOnce = [&](uint32_t other) {
             if (IsFirstCommonCell(cell, cells, colliders_[other].cells)) TestPair(slot, other);
-          });
-          bodyGrid_.ForEachInCell(cell, [&](uint32_t other) {
-            if (colliders_[other].id > entry.id && IsFirstCommonCell(cell, cells, colliders_[other].cells))
-              TestPair(slot, other);
+          };
+          staticGrid_.ForEachInCell(cell, testOnce);
+          if (!active) continue;
+          kinematicSolidGrid_.ForEachInCell(cell, testOnce);
+          activeBodyGrid_.ForEachInCell(cell, [&](uint32_t other) {
+            if (colliders_[other].id > entry.id) testOnce(other);
           });
         }
     for (uint32_t other : oversizedStatics_) TestPair(slot, other);

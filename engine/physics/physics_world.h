@@ -132,7 +132,11 @@ class PhysicsWorld : public WorldSystem {
   static void RememberPose(ColliderEntry& entry);
   void UpdateShapes();
   void BuildStaticGrid();
-  void BuildBodyGrid(bool kinematicSolidsOnly);
+  // Solid colliders on kinematic bodies: the cars on the track. Two of them never make a pair,
+  // so they have a grid of their own that only the other body colliders walk.
+  static bool IsKinematicSolid(const ColliderEntry& entry);
+  void BuildKinematicSolidGrid();
+  void BuildActiveBodyGrid();
   void SimulateDynamics(float dt);
   void GatherSolids(uint32_t bodySlot, const Aabb& sweep, std::vector<SolidShape>& out);
   void FindPairs();
@@ -156,10 +160,11 @@ class PhysicsWorld : public WorldSystem {
   bool bodiesChanged_ = false;
 
   SpatialHash staticGrid_;
-  SpatialHash bodyGrid_;
+  SpatialHash kinematicSolidGrid_;  // kinematic solids (before the dynamics, which do not move them)
+  SpatialHash activeBodyGrid_;      // the other body colliders: dynamic ones and triggers (after the dynamics)
   bool staticGridDirty_ = true;
   std::vector<uint32_t> oversizedStatics_;
-  std::vector<uint32_t> oversizedBodies_;
+  std::vector<uint32_t> oversizedBodies_;  // kinematic solids, then (once built) the active ones
   std::vector<std::vector<uint32_t>> dynamicColliders_;  // per body slot, this step
   std::vector<uint32_t> visitStamp_;                     // per collider slot, for de-duplication
   uint32_t stampCounter_ = 0;

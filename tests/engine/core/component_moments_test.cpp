@@ -211,6 +211,68 @@ TEST_F(MomentsTest, FrameMomentsRunOnlyWhileEnabledAndActive) {
   EXPECT_EQ(Take(), (Lines{"F.disabled", "C.disabled", "B.disabled", "A.disabled"}));
 }
 
+// Overrides OnFrame and nothing else of the frame moments.
+class FrameOnly : public Component {
+ public:
+  FrameOnly(Lines& journal, std::string name) : journal_(journal), name_(std::move(name)) {}
+  std::function<void()> onFrame;
+
+ protected:
+  void OnFrame() override {
+    journal_.push_back(name_ + ".frame");
+    if (onFrame) onFrame();
+  }
+
+ private:
+  Lines& journal_;
+  std::string name_;
+};
+
+class Idle : public Component {};
+
+// The World stops calling the frame moments a component leaves alone; the ones it does
+// override keep coming in the order the components were added, across disabling, additions
+// during a pass and destruction.
+TEST_F(MomentsTest, FrameMomentsKeepTheirOrderAsIdleComponentsDropOut) {
+  FrameOnly* p = nullptr;
+  FrameOnly* s = nullptr;
+  Recorder* q = nullptr;
+  world.AddScene("Row", [&](Scene& scene) {
+    GameObject& row = scene.CreateObject("Row");
+    p = &row.AddComponent<FrameOnly>(journal, "P");
+    row.AddComponent<Idle>();
+    q = &row.AddComponent<Recorder>(journal, "Q", /*frameMoments=*/true);
+    s = &row.AddComponent<FrameOnly>(journal, "S");
+    row.AddComponent<Idle>();
+  });
+  ASSERT_NE(world.LoadScene("Row"), nullptr);
+  world.Step(2);
+  Take();
+  // Fixed steps do not fall on every frame; this test is about the per-frame passes.
+  auto Take = [this] {
+    Lines lines = std::exchange(journal, {});
+    std::erase(lines, "Q.physics");
+    return lines;
+  };
+  bool changed = false;
+  p->onFrame = [&] {
+    if (std::exchange(changed, true)) return;
+    Object("Row").AddComponent<FrameOnly>(journal, "T");  // joins from the next pass on
+    s->SetEnabled(false);
+  };
+  world.Step();
+  EXPECT_EQ(Take(), (Lines{"P.frame", "Q.frame", "Q.after", "Q.gui"}));
+  world.Step();
+  EXPECT_EQ(Take(), (Lines{"P.frame", "Q.frame", "T.frame", "Q.after", "Q.gui"}));
+  s->SetEnabled(true);
+  world.Step();
+  EXPECT_EQ(Take(), (Lines{"P.frame", "Q.frame", "S.frame", "T.frame", "Q.after", "Q.gui"}));
+  world->Destroy(*q);
+  world.Step(2);
+  EXPECT_EQ(Take(), (Lines{"P.frame", "Q.frame", "S.frame", "T.frame", "Q.after", "Q.gui", "Q.disabled",
+                           "Q.destroyed", "P.frame", "S.frame", "T.frame"}));
+}
+
 TEST_F(MomentsTest, AComponentThatThrowsIsReportedAndTheOthersGoOn) {
   world.AddScene("Faulty", [this](Scene& scene) {
     GameObject& o = scene.CreateObject("Faulty");
