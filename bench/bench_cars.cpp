@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bench/summary_reporter.h"
 #include "engine/core/scene_manager.h"
@@ -99,14 +100,27 @@ void BM_RaceFramePerCar(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(race.cars), benchmark::Counter::kIsIterationInvariantRate |
                                                              benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_RaceFramePerCar)->Arg(3)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+// Five repetitions of each size, interleaved, and the median of each: the machine we measure on
+// is shared, and one slow stretch would otherwise decide the ratio between two sizes.
+BENCHMARK(BM_RaceFramePerCar)
+    ->Arg(3)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(1.0)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  return Bench::RunWithSummary(argc, argv, [](const Bench::SummaryReporter& report) {
+  std::vector<char*> args(argv, argv + argc);
+  std::string interleave = "--benchmark_enable_random_interleaving=true";
+  args.insert(args.begin() + 1, interleave.data());  // later arguments may still turn it off
+  int count = static_cast<int>(args.size());
+  return Bench::RunWithSummary(count, args.data(), [](const Bench::SummaryReporter& report) {
     auto perCar = [&](int computerCars) {
-      const std::string name = "BM_RaceFramePerCar/" + std::to_string(computerCars) + "/min_time:2.000";
+      const std::string name = "BM_RaceFramePerCar/" + std::to_string(computerCars) + "/min_time:1.000/repeats:5";
       return report.Has(name) ? report.Ns(name) / (computerCars + 1) : -1.0;
     };
     const double few = perCar(3), hundred = perCar(100), thousand = perCar(1000);

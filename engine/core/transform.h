@@ -3,6 +3,7 @@
 //
 // Children are ordered; a child's lifetime is nested in its parent's (destroying the
 // parent destroys the children), so parent and child links are plain pointers.
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -21,11 +22,20 @@ class Transform {
 
   // Local values, relative to the parent.
   const glm::vec3& LocalPosition() const { return localPosition_; }
-  void SetLocalPosition(const glm::vec3& p) { localPosition_ = p; }
+  void SetLocalPosition(const glm::vec3& p) {
+    localPosition_ = p;
+    ++version_;
+  }
   const glm::quat& LocalRotation() const { return localRotation_; }
-  void SetLocalRotation(const glm::quat& r) { localRotation_ = r; }
+  void SetLocalRotation(const glm::quat& r) {
+    localRotation_ = r;
+    ++version_;
+  }
   const glm::vec3& LocalScale() const { return localScale_; }
-  void SetLocalScale(const glm::vec3& s) { localScale_ = s; }
+  void SetLocalScale(const glm::vec3& s) {
+    localScale_ = s;
+    ++version_;
+  }
   // Local rotation as Euler angles in degrees (X pitch, Y yaw, Z roll; applied Z, X, Y).
   glm::vec3 LocalEulerAngles() const;
   void SetLocalEulerAngles(const glm::vec3& degrees);
@@ -62,6 +72,11 @@ class Transform {
   size_t SiblingIndex() const;
   bool IsChildOf(const Transform& ancestor) const;
 
+  // Changes whenever a local value or the parent is set (even to what it was), so that a
+  // cache of something derived from the pose can tell, with a comparison per ancestor, that
+  // nothing moved. Only equality means anything.
+  uint64_t Version() const { return version_; }
+
  private:
   friend class GameObject;
   friend class World;
@@ -71,6 +86,7 @@ class Transform {
   glm::vec3 localPosition_{0.f};
   glm::quat localRotation_{1.f, 0.f, 0.f, 0.f};
   glm::vec3 localScale_{1.f};
+  uint64_t version_ = 0;
 };
 
 // Euler helpers in degrees, same convention as Transform (Z, then X, then Y).

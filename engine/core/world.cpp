@@ -271,6 +271,7 @@ void World::DestroyObjectTree(GameObject& root) {
     auto& siblings = parent->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), &root.transform_), siblings.end());
     root.transform_.parent_ = nullptr;
+    ++root.transform_.version_;
   }
   for (GameObject* o : subtree) std::erase_if(o->scene_->objects_, [o](const auto& p) { return p.get() == o; });
   componentsDirty_ = true;

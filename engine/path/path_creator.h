@@ -88,6 +88,15 @@ class PathCreator : public Component {
   mutable VertexPath path_;
   mutable bool built_ = false;
   mutable glm::mat4 builtFrom_{1.f};
+  // The versions of the object's transform and its ancestors' when builtFrom_ was last
+  // compared: while they hold, the pose has not been touched and needs no recomputing.
+  struct PoseLink {
+    const Transform* transform;
+    uint64_t version;
+  };
+  mutable std::vector<PoseLink> checkedPose_;
+  bool PoseUntouched() const;
+  void RememberCheckedPose() const;
   std::vector<Subscriber> subscribers_;
   PathSubscription nextSubscription_ = 1;
 };

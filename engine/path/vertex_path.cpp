@@ -8,6 +8,8 @@ namespace Engine {
 
 namespace {
 constexpr float kTiny = 1e-6f;
+// Vertices walked after a hint: more than a fast car passes in a frame.
+constexpr size_t kHintWindow = 64;
 // Each segment is first cut into pieces this much finer than the vertex spacing, so that the
 // arc length the vertices are spread along is accurate.
 constexpr float kDenseFactor = 8.f;
@@ -132,18 +134,32 @@ float VertexPath::WrapDistance(float distance, EndOfPathInstruction end) const {
   return std::clamp(distance, 0.f, length);
 }
 
-VertexPath::Location VertexPath::Locate(float distance, EndOfPathInstruction end) const {
+VertexPath::Location VertexPath::Locate(float distance, EndOfPathInstruction end, Hint* hint) const {
   Location at;
   const size_t segments = SegmentCount();
   if (segments == 0) return at;
   const float d = WrapDistance(distance, end);
-  const auto upper = std::upper_bound(distances_.begin(), distances_.end(), d);
-  const size_t index = std::min(static_cast<size_t>(std::max<std::ptrdiff_t>(upper - distances_.begin() - 1, 0)),
-                                segments - 1);
+  // The last vertex at or below d. A follower is a few vertices past its last lookup, so
+  // walking on from there reads one or two cache lines instead of a whole search's.
+  size_t below = 0;
+  bool found = false;
+  if (hint && hint->vertex < distances_.size() && distances_[hint->vertex] <= d) {
+    size_t i = hint->vertex;
+    const size_t stop = std::min(i + kHintWindow, distances_.size() - 1);
+    while (i < stop && distances_[i + 1] <= d) ++i;
+    found = i + 1 == distances_.size() || distances_[i + 1] > d;
+    below = i;
+  }
+  if (!found) {
+    const auto upper = std::upper_bound(distances_.begin(), distances_.end(), d);
+    below = static_cast<size_t>(std::max<std::ptrdiff_t>(upper - distances_.begin() - 1, 0));
+  }
+  const size_t index = std::min(below, segments - 1);
   at.from = index;
   at.to = (index + 1) % points_.size();
   const float piece = distances_[index + 1] - distances_[index];
   at.fraction = piece > 0.f ? std::clamp((d - distances_[index]) / piece, 0.f, 1.f) : 0.f;
+  if (hint) hint->vertex = index;
   return at;
 }
 
@@ -174,14 +190,14 @@ glm::quat VertexPath::GetRotationAtDistance(float distance, EndOfPathInstruction
   return RotationAt(Locate(distance, end));
 }
 
-void VertexPath::GetPoseAtDistance(float distance, glm::vec3& point, glm::quat& rotation,
-                                   EndOfPathInstruction end) const {
+void VertexPath::GetPoseAtDistance(float distance, glm::vec3& point, glm::quat& rotation, EndOfPathInstruction end,
+                                   Hint* hint) const {
   if (points_.empty()) {
     point = glm::vec3(0.f);
     rotation = RotationAt(Location{});
     return;
   }
-  const Location at = Locate(distance, end);
+  const Location at = Locate(distance, end, hint);
   point = glm::mix(points_[at.from], points_[at.to], at.fraction);
   rotation = RotationAt(at);
 }

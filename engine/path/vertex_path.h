@@ -5,7 +5,7 @@
 // Points between vertices are interpolated linearly, so distances are measured along the
 // vertex polyline: GetClosestDistanceAlongPath(GetPointAtDistance(d)) gives d back (up to
 // float rounding). Lookups at a distance are a binary search over the cumulative lengths,
-// O(log n); the closest-point search projects onto every vertex segment, O(n), which is exact
+// O(log n), or a search of the few vertices after a follower's hint; the closest-point search projects onto every vertex segment, O(n), which is exact
 // and keeps it robust where the track passes close to itself.
 //
 // Orientation: forward is the interpolated tangent, up is the path's up direction (the
@@ -48,10 +48,16 @@ class VertexPath {
   glm::vec3 GetNormalAtDistance(float distance, EndOfPathInstruction end = EndOfPathInstruction::Loop) const;
   // The orientation at a distance: forward along the path, up from the path's up.
   glm::quat GetRotationAtDistance(float distance, EndOfPathInstruction end = EndOfPathInstruction::Loop) const;
+  // Where the last lookup of a follower landed. A follower moves a few vertices a frame, so
+  // its next lookup starts there instead of searching the whole path; the results are the
+  // same with or without it, and a hint from another path is merely no help.
+  struct Hint {
+    size_t vertex = 0;
+  };
   // The point and the orientation at a distance from one lookup (the same values as the two
   // calls above); a follower placed every frame needs both.
   void GetPoseAtDistance(float distance, glm::vec3& point, glm::quat& rotation,
-                         EndOfPathInstruction end = EndOfPathInstruction::Loop) const;
+                         EndOfPathInstruction end = EndOfPathInstruction::Loop, Hint* hint = nullptr) const;
   // The same at a time t, the fraction of the length (1 is the end, 1.5 half way round again).
   glm::vec3 GetPointAtTime(float t, EndOfPathInstruction end = EndOfPathInstruction::Loop) const;
   glm::vec3 GetDirectionAtTime(float t, EndOfPathInstruction end = EndOfPathInstruction::Loop) const;
@@ -72,7 +78,7 @@ class VertexPath {
     size_t from = 0, to = 0;  // vertex indices
     float fraction = 0.f;     // 0 at from, 1 at to
   };
-  Location Locate(float distance, EndOfPathInstruction end) const;
+  Location Locate(float distance, EndOfPathInstruction end, Hint* hint = nullptr) const;
   glm::quat RotationAt(const Location& at) const;
   glm::vec3 DirectionAt(const Location& at) const;
   size_t SegmentCount() const;

@@ -229,10 +229,14 @@ void PhysicsWorld::RememberPose(ColliderEntry& entry) {
 void PhysicsWorld::UpdateShapes() {
   for (ColliderEntry& entry : colliders_) {
     if (entry.body) {
+      // Noted here, where the collider is read anyway: the grid passes then walk the
+      // entries alone.
+      entry.kinematicSolid = entry.body->isKinematic_ && !entry.collider->IsTrigger();
       entry.pose.clear();
       UpdateShape(entry);
       continue;
     }
+    entry.kinematicSolid = false;
     // A static collider whose object and ancestors have not moved keeps its shape: computing
     // the world shapes of all the track's volumes every step was the physics step's main cost.
     if (ShapeIsCurrent(entry)) {
@@ -262,16 +266,12 @@ void PhysicsWorld::BuildStaticGrid() {
   staticGridDirty_ = false;
 }
 
-bool PhysicsWorld::IsKinematicSolid(const ColliderEntry& entry) {
-  return entry.body && entry.body->isKinematic_ && !entry.collider->IsTrigger();
-}
-
 void PhysicsWorld::BuildKinematicSolidGrid() {
   kinematicSolidGrid_.Clear();
   oversizedBodies_.clear();
   for (size_t slot = 0; slot < colliders_.size(); ++slot) {
     const ColliderEntry& entry = colliders_[slot];
-    if (!IsKinematicSolid(entry)) continue;
+    if (!entry.kinematicSolid) continue;
     if (entry.oversized)
       oversizedBodies_.push_back(static_cast<uint32_t>(slot));
     else
@@ -284,7 +284,7 @@ void PhysicsWorld::BuildActiveBodyGrid() {
   activeBodyGrid_.Clear();
   for (size_t slot = 0; slot < colliders_.size(); ++slot) {
     const ColliderEntry& entry = colliders_[slot];
-    if (!entry.body || IsKinematicSolid(entry)) continue;
+    if (!entry.body || entry.kinematicSolid) continue;
     if (entry.oversized)
       oversizedBodies_.push_back(static_cast<uint32_t>(slot));
     else
@@ -428,7 +428,7 @@ void PhysicsWorld::FindPairs() {
     const ColliderEntry& entry = colliders_[slot];
     if (!entry.body || entry.oversized) continue;
     // A kinematic solid only meets static triggers itself; the active colliders find it.
-    const bool active = !IsKinematicSolid(entry);
+    const bool active = !entry.kinematicSolid;
     const CellRange& cells = entry.cells;
     for (int z = cells.min.z; z <= cells.max.z; ++z)
       for (int y = cells.min.y; y <= cells.max.y; ++y)
@@ -476,13 +476,16 @@ void PhysicsWorld::TestPair(uint32_t slotA, uint32_t slotB) {
   const float margin = kind == PairKind::Collision ? contactOffset_ : 0.f;
   if (!a->bounds.Expanded(margin).Overlaps(b->bounds)) return;
   if (a->id > b->id) std::swap(a, b);
-  auto contact = ShapeContactBetween(a->shape, b->shape, margin);
-  if (!contact) return;
   Pair pair;
   pair.key = PairKey(a->id, b->id);
   pair.kind = kind;
-  pair.contact = *contact;
-  if (kind == PairKind::Collision) {
+  if (kind == PairKind::Trigger) {
+    // A trigger reports entering and leaving, never a contact point.
+    if (!BoundedShapesOverlap(a->shape, b->shape, margin)) return;
+  } else {
+    auto contact = ShapeContactBetween(a->shape, b->shape, margin);
+    if (!contact) return;
+    pair.contact = *contact;
     pair.velocityLow = ApproachVelocity(a->body, contact->point);
     pair.velocityHigh = ApproachVelocity(b->body, contact->point);
   }

@@ -99,6 +99,7 @@ class PhysicsWorld : public WorldSystem {
     CellRange cells;
     bool oversized = false;      // touches too many cells: tested against everything instead
     bool hashed = false;         // static: in the static grid with these bounds
+    bool kinematicSolid = false; // this step: a solid collider on a kinematic body
     // What the shape of a static collider was computed from: its shape version and the local
     // pose of its object and of every ancestor (empty: compute it again).
     struct PoseLink {
@@ -114,7 +115,7 @@ class PhysicsWorld : public WorldSystem {
   struct Pair {
     uint64_t key = 0;            // lower id in the high half
     PairKind kind = PairKind::Trigger;
-    ShapeContact contact;        // normal points from the higher-id collider to the lower-id one
+    ShapeContact contact;        // collisions only: the normal points from the higher-id collider to the lower-id one
     glm::vec3 velocityLow{0.f};  // velocities at the contact point, lower-id side first
     glm::vec3 velocityHigh{0.f};
   };
@@ -134,7 +135,6 @@ class PhysicsWorld : public WorldSystem {
   void BuildStaticGrid();
   // Solid colliders on kinematic bodies: the cars on the track. Two of them never make a pair,
   // so they have a grid of their own that only the other body colliders walk.
-  static bool IsKinematicSolid(const ColliderEntry& entry);
   void BuildKinematicSolidGrid();
   void BuildActiveBodyGrid();
   void SimulateDynamics(float dt);

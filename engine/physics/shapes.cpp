@@ -46,6 +46,9 @@ std::optional<ShapeContact> SphereSphere(const Sphere& a, const Sphere& b, float
 }
 
 // Separating-axis test of two boxes; the normal of the least-overlap axis points from b to a.
+// Without kContact it only answers whether they touch (a trigger needs no contact point):
+// the same axes and the same arithmetic, so both forms agree on every pair.
+template <bool kContact>
 std::optional<ShapeContact> BoxBox(const OrientedBox& a, const OrientedBox& b, float margin) {
   glm::mat3 r, absR;
   for (int i = 0; i < 3; ++i)
@@ -63,25 +66,27 @@ std::optional<ShapeContact> BoxBox(const OrientedBox& a, const OrientedBox& b, f
   glm::vec3 bestAxis(0.f, 1.f, 0.f);
   // Returns false when the axis separates the boxes; otherwise keeps the shallowest one.
   // Edge axes must beat a face axis clearly, which keeps resting contacts on face normals.
-  auto consider = [&](float dist, float ra, float rb, float length, const glm::vec3& axis, float bias) {
+  auto consider = [&](float dist, float ra, float rb, float length, auto axis, float bias) {
     const float depth = (ra + rb - dist) / length;
     if (depth < -margin) return false;
-    const float score = depth >= 0.f ? depth * bias : depth / bias;
-    if (score < bestScore) {
-      bestScore = score;
-      bestDepth = depth;
-      bestAxis = axis / length;
+    if constexpr (kContact) {
+      const float score = depth >= 0.f ? depth * bias : depth / bias;
+      if (score < bestScore) {
+        bestScore = score;
+        bestDepth = depth;
+        bestAxis = axis() / length;
+      }
     }
     return true;
   };
   for (int i = 0; i < 3; ++i) {
     const float rb = eb[0] * absR[i][0] + eb[1] * absR[i][1] + eb[2] * absR[i][2];
-    if (!consider(std::abs(t[i]), ea[i], rb, 1.f, a.axes[i], 1.f)) return std::nullopt;
+    if (!consider(std::abs(t[i]), ea[i], rb, 1.f, [&] { return a.axes[i]; }, 1.f)) return std::nullopt;
   }
   for (int j = 0; j < 3; ++j) {
     const float ra = ea[0] * absR[0][j] + ea[1] * absR[1][j] + ea[2] * absR[2][j];
     const float dist = std::abs(t[0] * r[0][j] + t[1] * r[1][j] + t[2] * r[2][j]);
-    if (!consider(dist, ra, eb[j], 1.f, b.axes[j], 1.f)) return std::nullopt;
+    if (!consider(dist, ra, eb[j], 1.f, [&] { return b.axes[j]; }, 1.f)) return std::nullopt;
   }
   for (int i = 0; i < 3; ++i) {
     const int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
@@ -92,14 +97,19 @@ std::optional<ShapeContact> BoxBox(const OrientedBox& a, const OrientedBox& b, f
       const float ra = ea[i1] * absR[i2][j] + ea[i2] * absR[i1][j];
       const float rb = eb[j1] * absR[i][j2] + eb[j2] * absR[i][j1];
       const float dist = std::abs(t[i2] * r[i1][j] - t[i1] * r[i2][j]);
-      if (!consider(dist, ra, rb, length, glm::cross(a.axes[i], b.axes[j]), 1.05f)) return std::nullopt;
+      if (!consider(dist, ra, rb, length, [&] { return glm::cross(a.axes[i], b.axes[j]); }, 1.05f))
+        return std::nullopt;
     }
   }
-  glm::vec3 normal = bestAxis;
-  if (glm::dot(normal, between) > 0.f) normal = -normal;
-  const glm::vec3 onB = b.ClosestPoint(a.center);
-  const glm::vec3 onA = a.ClosestPoint(onB);
-  return ShapeContact{0.5f * (onA + onB), normal, bestDepth};
+  if constexpr (!kContact) {
+    return ShapeContact{};
+  } else {
+    glm::vec3 normal = bestAxis;
+    if (glm::dot(normal, between) > 0.f) normal = -normal;
+    const glm::vec3 onB = b.ClosestPoint(a.center);
+    const glm::vec3 onA = a.ClosestPoint(onB);
+    return ShapeContact{0.5f * (onA + onB), normal, bestDepth};
+  }
 }
 
 // Corners of box `corners` that lie inside `solid`, pushed out through the nearest face of
@@ -150,13 +160,18 @@ std::array<glm::vec3, 8> OrientedBox::Corners() const {
 }
 
 bool ShapesOverlap(const WorldShape& a, const WorldShape& b, float margin) {
-  if (!a.Bounds().Expanded(margin).Overlaps(b.Bounds())) return false;
+  return a.Bounds().Expanded(margin).Overlaps(b.Bounds()) && BoundedShapesOverlap(a, b, margin);
+}
+
+bool BoundedShapesOverlap(const WorldShape& a, const WorldShape& b, float margin) {
+  if (a.kind == WorldShape::Kind::Box && b.kind == WorldShape::Kind::Box)
+    return BoxBox<false>(a.box, b.box, margin).has_value();
   return ShapeContactBetween(a, b, margin).has_value();
 }
 
 std::optional<ShapeContact> ShapeContactBetween(const WorldShape& a, const WorldShape& b, float margin) {
   using Kind = WorldShape::Kind;
-  if (a.kind == Kind::Box && b.kind == Kind::Box) return BoxBox(a.box, b.box, margin);
+  if (a.kind == Kind::Box && b.kind == Kind::Box) return BoxBox<true>(a.box, b.box, margin);
   if (a.kind == Kind::Sphere && b.kind == Kind::Sphere) return SphereSphere(a.sphere, b.sphere, margin);
   if (a.kind == Kind::Sphere) return SphereBox(a.sphere, b.box, margin);
   auto flipped = SphereBox(b.sphere, a.box, margin);

@@ -77,6 +77,8 @@ struct ShapeContact {
 
 // True when a and b overlap or are closer than margin.
 bool ShapesOverlap(const WorldShape& a, const WorldShape& b, float margin = 0.f);
+// The same, for a caller that has already found their bounds overlapping.
+bool BoundedShapesOverlap(const WorldShape& a, const WorldShape& b, float margin = 0.f);
 // The contact of a and b when they overlap or are closer than margin; none otherwise.
 std::optional<ShapeContact> ShapeContactBetween(const WorldShape& a, const WorldShape& b, float margin = 0.f);
 

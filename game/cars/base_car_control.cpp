@@ -66,14 +66,7 @@ void BaseCarControl::Constructor(Engine::Di::SignalBus& signalBus, Settings::Gam
   raceService_ = &raceService;
 }
 
-float BaseCarControl::LapLength() const {
-  const int64_t frame = GetGameObject().GetWorld().GetTime().FrameCount();
-  if (frame != lapLengthFrame_) {
-    lapLength_ = raceService_ ? raceService_->RaceLength() : 0.f;
-    lapLengthFrame_ = frame;
-  }
-  return lapLength_;
-}
+float BaseCarControl::LapLength() const { return raceService_ ? raceService_->RaceLength() : 0.f; }
 
 glm::vec3 BaseCarControl::ReadModelAngles() {
   const glm::quat& now = model->GetTransform().LocalRotation();

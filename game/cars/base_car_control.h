@@ -127,8 +127,7 @@ class BaseCarControl : public Engine::Component {
  private:
   Engine::Routine Stoping();
   void StopRageRoutine();
-  // RaceLength, read once a frame: every car asks for it several times a frame (its own
-  // progress, the computer drivers' distance to the player, the race's standings).
+  // The race's lap length (0 without a race service).
   float LapLength() const;
   // The model's local rotation as Euler angles in [0, 360), remembered between frames while
   // nobody else turns the model, so a car out of a turn costs no angle conversions.
@@ -144,8 +143,6 @@ class BaseCarControl : public Engine::Component {
   float tiltTimer_ = 0.f;
   int32_t failsPerLap_ = 0;
   Engine::RoutineHandle rageModeDurationRoutine_;
-  mutable int64_t lapLengthFrame_ = -1;
-  mutable float lapLength_ = 0.f;
   bool hasModelAngles_ = false;
   glm::quat modelRotation_{1.f, 0.f, 0.f, 0.f};  // the rotation modelAngles_ stand for
   glm::vec3 modelAngles_{0.f};

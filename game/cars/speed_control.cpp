@@ -51,7 +51,7 @@ void SpeedControl::UpdatePositionAndRotation() {
   if (!path) return;
   glm::vec3 point;
   glm::quat rotation;
-  path->Path().GetPoseAtDistance(moveProgress_, point, rotation, Engine::EndOfPathInstruction::Loop);
+  path->Path().GetPoseAtDistance(moveProgress_, point, rotation, Engine::EndOfPathInstruction::Loop, &pathHint_);
   Engine::Transform& transform = GetGameObject().GetTransform();
   transform.SetPosition(point);
   transform.SetRotation(rotation);

@@ -10,6 +10,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
+#include "engine/path/vertex_path.h"
 
 namespace Engine {
 class PathCreator;
@@ -59,6 +60,7 @@ class SpeedControl : public Engine::Component {
  private:
   float speed_ = 0.f;
   float moveProgress_ = 0.f;
+  Engine::VertexPath::Hint pathHint_;  // where the last placement landed on the path
   float startSpeed_ = 0.f;
   float accelerationSpeed_ = 0.f;
   float breakSpeed_ = 0.f;

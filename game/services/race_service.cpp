@@ -55,8 +55,13 @@ void RaceService::Constructor(Engine::Di::SignalBus& signalBus, Settings::Game::
 }
 
 float RaceService::RaceLength() const {
-  const Engine::PathCreator* path = mainPath.Get();
-  return path ? path->Length() : 0.f;
+  const int64_t frame = GetWorld().GetTime().FrameCount();
+  if (frame != raceLengthFrame_) {
+    const Engine::PathCreator* path = mainPath.Get();
+    raceLength_ = path ? path->Length() : 0.f;
+    raceLengthFrame_ = frame;
+  }
+  return raceLength_;
 }
 
 PlayerControl* RaceService::Player() const { return player_.Get(); }
