@@ -40,6 +40,32 @@ TEST_F(PathCreatorTest, QueriesAreInWorldSpaceAndFollowTheObject) {
   EXPECT_NEAR(track->GetClosestDistanceAlongPath({104.f, 3.f, 0.5f}), 4.f, 1e-3f);
 }
 
+// The world path follows every way the object's pose can change after a query: its
+// parent moving or scaling, a new parent, being unparented, a grandparent turning.
+TEST_F(PathCreatorTest, QueriesFollowTheAncestorsAndReparenting) {
+  GameObject& holder = world.CreateObject("holder");
+  GameObject& grandparent = world.CreateObject("grandparent");
+  const glm::vec3 start(0, 0, 5);  // the point at distance 5 on the unmoved square
+  auto pointAt5 = [&] { return track->GetPointAtDistance(5.f); };
+  auto expectAt = [&](const glm::vec3& expected, const char* step) {
+    EXPECT_NEAR(glm::length(pointAt5() - expected), 0.f, 1e-3f) << step;
+  };
+  expectAt(start, "unmoved");
+  track->GetTransform().SetParent(&holder.GetTransform(), false);
+  expectAt(start, "under an unmoved parent");
+  holder.GetTransform().SetLocalPosition({0.f, 7.f, 0.f});
+  expectAt(start + glm::vec3(0, 7, 0), "parent moved");
+  holder.GetTransform().SetLocalScale(glm::vec3(2.f));
+  EXPECT_NEAR(track->Length(), 80.f, 1e-2f) << "parent scaled";
+  holder.GetTransform().SetParent(&grandparent.GetTransform(), false);
+  grandparent.GetTransform().SetLocalPosition({50.f, 0.f, 0.f});
+  expectAt(glm::vec3(50, 7, 5), "grandparent moved");
+  grandparent.GetTransform().SetLocalEulerAngles({0.f, 90.f, 0.f});
+  expectAt(glm::vec3(55, 7, 0), "grandparent turned");
+  track->GetTransform().SetParent(nullptr, false);
+  expectAt(start, "unparented, local pose kept");
+}
+
 TEST_F(PathCreatorTest, EditsNotifySubscribersInOrder) {
   track->SubscribeChanged([&] { calls.push_back("first"); });
   const PathSubscription second = track->SubscribeChanged([&] { calls.push_back("second"); });
