@@ -10,17 +10,32 @@ namespace Engine {
 void ParticleSimulation::Frame() {
   const float dt = world_.GetTime().DeltaTime();
   // Stepping calls no game code, so the list cannot change underneath.
-  for (ParticleSystem* system : systems_) system->Simulate(dt);
+  std::erase_if(systems_, [dt](ParticleSystem* system) {
+    system->Simulate(dt);
+    if (system->IsAlive()) return false;
+    system->inSimulation_ = false;
+    return true;
+  });
 }
 
 void ParticleSimulation::ObjectDestroyed(GameObject& object) {
-  std::erase_if(systems_, [&](ParticleSystem* s) { return &s->GetGameObject() == &object; });
+  std::erase_if(systems_, [&](ParticleSystem* s) {
+    if (&s->GetGameObject() != &object) return false;
+    s->inSimulation_ = false;
+    return true;
+  });
 }
 
 void ParticleSimulation::Register(ParticleSystem& system) {
-  if (std::find(systems_.begin(), systems_.end(), &system) == systems_.end()) systems_.push_back(&system);
+  if (system.inSimulation_) return;
+  system.inSimulation_ = true;
+  systems_.push_back(&system);
 }
 
-void ParticleSimulation::Unregister(ParticleSystem& system) { std::erase(systems_, &system); }
+void ParticleSimulation::Unregister(ParticleSystem& system) {
+  if (!system.inSimulation_) return;
+  system.inSimulation_ = false;
+  std::erase(systems_, &system);
+}
 
 }  // namespace Engine

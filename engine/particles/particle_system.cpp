@@ -16,9 +16,13 @@ constexpr float kTwoPi = 6.28318530717959f;
 void ParticleSystem::OnCreated() { EnsureSeeded(); }
 
 void ParticleSystem::OnEnabled() {
-  GetWorld().System<ParticleSimulation>().Register(*this);
   hasLastEmitter_ = false;
   if (settings_.playOnEnable) Play();
+  Wake();  // also when Play() was called while it was disabled
+}
+
+void ParticleSystem::Wake() {
+  if (IsAlive() && IsActiveAndEnabled()) GetWorld().System<ParticleSimulation>().Register(*this);
 }
 
 void ParticleSystem::OnDisabled() {
@@ -41,6 +45,7 @@ void ParticleSystem::Play() {
   cycleTime_ = 0.f;
   emissionDebt_ = 0.f;
   hasLastEmitter_ = false;
+  Wake();
 }
 
 void ParticleSystem::Stop() { playing_ = false; }
@@ -61,6 +66,7 @@ void ParticleSystem::Emit(int count) {
   EnsureSeeded();
   const glm::mat4 emitter = EmitterMatrix();
   for (int i = 0; i < count; ++i) EmitOne(emitter, glm::vec3(emitter[3]), 0.f);
+  Wake();
 }
 
 void ParticleSystem::EmitOne(const glm::mat4& emitter, const glm::vec3& emitterPosition, float age) {

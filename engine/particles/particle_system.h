@@ -2,7 +2,8 @@
 // ParticleSystem: a small CPU particle emitter on an object, stepped every frame (in the
 // frame-update stage, by ParticleSimulation) while it is enabled and its object is active.
 //
-// States: playing (emitting; IsPlaying) and alive (playing or particles still live; IsAlive).
+// States: playing (emitting; IsPlaying) and alive (playing or particles still live; IsAlive);
+// only alive systems are stepped.
 // Stop() ends the emission at once and lets the live particles finish their lives; Play()
 // after a Stop starts a new emission cycle. Disabling the component or deactivating its
 // object stops it and clears its particles; with playOnEnable it plays again when enabled.
@@ -64,13 +65,17 @@ class ParticleSystem : public Component {
   ParticleView View() const;
 
  protected:
-  // Seeds the generator; registers with the simulation (and plays); stops, clears, unregisters.
+  // Seeds the generator; plays (with playOnEnable) and joins the simulation when alive;
+  // stops, clears and leaves it.
   void OnCreated() override;
   void OnEnabled() override;
   void OnDisabled() override;
 
  private:
+  friend class ParticleSimulation;
   void EnsureSeeded();
+  // Joins the simulation's list while enabled and alive.
+  void Wake();
   void EmitOne(const glm::mat4& emitter, const glm::vec3& emitterPosition, float age);
   void EmitAlongFrame(int count, const glm::mat4& emitter, float dt);
   void Remove(size_t index);
@@ -84,6 +89,7 @@ class ParticleSystem : public Component {
   float cycleTime_ = 0.f;
   float emissionDebt_ = 0.f;
   bool hasLastEmitter_ = false;
+  bool inSimulation_ = false;  // on the simulation's list of busy systems
   glm::vec3 lastEmitterPosition_{0.f};
 
   std::vector<glm::vec3> positions_;

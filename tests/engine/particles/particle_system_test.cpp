@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -55,6 +56,11 @@ TEST_F(ParticleSystemTest, LifecycleOfPlayStopAndActivation) {
       {"deactivated: stopped and cleared", [&] { object->SetActive(false); }, 0.3f, false, false, 0, 0},
       {"reactivated: plays again", [&] { object->SetActive(true); }, 0.1f, true, true, 4, 6},
       {"disabled component: stopped", [&] { fx.SetEnabled(false); }, 0.1f, false, false, 0, 0},
+      {"played while disabled: waits", [&] { fx.Play(); }, 0.1f, true, true, 0, 0},
+      {"enabled: plays", [&] { fx.SetEnabled(true); }, 0.1f, true, true, 4, 6},
+      {"stopped and died out", [&] { fx.Stop(); }, 1.2f, false, false, 0, 0},
+      {"a burst while stopped lives out", [&] { fx.Emit(7); }, 0.5f, false, true, 7, 7},
+      {"and dies", [] {}, 0.6f, false, false, 0, 0},
   };
   for (const auto& s : steps) {
     s.act();
@@ -63,6 +69,10 @@ TEST_F(ParticleSystemTest, LifecycleOfPlayStopAndActivation) {
     EXPECT_EQ(fx.IsAlive(), s.alive) << s.what;
     EXPECT_GE(static_cast<int>(fx.ParticleCount()), s.minCount) << s.what;
     EXPECT_LE(static_cast<int>(fx.ParticleCount()), s.maxCount) << s.what;
+    // The simulation steps exactly the enabled systems that are alive.
+    const auto& stepped = world.System<ParticleSimulation>().Systems();
+    const bool onList = std::find(stepped.begin(), stepped.end(), &fx) != stepped.end();
+    EXPECT_EQ(onList, s.alive && fx.IsActiveAndEnabled()) << s.what;
   }
 }
 
