@@ -50,8 +50,13 @@ constexpr float kArrowY = 0.05f;
 // Trigger volumes reach from just below the road to above a car.
 constexpr float kVolumeHeight = 4.f;
 constexpr float kVolumeBottom = -0.5f;
-// Thin volumes (start line, arrow zone ends) along the track.
-constexpr float kThinVolumeDepth = 1.f;
+// Line volumes (the start line, the ends of arrow zones) mark a distance along the track
+// and are only ever entered. Each begins just before its line and reaches far ahead of it:
+// the physics sees a car where its last frame left it, and the longest frame (a third of a
+// second) carries a car at 40 units/s over 13 units, which would jump a thin volume, and a
+// lap, without a word. This reach with a car's length covers 60 units/s.
+constexpr float kLineVolumeLeadIn = 0.5f;
+constexpr float kLineVolumeReach = 18.f;
 // A turn's stretch may bend at most this far from the line between its ends.
 constexpr float kMaxTurnBendDegrees = 80.f;
 // The start line must keep this far from every turn.
@@ -208,7 +213,7 @@ void AddRenderer(Engine::GameObject& object, Engine::MeshPtr mesh, Engine::Mater
 }
 
 // A trigger volume across the road at a distance, facing along it.
-Engine::GameObject& MakeThinVolume(Engine::Scene& scene, const char* name, const char* tag,
+Engine::GameObject& MakeLineVolume(Engine::Scene& scene, const char* name, const char* tag,
                                    const Engine::VertexPath& centre, float distance, float roadWidth,
                                    Engine::GameObject* parent = nullptr) {
   Engine::GameObject& object = scene.CreateObject(name, parent);
@@ -217,8 +222,8 @@ Engine::GameObject& MakeThinVolume(Engine::Scene& scene, const char* name, const
   object.GetTransform().SetRotation(FlatRotation(centre.GetDirectionAtDistance(distance)));
   auto& box = object.AddComponent<Engine::BoxCollider>();
   box.SetTrigger(true);
-  box.SetCenter({0.f, kVolumeBottom + kVolumeHeight * 0.5f, 0.f});
-  box.SetSize({roadWidth + 4.f, kVolumeHeight, kThinVolumeDepth});
+  box.SetCenter({0.f, kVolumeBottom + kVolumeHeight * 0.5f, kLineVolumeReach * 0.5f - kLineVolumeLeadIn});
+  box.SetSize({roadWidth + 4.f, kVolumeHeight, kLineVolumeReach});
   return object;
 }
 
@@ -444,7 +449,7 @@ void BuildLevelScene(Engine::Scene& scene, const LevelFile& level) {
   }
 
   Engine::GameObject& start =
-      MakeThinVolume(scene, "StartLine", TagConsts::START_LINE, centre, level.startLine.distance, width);
+      MakeLineVolume(scene, "StartLine", TagConsts::START_LINE, centre, level.startLine.distance, width);
   AddRenderer(start, MakeChequeredLine(width), materials.unlit);
 
   for (const LevelTurn& entry : level.turns) {
@@ -476,10 +481,10 @@ void BuildLevelScene(Engine::Scene& scene, const LevelFile& level) {
     AddRenderer(arrowObject, MakeArrowMesh(width * 0.45f), arrowMaterial);
     auto& arrow = arrowObject.AddComponent<Track::Arrow>();
     arrow.nonOverspeedSpeed = entry.nonOverspeedSpeed;
-    MakeThinVolume(scene, "ArrowEnter", TagConsts::ARROW_ENTER, centre, entry.from, width, &zone)
+    MakeLineVolume(scene, "ArrowEnter", TagConsts::ARROW_ENTER, centre, entry.from, width, &zone)
         .AddComponent<Track::ArrowEnter>()
         .arrow = &arrow;
-    MakeThinVolume(scene, "ArrowExit", TagConsts::ARROW_EXIT, centre, entry.to, width, &zone)
+    MakeLineVolume(scene, "ArrowExit", TagConsts::ARROW_EXIT, centre, entry.to, width, &zone)
         .AddComponent<Track::ArrowExit>()
         .arrow = &arrow;
   }

@@ -35,8 +35,8 @@ const std::filesystem::path kContent = RACER_CONTENT_DIR;
 constexpr float kFrame = 1.f / 60.f;
 // The first race of the content's level order (levels 1 and 2 are presentations).
 constexpr int kFirstRaceLevel = 3;
-// Far more than a race of three laps takes.
-constexpr int kMaxFrames = 60 * 400;
+// Far more game time than a race of three laps takes.
+constexpr float kMaxSeconds = 400.f;
 
 // The game booted at a level with the careful bot, traced.
 struct BotRace {
@@ -50,11 +50,11 @@ struct BotRace {
     world->GetInput().SetFeed(MakeCarefulBotFeed(*world));
     StartGame(*world);
   }
-  // Steps until LevelCompletedSignal has fired (false if it never did).
-  bool RunToCompletion() {
-    for (int i = 0; i < kMaxFrames; ++i) {
+  // Steps frames of the given length until LevelCompletedSignal has fired (false if it never did).
+  bool RunToCompletion(float frame = kFrame) {
+    for (int i = 0; i * frame < kMaxSeconds; ++i) {
       if (Count("LevelCompletedSignal") > 0) return true;
-      world->Step(kFrame);
+      world->Step(frame);
     }
     return false;
   }
@@ -214,6 +214,17 @@ TEST(RaceEndToEndTest, ARaceLevelFollowsTheSignalSequenceFromLoadingToCompletion
   ASSERT_NE(active, nullptr);
   EXPECT_EQ(active, &service->GetGameObject().GetScene());
   EXPECT_EQ(active->RenderSettings().fogEndDistance, service->DefaultFogEndDistance());
+}
+
+// On a stalling device every frame is as long as the engine allows: the cars then jump several
+// car lengths a frame, and still no crossing of the start line goes unseen.
+TEST(RaceEndToEndTest, TheLongestFramesStillCountEveryLap) {
+  BotRace race;
+  ASSERT_TRUE(race.RunToCompletion(race.world->GetTime().MaximumDeltaTime()));
+  int playerLaps = 0;
+  for (const json& record : race.Signals())
+    if (record["signal"] == "CircleCompleteSignal" && record["data"].value("IsPlayer", false)) ++playerLaps;
+  EXPECT_GE(playerLaps, 3);
 }
 
 TEST(RaceEndToEndTest, TheSameRunGivesTheSameTrace) {
