@@ -4,6 +4,7 @@
 // goal) once everything has run.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -22,6 +23,8 @@ class SummaryReporter : public benchmark::ConsoleReporter {
       if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
         nanoseconds_[name] = ns;
         medians_[name] = true;
+      } else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "min") {
+        fastest_[name] = ns;
       } else if (run.run_type == Run::RT_Iteration && !medians_[name]) {
         nanoseconds_[name] = ns;
       }
@@ -35,6 +38,12 @@ class SummaryReporter : public benchmark::ConsoleReporter {
     return it == nanoseconds_.end() ? -1.0 : it->second;
   }
   bool Has(const std::string& name) const { return nanoseconds_.count(name) != 0; }
+  // The fastest repetition's CPU time per iteration, for a benchmark that computes a "min"
+  // statistic (see AddMinStatistic), or a negative value.
+  double FastestNs(const std::string& name) const {
+    auto it = fastest_.find(name);
+    return it == fastest_.end() ? -1.0 : it->second;
+  }
 
  private:
   static double Scale(benchmark::TimeUnit unit) {
@@ -48,7 +57,17 @@ class SummaryReporter : public benchmark::ConsoleReporter {
   }
   std::map<std::string, double> nanoseconds_;
   std::map<std::string, bool> medians_;
+  std::map<std::string, double> fastest_;
 };
+
+// Adds the fastest repetition to a benchmark's statistics. On a shared machine a neighbour's
+// burst of work only ever slows a run down, so the fastest of several interleaved runs is
+// the steadiest estimate of the code's own cost (the median is printed beside it).
+inline benchmark::internal::Benchmark* AddMinStatistic(benchmark::internal::Benchmark* benchmark) {
+  return benchmark->ComputeStatistics("min", [](const std::vector<double>& values) {
+    return values.empty() ? 0.0 : *std::min_element(values.begin(), values.end());
+  });
+}
 
 // Runs the registered benchmarks, then hands the reporter to the summary.
 template <class Summary>

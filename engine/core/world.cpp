@@ -15,6 +15,18 @@
 namespace Engine {
 
 namespace {
+// Components lie all over the heap; a pass asks for the one a few places ahead while it
+// calls this one, so the walk waits less on memory when a scene is large.
+constexpr size_t kPrefetchAhead = 4;
+
+void Prefetch(const void* address) {
+#if defined(__GNUC__) || defined(__clang__)
+  __builtin_prefetch(address);
+#else
+  (void)address;
+#endif
+}
+
 std::string Describe(const Component& c) {
   return "'" + ShortTypeName(typeid(c)) + "' on '" + c.GetGameObject().Name() + "'";
 }
@@ -105,6 +117,7 @@ void World::ForEachLiveComponent(FrameMoment moment, F&& call) {
   const size_t count = list.size();
   size_t kept = 0;
   for (size_t i = 0; i < count; ++i) {
+    if (i + kPrefetchAhead < count) Prefetch(list[i + kPrefetchAhead]);
     Component* c = list[i];
     if (c->destroyed_ || c->HasDefaultMoment(moment)) continue;
     list[kept++] = c;

@@ -174,6 +174,7 @@ void PhysicsWorld::PhysicsStep(float dt) {
 }
 
 void PhysicsWorld::SyncBodies(float dt) {
+  anyDynamicAwake_ = false;
   for (Rigidbody* body : bodies_) {
     const Transform& t = body->GetTransform();
     const glm::vec3 position = t.Position();
@@ -188,10 +189,12 @@ void PhysicsWorld::SyncBodies(float dt) {
     } else if (body->hasPose_ && position == body->lastPosition_ && rotation == body->lastRotation_) {
       body->approachVelocity_ = body->velocity_;
       body->approachAngularVelocity_ = body->angularVelocity_;
+      anyDynamicAwake_ |= !body->sleeping_;
       continue;
     } else if (body->hasPose_) {
       body->WakeUp();  // moved by code: placed there, velocity kept
     }
+    anyDynamicAwake_ |= !body->isKinematic_ && !body->sleeping_;
     body->lastPosition_ = position;
     body->lastRotation_ = rotation;
     body->hasPose_ = true;
@@ -294,9 +297,7 @@ void PhysicsWorld::BuildActiveBodyGrid() {
 }
 
 void PhysicsWorld::SimulateDynamics(float dt) {
-  bool anyAwake = false;
-  for (Rigidbody* body : bodies_) anyAwake |= !body->isKinematic_ && !body->sleeping_;
-  if (!anyAwake) return;
+  if (!anyDynamicAwake_) return;
 
   dynamicColliders_.resize(bodies_.size());
   for (auto& list : dynamicColliders_) list.clear();

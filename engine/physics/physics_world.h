@@ -158,6 +158,7 @@ class PhysicsWorld : public WorldSystem {
   uint32_t nextId_ = 1;
   std::vector<Rigidbody*> bodies_;                // registered bodies (swap-removed)
   bool bodiesChanged_ = false;
+  bool anyDynamicAwake_ = false;  // noted by SyncBodies: the dynamics have work this step
 
   SpatialHash staticGrid_;
   SpatialHash kinematicSolidGrid_;  // kinematic solids (before the dynamics, which do not move them)
