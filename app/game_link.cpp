@@ -87,12 +87,26 @@ bool IsContentError(const std::exception& error) {
 }
 
 #ifdef RACER_HAS_WINDOW
-int RunGameWindow(Engine::World& world, const GameLaunch& launch, const RunObserver&) {
+int RunGameWindow(Engine::World& world, const GameLaunch& launch, const RunObserver& observer) {
   const RacerOptions& options = *launch.options;
   Engine::WindowedRunOptions run;
   for (const ScreenshotRequest& shot : options.screenshots) run.screenshots.push_back({shot.path, shot.seconds});
   run.maxGameSeconds = options.seconds;
-  return Engine::RunWindowed(world, run);
+  if (options.dtGiven) run.fixedFrameSeconds = static_cast<float>(options.dt);
+  // The page's loop outlives this call in the browser: the lambda holds only what the run
+  // object keeps alive (the options and the observer).
+  run.finished = [&options, &observer](Engine::World& w) {
+    return UntilReached(options, observer) || FramesReached(options, w);
+  };
+  const int windowCode = Engine::RunWindowed(world, run);
+#ifdef __EMSCRIPTEN__
+  return windowCode;  // the page runs the frames from here on
+#else
+  if (windowCode != 0 && !world.QuitRequested()) return windowCode;  // no window, or a screenshot failed
+  const int code = RunEndCode(options, observer, world);
+  PrintSummary(world, observer);
+  return code;
+#endif
 }
 #else
 int RunGameWindow(Engine::World&, const GameLaunch&, const RunObserver&) { return kExitUsage; }

@@ -11,30 +11,35 @@ bool UntilReached(const RacerOptions& options, const RunObserver& observer) {
   return options.until && observer.Count(options.until->signal) >= options.until->count;
 }
 
+bool FramesReached(const RacerOptions& options, const Engine::World& world) {
+  return options.frames && world.GetTime().FrameCount() >= *options.frames;
+}
+
+int RunEndCode(const RacerOptions& options, const RunObserver& observer, const Engine::World& world) {
+  if (UntilReached(options, observer)) return kExitOk;
+  if (world.QuitRequested()) return world.ExitCode();
+  if (options.until) {
+    std::fprintf(stderr, "racer: %s did not fire %d time(s) before the run ended\n", options.until->signal.c_str(),
+                 options.until->count);
+    return kExitUntilNotReached;
+  }
+  return kExitOk;
+}
+
+void PrintSummary(const Engine::World& world, const RunObserver& observer) {
+  const Engine::Time& time = world.GetTime();
+  std::printf("%s\n", observer.Summary(static_cast<long long>(time.FrameCount()), time.TimeSinceStart()).c_str());
+  std::fflush(stdout);
+}
+
 int RunHeadless(Engine::World& world, const RacerOptions& options, const RunObserver& observer) {
   const Engine::Time& time = world.GetTime();
   const double maxSeconds = options.seconds.value_or(kDefaultMaxSeconds);
-  int exitCode = kExitOk;
-  for (;;) {
-    if (UntilReached(options, observer)) break;
-    if (world.QuitRequested()) {
-      exitCode = world.ExitCode();
-      break;
-    }
-    const bool ended = options.frames ? time.FrameCount() >= *options.frames
-                                      : time.TimeSinceStart() >= maxSeconds - 1e-9;
-    if (ended) {
-      if (options.until) {
-        std::fprintf(stderr, "racer: %s did not fire %d time(s) before the run ended\n",
-                     options.until->signal.c_str(), options.until->count);
-        exitCode = kExitUntilNotReached;
-      }
-      break;
-    }
+  while (!UntilReached(options, observer) && !world.QuitRequested() && !FramesReached(options, world) &&
+         (options.frames || time.TimeSinceStart() < maxSeconds - 1e-9))
     world.Step(static_cast<float>(options.dt));
-  }
-  std::printf("%s\n", observer.Summary(static_cast<long long>(time.FrameCount()), time.TimeSinceStart()).c_str());
-  std::fflush(stdout);
+  const int exitCode = RunEndCode(options, observer, world);
+  PrintSummary(world, observer);
   return exitCode;
 }
 

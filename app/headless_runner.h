@@ -23,5 +23,12 @@ int RunHeadless(Engine::World& world, const RacerOptions& options, const RunObse
 
 // True once the --until condition holds.
 bool UntilReached(const RacerOptions& options, const RunObserver& observer);
+// True once the run has as many frames as --frames asks for.
+bool FramesReached(const RacerOptions& options, const Engine::World& world);
+// The exit code of a run that has ended: the game's own when it quit, 4 (with a line on
+// standard error) when --until never held, else 0.
+int RunEndCode(const RacerOptions& options, const RunObserver& observer, const Engine::World& world);
+// Writes the summary line of the run to standard output.
+void PrintSummary(const Engine::World& world, const RunObserver& observer);
 
 }  // namespace Racer

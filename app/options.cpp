@@ -69,6 +69,7 @@ std::variant<RacerOptions, std::string> ParseOptions(const std::vector<std::stri
          auto s = ParseDouble(v);
          if (!s || *s <= 0 || *s > 1) return bad("--dt", v, "a frame time in seconds (above 0, at most 1)");
          o.dt = *s;
+         o.dtGiven = true;
          return std::nullopt;
        }},
       {"--seed", [&](const std::string& v) -> std::optional<std::string> {
@@ -177,14 +178,15 @@ usage: racer [options]
   --headless              run without a window (fixed frame time)
   --scene NAME            start from this scene instead of the boot scene
   --frames N | --seconds S  stop after N frames or S seconds of game time
-  --dt SECONDS            headless frame time (default 1/60)
+  --dt SECONDS            game time per frame (default 1/60 headless; in a window
+                          the real time of each frame unless given)
   --seed N                random seed (default 1)
   --data-dir DIR          folder of the stored settings and logs
                           (default $TESSARIN_DATA_DIR, else $XDG_DATA_HOME/tessarin-racer)
   --trace PATH|-          write every signal and SDK call as JSON lines
   --input FILE            pointer events: [{"time":T,"pointer":"down"|"up","x":X,"y":Y}]
   --level N               start from level N as if it were stored
-  --bot hold|none|careful drive the player's car (headless)
+  --bot hold|none|careful drive the player's car
   --until SIGNAL[:COUNT]  stop once SIGNAL has fired COUNT times (exit 4 if time runs out)
   --remote KEY=VALUE      override a remote-configuration value (repeatable)
   --console LABEL@SECONDS press a debug-console action (repeatable; needs --dev in release)

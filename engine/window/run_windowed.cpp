@@ -24,9 +24,9 @@ bool WindowedLoop::Tick() {
 
   const double now = glfwGetTime();
   // The first frame has no previous one to measure from: give it a nominal 60 Hz frame.
-  const float dt = lastTime_ < 0.0 ? 1.f / 60.f : static_cast<float>(now - lastTime_);
+  const float measured = lastTime_ < 0.0 ? 1.f / 60.f : static_cast<float>(now - lastTime_);
   lastTime_ = now;
-  world_.Step(dt);
+  world_.Step(options_.fixedFrameSeconds.value_or(measured));
 
   const double gameTime = world_.GetTime().TimeSinceStart();
   const double shotsBegin = glfwGetTime();
@@ -45,6 +45,7 @@ bool WindowedLoop::Tick() {
   window_.SwapBuffers();
 
   if (world_.QuitRequested()) return false;
+  if (options_.finished && options_.finished(world_)) return false;
   if (options_.maxGameSeconds && gameTime + 1e-9 >= *options_.maxGameSeconds) return false;
   return true;
 }

@@ -29,6 +29,11 @@ struct WindowedRunOptions {
   // The run ends after the frame whose game time reaches this (screenshots of that frame
   // included). = no limit
   std::optional<double> maxGameSeconds;
+  // Game time per frame instead of the real time since the last one: the run then plays the
+  // same frame for frame on any machine, however long each takes to draw. = real time
+  std::optional<float> fixedFrameSeconds;
+  // Asked after every frame (after afterFrame): true ends the run there.
+  std::function<bool(World&)> finished;
   // Called after every frame, before the swap (tools, tests).
   std::function<void(World&)> afterFrame;
 };

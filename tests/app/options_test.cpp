@@ -19,6 +19,7 @@ TEST(RacerOptions, ParsesEveryValuedOption) {
   EXPECT_EQ(o.scene, "DemoScene");
   EXPECT_DOUBLE_EQ(*o.seconds, 2.5);
   EXPECT_DOUBLE_EQ(o.dt, 0.02);
+  EXPECT_TRUE(o.dtGiven);  // a window then steps it too
   EXPECT_EQ(o.seed, 42u);
   EXPECT_EQ(o.dataDir, "/tmp/d");
   EXPECT_EQ(o.trace, "-");
@@ -43,6 +44,7 @@ TEST(RacerOptions, DefaultsHold) {
   const RacerOptions o = std::get<RacerOptions>(Parse({}));
   EXPECT_FALSE(o.headless);
   EXPECT_DOUBLE_EQ(o.dt, 1.0 / 60.0);
+  EXPECT_FALSE(o.dtGiven);  // a window follows real time
   EXPECT_EQ(o.seed, 1u);
   EXPECT_EQ(o.bot, "none");
   EXPECT_FALSE(o.frames || o.seconds || o.until || o.level);

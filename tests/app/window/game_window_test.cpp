@@ -319,6 +319,9 @@ class Twin {
 
 constexpr const char* kRaceScene = "Level1Scene";
 constexpr double kRunSeconds = 41.0;
+// Every frame of the run steps this much game time, however long the software renderer takes
+// to draw it: the run pictures the same frames on any machine.
+constexpr double kFrameSeconds = 0.02;
 
 // A screenshot as the run reported it: the frame it shows and that frame's game time.
 struct Shot {
@@ -364,7 +367,7 @@ class GameWindowTest : public ::testing::Test {
     content_ = OneLapContent(dir_ / "content");
     level_ = LevelNumberOf(content_, kRaceScene);
 
-    // Loading frames come early and fast; later a picture every half second where the
+    // Every loading frame is pictured; later a picture every quarter or half second where the
     // screens of interest can be up.
     std::vector<double> times = {0.001};
     for (double t = 0.02; t < 0.6; t += 0.02) times.push_back(t);
@@ -377,7 +380,8 @@ class GameWindowTest : public ::testing::Test {
                           " ASAN_OPTIONS=detect_leaks=0 " + std::string(RACER_BINARY) +
                           " --content " + Quoted(content_) + " --data-dir " + Quoted(dir_ / "data") +
                           " --level " + std::to_string(level_) + " --bot careful --seconds " +
-                          std::to_string(kRunSeconds) + " --trace " + Quoted(dir_ / "trace.jsonl");
+                          std::to_string(kRunSeconds) + " --dt " + std::to_string(kFrameSeconds) +
+                          " --trace " + Quoted(dir_ / "trace.jsonl");
     for (size_t i = 0; i < times.size(); ++i) {
       char name[32];
       std::snprintf(name, sizeof name, "shot%03zu.png", i);
@@ -459,8 +463,6 @@ TEST_F(GameWindowTest, LoadingBarFillsAsThePreparationReports) {
     EXPECT_EQ(Count(p, {0, 0, 20, 20}, Near(loading->backdrop, 12)), 400);
     pictured.push_back(shot.frame);
   }
-  // The boot's loading screen lasts a few frames; which of them are pictured depends on how
-  // long each took (PreparationExampleFillsTheBarStepByStep pictures every step for sure).
   EXPECT_FALSE(pictured.empty()) << "no picture of the loading screen";
   // The first frame names the scene being prepared.
   const Picture first = Open(shots_.front());
@@ -469,6 +471,21 @@ TEST_F(GameWindowTest, LoadingBarFillsAsThePreparationReports) {
   ASSERT_TRUE(loading);
   EXPECT_EQ(statuses.front()->at("data").value("StatusMessage", ""), "UIScene");
   EXPECT_GE(Count(first, ToBox(loading->message, first), TextWhite), 40) << "no status text on the loading screen";
+}
+
+// The windowed run ends on its --seconds and prints the summary line a headless run prints,
+// naming the race it completed.
+TEST_F(GameWindowTest, TheRunEndsWithTheSummaryLineOfItsRace) {
+  const auto completions = trace_.Signals("LevelCompletedSignal");
+  ASSERT_FALSE(completions.empty()) << "the run completed no race";
+  const json& done = completions.back()->at("data");
+  const std::string expected = "racer: level " + std::to_string(done.value("LevelNumber", 0)) + ", place " +
+                               std::to_string(done.value("PlayerPlace", 0)) + ", leaders [";
+  EXPECT_NE(run_.out.find(expected), std::string::npos) << run_.out.substr(run_.out.size() > 2000 ? run_.out.size() - 2000 : 0);
+  ASSERT_FALSE(shots_.empty());
+  // The last mark is the run's end: pictured once game time reached it (a frame's rounding late at most).
+  EXPECT_GE(shots_.back().time, kRunSeconds - 1e-6) << "the run stopped before its time";
+  EXPECT_LE(shots_.back().time, kRunSeconds + 2 * kFrameSeconds) << "the run went on past its time";
 }
 
 TEST_F(GameWindowTest, PreviewShowsEveryArrowInItsSafeColourWhereItStands) {
