@@ -71,7 +71,8 @@ class Component : public std::enable_shared_from_this<Component> {
   virtual void OnBeforeFirstUpdate() {}
   // The per-frame moments below note that they were not overridden: the World then stops
   // calling them on this component, so a scene full of components with nothing to do each
-  // frame costs nothing per frame.
+  // frame costs nothing per frame. An override must therefore not call these base versions
+  // (they do nothing else); calling an intermediate base class's override is fine.
   virtual void OnPhysicsStep() { NoteDefaultMoment(FrameMoment::PhysicsStep); }
   virtual void OnFrame() { NoteDefaultMoment(FrameMoment::Frame); }
   virtual void OnAfterFrame() { NoteDefaultMoment(FrameMoment::AfterFrame); }
