@@ -17,6 +17,8 @@
 //    9. render         systems' Render (the renderer reads the scene; headless: nothing)
 //   10. immediate GUI  OnImmediateGui of components, then systems' ImmediateGui
 //   11. destruction    objects and components destroyed during the frame are released
+// Within a stage components are called in the order they were added. One that leaves a
+// per-frame moment to the base class is called for it once and then no more (component.h).
 #include <array>
 #include <cstdint>
 #include <functional>
