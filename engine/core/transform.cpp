@@ -114,6 +114,20 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   owner_->OnHierarchyChanged(wasActive);
 }
 
+void PoseStamp::Take(const Transform& transform) {
+  links_.clear();
+  for (const Transform* t = &transform; t; t = t->Parent()) links_.push_back({t, t->Version()});
+}
+
+bool PoseStamp::Holds(const Transform& transform) const {
+  const Transform* t = &transform;
+  for (const Link& link : links_) {
+    if (link.transform != t || link.version != t->Version()) return false;
+    t = t->Parent();
+  }
+  return !links_.empty() && t == nullptr;
+}
+
 Transform* Transform::Find(std::string_view name) const {
   for (Transform* child : children_)
     if (child->owner_->Name() == name) return child;

@@ -89,6 +89,24 @@ class Transform {
   uint64_t version_ = 0;
 };
 
+// The versions of a transform and of each of its ancestors, taken at one moment: a cache of
+// something derived from the world pose (a world-space path, a collider's world shape) keeps
+// one and asks whether it still holds, one comparison per ancestor. Re-parenting and every
+// setter break it; an empty stamp never holds.
+class PoseStamp {
+ public:
+  void Take(const Transform& transform);
+  bool Holds(const Transform& transform) const;
+  void Clear() { links_.clear(); }
+
+ private:
+  struct Link {
+    const Transform* transform;
+    uint64_t version;
+  };
+  std::vector<Link> links_;
+};
+
 // Euler helpers in degrees, same convention as Transform (Z, then X, then Y).
 glm::quat QuatFromEuler(const glm::vec3& degrees);
 glm::vec3 EulerFromQuat(const glm::quat& q);

@@ -25,29 +25,15 @@ void PathCreator::SetSpacing(float spacing) {
 }
 
 const VertexPath& PathCreator::Path() const {
-  if (built_ && PoseUntouched()) return path_;
+  if (built_ && checkedPose_.Holds(GetTransform())) return path_;
   const glm::mat4 pose = GetTransform().LocalToWorldMatrix();
   if (!built_ || pose != builtFrom_) {
     path_ = VertexPath(bezier_, pose, spacing_);
     builtFrom_ = pose;
     built_ = true;
   }
-  RememberCheckedPose();
+  checkedPose_.Take(GetTransform());
   return path_;
-}
-
-bool PathCreator::PoseUntouched() const {
-  const Transform* t = &GetTransform();
-  for (const PoseLink& link : checkedPose_) {
-    if (link.transform != t || link.version != t->Version()) return false;
-    t = t->Parent();
-  }
-  return !checkedPose_.empty() && t == nullptr;
-}
-
-void PathCreator::RememberCheckedPose() const {
-  checkedPose_.clear();
-  for (const Transform* t = &GetTransform(); t; t = t->Parent()) checkedPose_.push_back({t, t->Version()});
 }
 
 PathSubscription PathCreator::SubscribeChanged(std::function<void()> handler, Component* owner) {

@@ -20,6 +20,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
+#include "engine/core/transform.h"
 #include "engine/path/bezier_path.h"
 #include "engine/path/vertex_path.h"
 
@@ -88,15 +89,8 @@ class PathCreator : public Component {
   mutable VertexPath path_;
   mutable bool built_ = false;
   mutable glm::mat4 builtFrom_{1.f};
-  // The versions of the object's transform and its ancestors' when builtFrom_ was last
-  // compared: while they hold, the pose has not been touched and needs no recomputing.
-  struct PoseLink {
-    const Transform* transform;
-    uint64_t version;
-  };
-  mutable std::vector<PoseLink> checkedPose_;
-  bool PoseUntouched() const;
-  void RememberCheckedPose() const;
+  // Taken when builtFrom_ was last compared: while it holds, the pose needs no recomputing.
+  mutable PoseStamp checkedPose_;
   std::vector<Subscriber> subscribers_;
   PathSubscription nextSubscription_ = 1;
 };

@@ -5,7 +5,8 @@
 // Points between vertices are interpolated linearly, so distances are measured along the
 // vertex polyline: GetClosestDistanceAlongPath(GetPointAtDistance(d)) gives d back (up to
 // float rounding). Lookups at a distance are a binary search over the cumulative lengths,
-// O(log n), or a search of the few vertices after a follower's hint; the closest-point search projects onto every vertex segment, O(n), which is exact
+// O(log n), or a walk over the few vertices after a follower's hint; the closest-point
+// search projects onto every vertex segment, O(n), which is exact
 // and keeps it robust where the track passes close to itself.
 //
 // Orientation: forward is the interpolated tangent, up is the path's up direction (the

@@ -60,7 +60,7 @@ void PhysicsWorld::SetCellSize(float cellSize) {
   kinematicSolidGrid_.SetCellSize(cellSize);
   activeBodyGrid_.SetCellSize(cellSize);
   staticGridDirty_ = true;
-  for (ColliderEntry& entry : colliders_) entry.pose.clear();  // their cells are in the old size
+  for (ColliderEntry& entry : colliders_) entry.pose.Clear();  // their cells are in the old size
 }
 
 bool PhysicsWorld::AreTouching(const Collider& a, const Collider& b) const {
@@ -211,22 +211,12 @@ void PhysicsWorld::UpdateShape(ColliderEntry& entry) {
 }
 
 bool PhysicsWorld::ShapeIsCurrent(const ColliderEntry& entry) {
-  if (entry.pose.empty() || entry.shapeVersion != entry.collider->shapeVersion_) return false;
-  const Transform* t = &entry.collider->GetTransform();
-  for (const ColliderEntry::PoseLink& link : entry.pose) {
-    if (link.transform != t || link.position != t->LocalPosition() || link.rotation != t->LocalRotation() ||
-        link.scale != t->LocalScale())
-      return false;
-    t = t->Parent();
-  }
-  return t == nullptr;
+  return entry.shapeVersion == entry.collider->shapeVersion_ && entry.pose.Holds(entry.collider->GetTransform());
 }
 
 void PhysicsWorld::RememberPose(ColliderEntry& entry) {
   entry.shapeVersion = entry.collider->shapeVersion_;
-  entry.pose.clear();
-  for (const Transform* t = &entry.collider->GetTransform(); t; t = t->Parent())
-    entry.pose.push_back({t, t->LocalPosition(), t->LocalRotation(), t->LocalScale()});
+  entry.pose.Take(entry.collider->GetTransform());
 }
 
 void PhysicsWorld::UpdateShapes() {
@@ -235,7 +225,7 @@ void PhysicsWorld::UpdateShapes() {
       // Noted here, where the collider is read anyway: the grid passes then walk the
       // entries alone.
       entry.kinematicSolid = entry.body->isKinematic_ && !entry.collider->IsTrigger();
-      entry.pose.clear();
+      entry.pose.Clear();
       UpdateShape(entry);
       continue;
     }

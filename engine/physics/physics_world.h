@@ -37,6 +37,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/physics/contact_solver.h"
 #include "engine/physics/shapes.h"
@@ -100,16 +101,10 @@ class PhysicsWorld : public WorldSystem {
     bool oversized = false;      // touches too many cells: tested against everything instead
     bool hashed = false;         // static: in the static grid with these bounds
     bool kinematicSolid = false; // this step: a solid collider on a kinematic body
-    // What the shape of a static collider was computed from: its shape version and the local
-    // pose of its object and of every ancestor (empty: compute it again).
-    struct PoseLink {
-      const Transform* transform;
-      glm::vec3 position;
-      glm::quat rotation;
-      glm::vec3 scale;
-    };
+    // What the shape of a static collider was computed from: its shape version and the pose
+    // of its object and of every ancestor (cleared: compute it again).
     uint32_t shapeVersion = 0;
-    std::vector<PoseLink> pose;
+    PoseStamp pose;
   };
   enum class PairKind : uint8_t { Trigger, Collision };
   struct Pair {

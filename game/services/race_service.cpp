@@ -55,13 +55,9 @@ void RaceService::Constructor(Engine::Di::SignalBus& signalBus, Settings::Game::
 }
 
 float RaceService::RaceLength() const {
-  const int64_t frame = GetWorld().GetTime().FrameCount();
-  if (frame != raceLengthFrame_) {
-    const Engine::PathCreator* path = mainPath.Get();
-    raceLength_ = path ? path->Length() : 0.f;
-    raceLengthFrame_ = frame;
-  }
-  return raceLength_;
+  // Cheap to ask every time: the path is rebuilt only after its object has been moved.
+  const Engine::PathCreator* path = mainPath.Get();
+  return path ? path->Length() : 0.f;
 }
 
 PlayerControl* RaceService::Player() const { return player_.Get(); }

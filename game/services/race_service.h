@@ -78,9 +78,7 @@ class RaceService : public Engine::Component {
   void Constructor(Engine::Di::SignalBus& signalBus, Settings::Game::GenericSettings& genericSettings,
                    Managers::LevelsManager& levelsManager, Settings::Game::LevelsSettings& levelsSettings);
 
-  // Length of one lap in scene units (0 without a main path). Read once a frame: every car
-  // asks for it several times a frame (its own progress, the computer drivers' distance to
-  // the player, the standings).
+  // Length of one lap in scene units (0 without a main path).
   float RaceLength() const;
 
   // ---- 3. Standings and finish ---------------------------------------------------------------
@@ -133,8 +131,6 @@ class RaceService : public Engine::Component {
   int32_t playerPlaceNumber_ = 0;
   float defaultFogEndDistance_ = 0.f;
   bool warnedNoPlayer_ = false;
-  mutable int64_t raceLengthFrame_ = -1;
-  mutable float raceLength_ = 0.f;
 };
 
 }  // namespace TessarinFramework::Game::Services
