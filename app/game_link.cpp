@@ -8,11 +8,11 @@
 #include "engine/core/world.h"
 #include "engine/sdk/publisher_sdk.h"
 #include "engine/sdk/remote_config.h"
-#include "game/debug/debug_tools.h"
 #include "game/boot/game_boot.h"
 #include "game/cars/careful_bot.h"
-#include "game/ui/tap_to_continue_bot.h"
+#include "game/debug/debug_tools.h"
 #include "game/settings/content_error.h"
+#include "game/ui/tap_to_continue_bot.h"
 #ifdef RACER_HAS_WINDOW
 #include "engine/window/run_windowed.h"
 #endif

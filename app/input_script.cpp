@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <fstream>
 #include <memory>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "engine/core/world.h"
 
@@ -22,12 +21,10 @@ std::variant<std::vector<PointerEvent>, std::string> ParseInputScript(const std:
     const std::string where = sourceName + ": event " + std::to_string(i);
     if (!e.is_object()) return where + ": expected an object";
     for (auto& [key, value] : e.items())
-      if (key != "time" && key != "pointer" && key != "x" && key != "y")
-        return where + ": unknown key '" + key + "'";
+      if (key != "time" && key != "pointer" && key != "x" && key != "y") return where + ": unknown key '" + key + "'";
     if (!e.contains("time") || !e["time"].is_number() || e["time"].get<double>() < 0)
       return where + ": 'time' must be a number of seconds (0 or more)";
-    if (!e.contains("pointer") || !e["pointer"].is_string() ||
-        (e["pointer"] != "down" && e["pointer"] != "up"))
+    if (!e.contains("pointer") || !e["pointer"].is_string() || (e["pointer"] != "down" && e["pointer"] != "up"))
       return where + ": 'pointer' must be \"down\" or \"up\"";
     for (const char* axis : {"x", "y"})
       if (e.contains(axis) && !e[axis].is_number()) return where + ": '" + axis + "' must be a number";

@@ -48,68 +48,80 @@ std::variant<RacerOptions, std::string> ParseOptions(const std::vector<std::stri
   };
   // Options that take a value; each returns an error message or nothing.
   const std::map<std::string, Handler> valued = {
-      {"--scene", [&](const std::string& v) -> std::optional<std::string> {
+      {"--scene",
+       [&](const std::string& v) -> std::optional<std::string> {
          if (v.empty()) return std::string("--scene: the scene name is empty");
          o.scene = v;
          return std::nullopt;
        }},
-      {"--frames", [&](const std::string& v) -> std::optional<std::string> {
+      {"--frames",
+       [&](const std::string& v) -> std::optional<std::string> {
          auto n = ParseInt<int64_t>(v);
          if (!n || *n < 0) return bad("--frames", v, "a whole number of frames (0 or more)");
          o.frames = *n;
          return std::nullopt;
        }},
-      {"--seconds", [&](const std::string& v) -> std::optional<std::string> {
+      {"--seconds",
+       [&](const std::string& v) -> std::optional<std::string> {
          auto s = ParseDouble(v);
          if (!s || *s < 0) return bad("--seconds", v, "a number of seconds (0 or more)");
          o.seconds = *s;
          return std::nullopt;
        }},
-      {"--dt", [&](const std::string& v) -> std::optional<std::string> {
+      {"--dt",
+       [&](const std::string& v) -> std::optional<std::string> {
          auto s = ParseDouble(v);
          if (!s || *s <= 0 || *s > 1) return bad("--dt", v, "a frame time in seconds (above 0, at most 1)");
          o.dt = *s;
          o.dtGiven = true;
          return std::nullopt;
        }},
-      {"--seed", [&](const std::string& v) -> std::optional<std::string> {
+      {"--seed",
+       [&](const std::string& v) -> std::optional<std::string> {
          auto n = ParseInt<uint64_t>(v);
          if (!n) return bad("--seed", v, "a whole number (0 or more)");
          o.seed = *n;
          return std::nullopt;
        }},
-      {"--data-dir", [&](const std::string& v) -> std::optional<std::string> {
+      {"--data-dir",
+       [&](const std::string& v) -> std::optional<std::string> {
          if (v.empty()) return std::string("--data-dir: the folder is empty");
          o.dataDir = v;
          return std::nullopt;
        }},
-      {"--trace", [&](const std::string& v) -> std::optional<std::string> {
+      {"--trace",
+       [&](const std::string& v) -> std::optional<std::string> {
          if (v.empty()) return std::string("--trace: give a file path, or - for standard output");
          o.trace = v;
          return std::nullopt;
        }},
-      {"--input", [&](const std::string& v) -> std::optional<std::string> {
+      {"--input",
+       [&](const std::string& v) -> std::optional<std::string> {
          if (v.empty()) return std::string("--input: the file path is empty");
          o.input = v;
          return std::nullopt;
        }},
-      {"--content", [&](const std::string& v) -> std::optional<std::string> {
+      {"--content",
+       [&](const std::string& v) -> std::optional<std::string> {
          if (v.empty()) return std::string("--content: the folder is empty");
          o.contentDir = v;
          return std::nullopt;
        }},
-      {"--level", [&](const std::string& v) -> std::optional<std::string> {
+      {"--level",
+       [&](const std::string& v) -> std::optional<std::string> {
          auto n = ParseInt<int>(v);
          if (!n || *n < 1) return bad("--level", v, "a level number (1 or more)");
          o.level = *n;
          return std::nullopt;
        }},
-      {"--bot", [&](const std::string& v) -> std::optional<std::string> {
+      {"--bot",
+       [&](const std::string& v) -> std::optional<std::string> {
          if (v != "hold" && v != "none" && v != "careful") return bad("--bot", v, "one of hold, none, careful");
          o.bot = v;
          return std::nullopt;
        }},
-      {"--until", [&](const std::string& v) -> std::optional<std::string> {
+      {"--until",
+       [&](const std::string& v) -> std::optional<std::string> {
          UntilCondition until;
          const size_t colon = v.find(':');
          until.signal = v.substr(0, colon);
@@ -122,19 +134,22 @@ std::variant<RacerOptions, std::string> ParseOptions(const std::vector<std::stri
          o.until = until;
          return std::nullopt;
        }},
-      {"--remote", [&](const std::string& v) -> std::optional<std::string> {
+      {"--remote",
+       [&](const std::string& v) -> std::optional<std::string> {
          const size_t eq = v.find('=');
          if (eq == std::string::npos || eq == 0) return bad("--remote", v, "KEY=VALUE");
          o.remote.emplace_back(v.substr(0, eq), v.substr(eq + 1));
          return std::nullopt;
        }},
-      {"--console", [&](const std::string& v) -> std::optional<std::string> {
+      {"--console",
+       [&](const std::string& v) -> std::optional<std::string> {
          auto at = ParseAt(v);
          if (!at) return bad("--console", v, "LABEL@SECONDS");
          o.console.push_back({at->first, at->second});
          return std::nullopt;
        }},
-      {"--screenshot", [&](const std::string& v) -> std::optional<std::string> {
+      {"--screenshot",
+       [&](const std::string& v) -> std::optional<std::string> {
          auto at = ParseAt(v);
          if (!at) return bad("--screenshot", v, "PATH@SECONDS");
          o.screenshots.push_back({at->first, at->second});

@@ -30,13 +30,13 @@ struct UntilCondition {
 struct RacerOptions {
   bool help = false;
   bool headless = false;
-  bool validate = false;                  // check all content and exit
-  bool dev = false;                       // development tools (debug console) in any build
-  std::optional<std::string> scene;       // first scene instead of the boot scene
-  std::optional<int64_t> frames;          // stop after this many frames
-  std::optional<double> seconds;          // stop after this much game time
-  double dt = 1.0 / 60.0;                 // game time per frame, headless
-  bool dtGiven = false;                   // --dt given: windowed frames step dt too, not real time
+  bool validate = false;             // check all content and exit
+  bool dev = false;                  // development tools (debug console) in any build
+  std::optional<std::string> scene;  // first scene instead of the boot scene
+  std::optional<int64_t> frames;     // stop after this many frames
+  std::optional<double> seconds;     // stop after this much game time
+  double dt = 1.0 / 60.0;            // game time per frame, headless
+  bool dtGiven = false;              // --dt given: windowed frames step dt too, not real time
   uint64_t seed = 1;
   std::optional<std::string> dataDir;
   std::optional<std::string> trace;       // a path, or "-" for standard output

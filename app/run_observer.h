@@ -1,11 +1,10 @@
 #pragma once
 // RunObserver: reads the trace of a run to decide when to stop and to summarise it.
 #include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace Racer {
 

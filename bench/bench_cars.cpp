@@ -97,9 +97,8 @@ struct Race {
 void BM_RaceFramePerCar(benchmark::State& state) {
   Race race(static_cast<int>(state.range(0)));
   for (auto _ : state) race.world->Step(kFrame);
-  state.counters["per_car_frame"] =
-      benchmark::Counter(static_cast<double>(race.cars), benchmark::Counter::kIsIterationInvariantRate |
-                                                             benchmark::Counter::kInvert);
+  state.counters["per_car_frame"] = benchmark::Counter(
+      static_cast<double>(race.cars), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 // Seven repetitions of each size, interleaved; the summary takes the fastest of each (and
 // prints the medians): the machine we measure on is shared, and one slow stretch would
@@ -124,13 +123,12 @@ int main(int argc, char** argv) {
   int count = static_cast<int>(args.size());
   return Bench::RunWithSummary(count, args.data(), [](const Bench::SummaryReporter& report) {
     const auto name = [](int computerCars) {
-      return "BM_RaceFramePerCar/" + std::to_string(computerCars) + "/min_time:1.000/repeats:" +
-             std::to_string(kRepetitions);
+      return "BM_RaceFramePerCar/" + std::to_string(computerCars) +
+             "/min_time:1.000/repeats:" + std::to_string(kRepetitions);
     };
     const auto perCar = [&](double ns, int computerCars) { return ns > 0 ? ns / (computerCars + 1) : -1.0; };
     std::printf("  ns per car per frame, median of runs: %.0f (3 cars), %.0f (100), %.0f (1,000)\n",
-                perCar(report.Ns(name(3)), 3), perCar(report.Ns(name(100)), 100),
-                perCar(report.Ns(name(1000)), 1000));
+                perCar(report.Ns(name(3)), 3), perCar(report.Ns(name(100)), 100), perCar(report.Ns(name(1000)), 1000));
     const double few = perCar(report.FastestNs(name(3)), 3), hundred = perCar(report.FastestNs(name(100)), 100),
                  thousand = perCar(report.FastestNs(name(1000)), 1000);
     std::printf("  ns per car per frame, fastest run:   %.0f (3 cars), %.0f (100), %.0f (1,000)\n", few, hundred,

@@ -18,6 +18,7 @@
 #ifdef RACER_HAS_WINDOW
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -27,13 +28,11 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <regex>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "bench/summary_reporter.h"
 #include "engine/core/scene.h"
@@ -261,8 +260,10 @@ int main(int argc, char** argv) {
   std::unique_ptr<RacerTesting::XvfbServer> xvfb;
   if (!std::getenv("DISPLAY")) {
     xvfb = std::make_unique<RacerTesting::XvfbServer>();
-    if (xvfb->Running()) ::setenv("DISPLAY", xvfb->Display().c_str(), 1);
-    else std::fprintf(stderr, "bench_game_frame: %s\n", xvfb->Error().c_str());
+    if (xvfb->Running())
+      ::setenv("DISPLAY", xvfb->Display().c_str(), 1);
+    else
+      std::fprintf(stderr, "bench_game_frame: %s\n", xvfb->Error().c_str());
   }
   MeasureStartUp();
   const int code = Bench::RunWithSummary(argc, argv, [](const Bench::SummaryReporter&) {

@@ -9,7 +9,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/path/lane_path.h"
-#include "engine/path/path_creator.h"
+#include "engine/path/track_path.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
@@ -23,10 +23,10 @@ constexpr int kTriggers = 40;
 
 struct Race {
   World world;
-  std::vector<PathCreator*> lanes;
+  std::vector<TrackPath*> lanes;
   struct Car {
     GameObject* object;
-    PathCreator* lane;
+    TrackPath* lane;
     float distance;
     float speed;
   };
@@ -40,12 +40,12 @@ struct Race {
       const float a = 6.2831853f * static_cast<float>(k) / 12.f;
       anchors.push_back({300.f * std::cos(a), 0.f, 220.f * std::sin(a)});
     }
-    const BezierPath centre(anchors);
+    const TrackCurve centre(anchors);
     for (float offset : {-2.5f, 0.f, 2.5f}) {
-      auto& lane = world.CreateObject("lane").AddComponent<PathCreator>(MakeLanePath(centre, offset));
+      auto& lane = world.CreateObject("lane").AddComponent<TrackPath>(MakeLanePath(centre, offset));
       lanes.push_back(&lane);
     }
-    const PathCreator& main = *lanes[1];
+    const TrackPath& main = *lanes[1];
     for (int i = 0; i < kTriggers; ++i) {
       const float d = main.Length() * static_cast<float>(i) / kTriggers;
       GameObject& zone = world.CreateObject("zone");
@@ -59,7 +59,7 @@ struct Race {
       GameObject& car = world.CreateObject("car");
       car.AddComponent<BoxCollider>().SetSize({1.f, 0.6f, 2.f});
       car.AddComponent<Rigidbody>().SetKinematic(true);
-      PathCreator* lane = lanes[static_cast<size_t>(i % 3)];
+      TrackPath* lane = lanes[static_cast<size_t>(i % 3)];
       cars.push_back({&car, lane, lane->Length() * static_cast<float>(i) / static_cast<float>(carCount),
                       20.f + static_cast<float>(i % 7)});
     }
@@ -77,9 +77,8 @@ struct Race {
 };
 
 void ReportPerBody(benchmark::State& state) {
-  state.counters["per_body_step"] = benchmark::Counter(static_cast<double>(state.range(0)),
-                                                        benchmark::Counter::kIsIterationInvariantRate |
-                                                            benchmark::Counter::kInvert);
+  state.counters["per_body_step"] = benchmark::Counter(
+      static_cast<double>(state.range(0)), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // Cars driven along their lanes by code, then the step (as in the game's frame).

@@ -17,11 +17,10 @@
 #include <ctime>
 #include <filesystem>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <regex>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "bench/summary_reporter.h"
 #include "engine/core/world.h"
@@ -49,8 +48,8 @@ double PeakResidentMb() {
 
 // What one race took.
 struct RaceRun {
-  double gameSeconds = 0.0;       // from the empty world to LevelCompletedSignal (0: never completed)
-  double raceGameSeconds = 0.0;   // from LevelLoadedSignal on (the level built and active)
+  double gameSeconds = 0.0;      // from the empty world to LevelCompletedSignal (0: never completed)
+  double raceGameSeconds = 0.0;  // from LevelLoadedSignal on (the level built and active)
   double raceWallSeconds = 0.0;
 };
 
@@ -129,7 +128,10 @@ std::vector<int> RaceLevels(size_t count) {
 // On a busy machine run with --benchmark_repetitions=5.
 int main(int argc, char** argv) {
   for (int level : RaceLevels(3))
-    benchmark::RegisterBenchmark("WholeRace/level", WholeRace)->Arg(level)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("WholeRace/level", WholeRace)
+        ->Arg(level)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
   return Bench::RunWithSummary(argc, argv, [](const Bench::SummaryReporter&) {
     // The speed ratio is the game_x_realtime column above (game seconds over wall-clock seconds).
     const double peak = PeakResidentMb();

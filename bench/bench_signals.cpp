@@ -4,10 +4,9 @@
 //
 // Goals: the bus within 1.5x of the std::function loop, at least 5x faster than Signals2.
 #include <benchmark/benchmark.h>
-
-#include <boost/signals2.hpp>
 #include <sigc++/sigc++.h>
 
+#include <boost/signals2.hpp>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -117,8 +116,8 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("LibSigc", LibSigc)->Arg(n);
   }
   return Bench::RunWithSummary(argc, argv, [](const Bench::SummaryReporter& r) {
-    std::printf("%-12s %10s %12s %12s %12s %12s\n", "subscribers", "std::fn ns", "bus/std::fn",
-                "comp/std::fn", "signals2/bus", "sigc/bus");
+    std::printf("%-12s %10s %12s %12s %12s %12s\n", "subscribers", "std::fn ns", "bus/std::fn", "comp/std::fn",
+                "signals2/bus", "sigc/bus");
     for (int64_t n : kSubscribers) {
       const std::string arg = "/" + std::to_string(n);
       const double base = r.Ns("StdFunctionLoop" + arg);

@@ -10,8 +10,7 @@ glm::vec3 AnimationTrack::Sample(float time) const {
   if (keys.empty()) return glm::vec3(0.f);
   if (time <= keys.front().time) return keys.front().value;
   if (time >= keys.back().time) return keys.back().value;
-  auto next = std::upper_bound(keys.begin(), keys.end(), time,
-                               [](float t, const Keyframe& k) { return t < k.time; });
+  auto next = std::upper_bound(keys.begin(), keys.end(), time, [](float t, const Keyframe& k) { return t < k.time; });
   auto prev = next - 1;
   const float span = next->time - prev->time;
   const float f = span > 0.f ? (time - prev->time) / span : 1.f;
@@ -41,9 +40,15 @@ void ApplyTrack(Transform& root, const AnimationTrack& track, float time) {
   if (!target || track.keys.empty()) return;
   const glm::vec3 value = track.Sample(time);
   switch (track.property) {
-    case AnimatedProperty::LocalPosition: target->SetLocalPosition(value); break;
-    case AnimatedProperty::LocalEulerAngles: target->SetLocalEulerAngles(value); break;
-    case AnimatedProperty::LocalScale: target->SetLocalScale(value); break;
+    case AnimatedProperty::LocalPosition:
+      target->SetLocalPosition(value);
+      break;
+    case AnimatedProperty::LocalEulerAngles:
+      target->SetLocalEulerAngles(value);
+      break;
+    case AnimatedProperty::LocalScale:
+      target->SetLocalScale(value);
+      break;
   }
 }
 

@@ -2,11 +2,10 @@
 // Authored animation data: keyframe tracks on the local position, rotation or scale of an
 // object or of a descendant found by name, and named events at times. Shared by the
 // Animator (looping clips) and the TimelinePlayer (one-shot sequences).
+#include <glm/glm.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 namespace Engine {
 

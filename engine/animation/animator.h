@@ -17,8 +17,8 @@ namespace Engine {
 
 class Animator : public Component {
  public:
-  float speed = 1.f;                          // playback rate; 0 holds the pose
-  CallbackList<const std::string&> onEvent;   // names of the events passed
+  float speed = 1.f;                         // playback rate; 0 holds the pose
+  CallbackList<const std::string&> onEvent;  // names of the events passed
 
   // Adds a clip (the first one added becomes the current clip).
   void AddClip(AnimationClip clip);

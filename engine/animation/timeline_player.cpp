@@ -81,7 +81,9 @@ void TimelinePlayer::Advance(float delta) {
         next = duration;
         reachedEnd = true;
         break;
-      case TimelineWrap::Hold: next = duration; break;
+      case TimelineWrap::Hold:
+        next = duration;
+        break;
       case TimelineWrap::Loop:
         next = duration > 0.f ? std::fmod(next - duration, duration) : 0.f;
         markersPassedUpTo_ = -1.f;

@@ -60,8 +60,8 @@ class TimelinePlayer : public Component {
  public:
   TimelineAsset timeline;
   TimelineWrap wrap = TimelineWrap::None;
-  bool playOnCreated = true;       // starts playing when the component is created
-  bool useUnscaledTime = false;    // false: game time
+  bool playOnCreated = true;     // starts playing when the component is created
+  bool useUnscaledTime = false;  // false: game time
 
   CallbackList<TimelinePlayer&> stopped;           // see the header comment
   CallbackList<const std::string&> markerReached;  // names of the markers passed

@@ -94,18 +94,15 @@ void ConsolePanel::Build(DebugConsole& console) {
 
   for (const ConsoleFloat& variable : console.Floats()) {
     const std::string label = variable.label;
-    AddText(MakeChild(backdrop, "Label " + label, {-260.f, y}, {520.f, kRowHeight}), label,
-            Ui::TextAnchor::MiddleLeft);
+    AddText(MakeChild(backdrop, "Label " + label, {-260.f, y}, {520.f, kRowHeight}), label, Ui::TextAnchor::MiddleLeft);
     Ui::Button& minus = MakeButton(backdrop, "-", {105.f, y}, {90.f, kRowHeight});
     Ui::Text& value = AddText(MakeChild(backdrop, "Value " + label, {250.f, y}, {180.f, kRowHeight}),
                               FormatValue(variable.value), Ui::TextAnchor::MiddleCenter);
     Ui::Button& plus = MakeButton(backdrop, "+", {395.f, y}, {90.f, kRowHeight});
-    minus.onClick.Add([&console, label] {
-      console.SetFloat(label, console.GetFloat(label) - DebugConsole::kVariableStep);
-    });
-    plus.onClick.Add([&console, label] {
-      console.SetFloat(label, console.GetFloat(label) + DebugConsole::kVariableStep);
-    });
+    minus.onClick.Add(
+        [&console, label] { console.SetFloat(label, console.GetFloat(label) - DebugConsole::kVariableStep); });
+    plus.onClick.Add(
+        [&console, label] { console.SetFloat(label, console.GetFloat(label) + DebugConsole::kVariableStep); });
     variables_.push_back({label, Weak<Ui::Text>(&value), Weak<Ui::Button>(&minus), Weak<Ui::Button>(&plus)});
     y -= kRowStep;
   }

@@ -1,7 +1,6 @@
 #include "engine/console/debug_console.h"
 
 #include <algorithm>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/console/console_panel.h"
@@ -11,13 +10,10 @@ namespace Engine::Console {
 
 namespace {
 constexpr const char* kTag = "Console";
-constexpr const char* kUnavailable =
-    "the debug console exists only in development builds; run with --dev to use it";
+constexpr const char* kUnavailable = "the debug console exists only in development builds; run with --dev to use it";
 }  // namespace
 
-float FloatVariableSpec::Get(DebugConsole& console) const {
-  return console.CreateFloat(label, defaultValue).value;
-}
+float FloatVariableSpec::Get(DebugConsole& console) const { return console.CreateFloat(label, defaultValue).value; }
 
 DebugConsole::DebugConsole(World& world) : world_(world), panel_(std::make_unique<ConsolePanel>(world)) {}
 
@@ -143,8 +139,8 @@ void DebugConsole::RunDuePresses() {
   while (!presses_.empty() && presses_.front().seconds <= now) {
     DropDeadActions();
     const Press& press = presses_.front();
-    const bool known = std::any_of(actions_.begin(), actions_.end(),
-                                   [&](const ConsoleAction& a) { return a.label == press.label; });
+    const bool known =
+        std::any_of(actions_.begin(), actions_.end(), [&](const ConsoleAction& a) { return a.label == press.label; });
     if (!known && !everRegistered_ && now < press.seconds + kRegistrationGrace) return;  // still starting up
     Press due = press;
     presses_.erase(presses_.begin());

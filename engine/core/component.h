@@ -96,16 +96,16 @@ class Component : public std::enable_shared_from_this<Component> {
   static uint8_t MomentBit(FrameMoment moment) { return static_cast<uint8_t>(1u << static_cast<unsigned>(moment)); }
 
   GameObject* owner_ = nullptr;
-  InjectFn inject_ = nullptr;     // set by AddComponent<T> when T has a Constructor
-  uint32_t typeIndex_ = 0;        // set by AddComponent<T>: numbers the exact class from 1 (0: unknown)
-  bool enabled_ = true;           // the component's own flag
-  bool enabledState_ = false;     // OnEnabled sent and not yet undone by OnDisabled
-  bool created_ = false;          // OnCreated sent
-  bool started_ = false;          // OnBeforeFirstUpdate sent
-  bool startQueued_ = false;      // waiting in the World's before-first-update queue
-  bool injected_ = false;         // its Constructor has run
+  InjectFn inject_ = nullptr;  // set by AddComponent<T> when T has a Constructor
+  uint32_t typeIndex_ = 0;     // set by AddComponent<T>: numbers the exact class from 1 (0: unknown)
+  bool enabled_ = true;        // the component's own flag
+  bool enabledState_ = false;  // OnEnabled sent and not yet undone by OnDisabled
+  bool created_ = false;       // OnCreated sent
+  bool started_ = false;       // OnBeforeFirstUpdate sent
+  bool startQueued_ = false;   // waiting in the World's before-first-update queue
+  bool injected_ = false;      // its Constructor has run
   bool destroyed_ = false;
-  uint8_t defaultMoments_ = 0;    // FrameMoment bits whose virtual was found not overridden
+  uint8_t defaultMoments_ = 0;  // FrameMoment bits whose virtual was found not overridden
 };
 
 // Calls moments from engine code outside the Component hierarchy (physics, tests of the engine).

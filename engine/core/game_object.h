@@ -25,7 +25,9 @@ namespace Di {
 template <class T>
 void InjectInto(Component& component, Container& container);
 template <class T>
-concept Injectable = requires { &T::Constructor; };
+concept Injectable = requires {
+  &T::Constructor;
+};
 }  // namespace Di
 
 class GameObject : public std::enable_shared_from_this<GameObject> {
@@ -140,7 +142,7 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   // components up every frame).
   template <class T>
   static T* As(Component* c) {
-    if constexpr (requires(Component* p) { static_cast<T*>(p); }) {
+    if constexpr (requires(Component * p) { static_cast<T*>(p); }) {
       const uint32_t index = c->typeIndex_;
       if (index == 0) return dynamic_cast<T*>(c);
       static std::vector<int8_t> known;  // by class: 1 is a T, 0 is not, -1 not asked yet; one main thread

@@ -35,7 +35,10 @@ class Weak {
   // Identity comparison, valid even after the target is gone.
   bool operator==(const Weak& other) const { return raw_ == other.raw_; }
   bool Is(const T* other) const { return raw_ == other; }
-  void Reset() { raw_ = nullptr; owner_.reset(); }
+  void Reset() {
+    raw_ = nullptr;
+    owner_.reset();
+  }
 
  private:
   T* raw_ = nullptr;

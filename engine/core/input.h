@@ -6,7 +6,6 @@
 // shorter than a frame is still seen as a press in one frame and a release in the next.
 #include <deque>
 #include <functional>
-
 #include <glm/glm.hpp>
 
 namespace Engine {
@@ -29,7 +28,10 @@ class Input {
   // Feeding: a press or release at a screen position, applied at the next input stage.
   void PushPointer(bool down, glm::vec2 position);
   // Feeding: a new position without a press change.
-  void MovePointer(glm::vec2 position) { pendingPosition_ = position; hasPendingPosition_ = true; }
+  void MovePointer(glm::vec2 position) {
+    pendingPosition_ = position;
+    hasPendingPosition_ = true;
+  }
   // A per-frame feed, called at the input stage before queued changes are applied.
   using Feed = std::function<void(Input&)>;
   void SetFeed(Feed feed) { feed_ = std::move(feed); }

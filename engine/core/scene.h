@@ -1,10 +1,9 @@
 #pragma once
 // Scene: a loaded set of objects with its own render settings and container.
+#include <glm/glm.hpp>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 namespace Engine {
 

@@ -1,7 +1,6 @@
 #include "engine/core/scene_manager.h"
 
 #include <algorithm>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/core/scene.h"
@@ -175,8 +174,8 @@ bool SceneManager::Build(SceneOperation& op, Scene& scene) {
     if (auto it = builders_.find(op.SceneName()); it != builders_.end()) {
       it->second(scene);
     } else if (!fileBuilder_ || !fileBuilder_(scene.Path(), scene)) {
-      world_.GetLog().Warning("Scenes", "no builder knows scene '" + op.SceneName() + "' (" + scene.Path() +
-                                            "); it loads empty");
+      world_.GetLog().Warning("Scenes",
+                              "no builder knows scene '" + op.SceneName() + "' (" + scene.Path() + "); it loads empty");
     }
   } catch (const std::exception& e) {
     world_.GetLog().Error("Scenes", "building scene '" + op.SceneName() + "' failed: " + e.what());

@@ -52,7 +52,7 @@ class SceneOperation {
   LoadMode mode_ = LoadMode::Additive;
   int buildIndex_ = -1;
   int64_t requestFrame_ = 0;  // frame count when requested; completes in a later frame
-  Scene* target_ = nullptr;  // for unloads: the scene; for loads: set on completion
+  Scene* target_ = nullptr;   // for unloads: the scene; for loads: set on completion
   std::weak_ptr<bool> sceneAlive_;
   bool done_ = false;
   bool failed_ = false;

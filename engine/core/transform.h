@@ -4,11 +4,10 @@
 // Children are ordered; a child's lifetime is nested in its parent's (destroying the
 // parent destroys the children), so parent and child links are plain pointers.
 #include <cstdint>
-#include <string_view>
-#include <vector>
-
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <string_view>
+#include <vector>
 
 namespace Engine {
 

@@ -12,6 +12,8 @@ std::string QualifiedTypeName(const std::type_info& type);
 std::string ShortTypeName(const std::type_info& type);
 
 template <class T>
-std::string TypeName() { return ShortTypeName(typeid(T)); }
+std::string TypeName() {
+  return ShortTypeName(typeid(T));
+}
 
 }  // namespace Engine

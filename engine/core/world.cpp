@@ -1,7 +1,6 @@
 #include "engine/core/world.h"
 
 #include <algorithm>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/core/type_name.h"
@@ -58,20 +57,20 @@ World::~World() {
 
 void World::Step(float realDeltaSeconds) {
   EnsureProjectLive();
-  input_.BeginFrame();                        // 1. input
-  time_.BeginFrame(realDeltaSeconds);         // 2. time
-  RunPhysicsSteps();                          // 3. fixed steps
-  RunFirstUpdates();                          // 4. before first update
+  input_.BeginFrame();                                                // 1. input
+  time_.BeginFrame(realDeltaSeconds);                                 // 2. time
+  RunPhysicsSteps();                                                  // 3. fixed steps
+  RunFirstUpdates();                                                  // 4. before first update
   ForEachLiveComponent(FrameMoment::Frame, ComponentMoments::Frame);  // 5. frame update
   ForEachSystem([&](WorldSystem& system) { system.Frame(); });
-  routines_.Tick();                           // 6. routines
+  routines_.Tick();                                                             // 6. routines
   ForEachLiveComponent(FrameMoment::AfterFrame, ComponentMoments::AfterFrame);  // 7. after update
   ForEachSystem([&](WorldSystem& system) { system.AfterFrame(); });
-  scenes_->CompletePending();                 // 8. scene operations
-  ForEachSystem([&](WorldSystem& system) { system.Render(); });  // 9. render
+  scenes_->CompletePending();                                                       // 8. scene operations
+  ForEachSystem([&](WorldSystem& system) { system.Render(); });                     // 9. render
   ForEachLiveComponent(FrameMoment::ImmediateGui, ComponentMoments::ImmediateGui);  // 10. immediate GUI
   ForEachSystem([&](WorldSystem& system) { system.ImmediateGui(); });
-  ReleaseDestroyed();                         // 11. destruction
+  ReleaseDestroyed();  // 11. destruction
 }
 
 void World::RunPhysicsSteps() {
@@ -138,8 +137,7 @@ void World::RegisterComponent(Component& component) {
 void World::InjectLate(Component& component) {
   Scene& scene = *component.owner_->scene_;
   if (!scene.live_) return;  // a scene being built is injected as a whole when it goes live
-  Di::Container* container =
-      &scene == &scenes_->PersistentScene() ? projectContainer_.get() : scene.GetContainer();
+  Di::Container* container = &scene == &scenes_->PersistentScene() ? projectContainer_.get() : scene.GetContainer();
   if (container) container->Inject(component);
 }
 
@@ -205,8 +203,7 @@ void World::MoveToScene(GameObject& root, Scene& scene) {
   Scene& from = *root.scene_;
   if (&from == &scene) return;
   root.VisitSubtree(true, [&](GameObject& o) {
-    auto it = std::find_if(from.objects_.begin(), from.objects_.end(),
-                           [&](const auto& p) { return p.get() == &o; });
+    auto it = std::find_if(from.objects_.begin(), from.objects_.end(), [&](const auto& p) { return p.get() == &o; });
     if (it != from.objects_.end()) {
       scene.objects_.push_back(std::move(*it));
       from.objects_.erase(it);

@@ -23,13 +23,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <typeindex>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/game_object.h"
 #include "engine/core/handle.h"
@@ -235,10 +234,10 @@ class World {
   // Per frame moment, the registered components in registration order, less those found not
   // to override that moment and those destroyed.
   std::array<std::vector<Component*>, kFrameMomentCount> momentLists_;
-  std::vector<Component*> startQueue_;         // waiting for OnBeforeFirstUpdate
+  std::vector<Component*> startQueue_;  // waiting for OnBeforeFirstUpdate
   std::vector<Weak<GameObject>> destroyQueue_;
   std::vector<Weak<Component>> componentDestroyQueue_;
-  std::vector<std::shared_ptr<GameObject>> graveyard_;    // released at the end of the frame
+  std::vector<std::shared_ptr<GameObject>> graveyard_;  // released at the end of the frame
   std::vector<std::shared_ptr<Component>> componentGraveyard_;
   bool componentsDirty_ = false;
   bool projectBuilt_ = false;

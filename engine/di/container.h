@@ -74,8 +74,8 @@ class Container {
   }
   template <class T>
   void BindSingle(bool nonLazy = false) {
-    Add<T>(MakeBinding(nullptr, nullptr, [](Container& c) -> std::shared_ptr<void> { return c.Construct<T>(); },
-                       nonLazy));
+    Add<T>(MakeBinding(
+        nullptr, nullptr, [](Container& c) -> std::shared_ptr<void> { return c.Construct<T>(); }, nonLazy));
   }
   template <class I, class T>
   void BindInterface(T& instance, bool nonLazy = false) {
@@ -85,14 +85,14 @@ class Container {
   template <class T>
   void BindFromHierarchy(bool nonLazy = false) {
     static_assert(std::is_base_of_v<Component, T>, "BindFromHierarchy needs a component type");
-    Add<T>(MakeBinding(nullptr, nullptr,
-                   [](Container& c) -> std::shared_ptr<void> {
-                     T* found = static_cast<T*>(c.FindInHierarchy(typeid(T), [](Component* comp) {
-                       return dynamic_cast<T*>(comp) != nullptr;
-                     }));
-                     return std::shared_ptr<void>(std::shared_ptr<void>(), found);  // not owned
-                   },
-                   nonLazy));
+    Add<T>(MakeBinding(
+        nullptr, nullptr,
+        [](Container& c) -> std::shared_ptr<void> {
+          T* found = static_cast<T*>(
+              c.FindInHierarchy(typeid(T), [](Component* comp) { return dynamic_cast<T*>(comp) != nullptr; }));
+          return std::shared_ptr<void>(std::shared_ptr<void>(), found);  // not owned
+        },
+        nonLazy));
   }
 
   // True if T is bound here (or in a parent, when asked).
@@ -196,8 +196,10 @@ void CallWithResolved(T& object, Method method, Container& c, std::tuple<Args...
 }
 
 template <class T>
-concept HasInjectBase = requires { typename T::InjectBase; } &&
-                        !std::is_same_v<typename T::InjectBase, T> && std::is_base_of_v<typename T::InjectBase, T>;
+concept HasInjectBase = requires {
+  typename T::InjectBase;
+}
+&&!std::is_same_v<typename T::InjectBase, T> && std::is_base_of_v<typename T::InjectBase, T>;
 
 template <class T>
 void InjectChain(T& object, Container& c) {
@@ -222,8 +224,7 @@ void InjectChain(T& object, Container& c) {
 template <class Target>
 struct AnyDependency {
   Container* container;
-  template <class U, class = std::enable_if_t<!std::is_same_v<std::remove_cvref_t<U>, Target> &&
-                                              !std::is_pointer_v<U>>>
+  template <class U, class = std::enable_if_t<!std::is_same_v<std::remove_cvref_t<U>, Target> && !std::is_pointer_v<U>>>
   operator U&() const {
     return container->Resolve<std::remove_cv_t<U>>(TypeName<Target>() + " (constructor)");
   }

@@ -20,12 +20,11 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/core/component.h"
 #include "engine/core/type_name.h"
@@ -92,9 +91,8 @@ class SignalBus {
   // Handler without argument.
   template <class S, class C>
   void Subscribe(C& object, void (C::*handler)()) {
-    AddHandler<S>(object, handler, [](void* o, const void*, const MethodBytes& m) {
-      (static_cast<C*>(o)->*m.As<void (C::*)()>())();
-    });
+    AddHandler<S>(object, handler,
+                  [](void* o, const void*, const MethodBytes& m) { (static_cast<C*>(o)->*m.As<void (C::*)()>())(); });
   }
   // Removes the handler with this object and method (if subscribed).
   template <class S, class C, class M>
@@ -158,8 +156,8 @@ class SignalBus {
     void* object;
     MethodBytes method;
     Thunk thunk;
-    const Component* component;       // set when the subscriber is a Component
-    std::weak_ptr<Component> token;   // its liveness
+    const Component* component;      // set when the subscriber is a Component
+    std::weak_ptr<Component> token;  // its liveness
     bool live;
   };
   struct Slot {

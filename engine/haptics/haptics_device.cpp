@@ -9,7 +9,7 @@
 // the page has not yet been touched; both simply mean no pulse.
 EM_JS(void, TessarinVibrate, (int milliseconds), {
   try {
-    if (typeof navigator !== "undefined" && typeof navigator.vibrate === "function") navigator.vibrate(milliseconds);
+    if (typeof navigator != = "undefined" && typeof navigator.vibrate == = "function") navigator.vibrate(milliseconds);
   } catch (e) {
   }
 });

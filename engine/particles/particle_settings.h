@@ -1,9 +1,8 @@
 #pragma once
 // ParticleSettings: how a particle system emits and how its particles live. The defaults are
 // those of a newly made system.
-#include <vector>
-
 #include <glm/glm.hpp>
+#include <vector>
 
 namespace Engine {
 

@@ -163,7 +163,8 @@ void ParticleSystem::Simulate(float dt) {
     for (;;) {
       const float end = std::min(to, duration);
       for (const ParticleBurst& burst : settings_.bursts)
-        if ((inclusive ? burst.time >= from : burst.time > from) && burst.time <= end) count += std::max(0, burst.count);
+        if ((inclusive ? burst.time >= from : burst.time > from) && burst.time <= end)
+          count += std::max(0, burst.count);
       if (to < duration) break;
       if (!settings_.looping) {
         playing_ = false;

@@ -10,10 +10,9 @@
 // Random choices come from the system's own generator, seeded from the world's random source
 // when the component is created, so a run with the same seed gives the same particles.
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <span>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "engine/core/component.h"
 #include "engine/particles/particle_settings.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Lane paths: curves that run beside a centre curve at a fixed sideways distance, for cars
 // that drive their own lane of the track.
-#include "engine/path/bezier_path.h"
+#include "engine/path/track_curve.h"
 
 namespace Engine {
 
@@ -10,6 +10,6 @@ namespace Engine {
 // anchorSpacing apart along the centre and smoothed again; the lane starts beside the
 // centre's start and is closed when the centre is. On bends tighter than the offset the
 // inner lane folds back on itself: keep offsets below the tightest radius. = 2
-BezierPath MakeLanePath(const BezierPath& centre, float offset, float anchorSpacing = 2.f);
+TrackCurve MakeLanePath(const TrackCurve& centre, float offset, float anchorSpacing = 2.f);
 
 }  // namespace Engine

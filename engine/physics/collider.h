@@ -52,9 +52,9 @@ class Collider : public Component {
   bool isTrigger_ = false;
   float friction_ = 0.6f;
   float bounciness_ = 0.f;
-  int physicsSlot_ = -1;      // index in the physics world's collider table, -1 when not registered
-  uint32_t physicsId_ = 0;    // unique per registration; names the collider in contact pairs
-  uint32_t shapeVersion_ = 0; // raised by every edit of the shape's own values
+  int physicsSlot_ = -1;       // index in the physics world's collider table, -1 when not registered
+  uint32_t physicsId_ = 0;     // unique per registration; names the collider in contact pairs
+  uint32_t shapeVersion_ = 0;  // raised by every edit of the shape's own values
 };
 
 }  // namespace Engine

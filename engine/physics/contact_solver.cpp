@@ -10,7 +10,7 @@ namespace {
 constexpr float kPi = 3.14159265358979f;
 
 struct SolverContact {
-  glm::vec3 offset{0.f};   // contact point relative to the centre of mass
+  glm::vec3 offset{0.f};  // contact point relative to the centre of mass
   glm::vec3 normal{0.f};
   glm::vec3 tangent1{0.f}, tangent2{0.f};
   glm::vec3 solidVelocity{0.f};
@@ -31,7 +31,8 @@ void Tangents(const glm::vec3& n, glm::vec3& t1, glm::vec3& t2) {
   t2 = glm::cross(n, t1);
 }
 
-float EffectiveMass(const BodyMotion& body, const glm::mat3& invInertiaWorld, const glm::vec3& r, const glm::vec3& dir) {
+float EffectiveMass(const BodyMotion& body, const glm::mat3& invInertiaWorld, const glm::vec3& r,
+                    const glm::vec3& dir) {
   const glm::vec3 rn = glm::cross(r, dir);
   const float k = body.inverseMass + glm::dot(rn, invInertiaWorld * rn);
   return k > 0.f ? 1.f / k : 0.f;
@@ -43,8 +44,8 @@ void ApplyImpulse(BodyMotion& body, const glm::mat3& invInertiaWorld, const glm:
 }
 
 void CollectAll(const BodyMotion& body, const glm::mat3& rotation, const std::vector<BodyShape>& shapes,
-                const std::vector<SolidShape>& solids, const GroundPlane* ground,
-                std::vector<ContactPoint>& points, std::vector<SolverContact>& out) {
+                const std::vector<SolidShape>& solids, const GroundPlane* ground, std::vector<ContactPoint>& points,
+                std::vector<SolverContact>& out) {
   out.clear();
   for (const BodyShape& shape : shapes) {
     const WorldShape world = shape.AtPose(body.centerOfMass, rotation);
@@ -96,11 +97,13 @@ void SolveVelocities(BodyMotion& body, const glm::mat3& invInertiaWorld, std::ve
 
       const float limit = c.friction * c.normalImpulse;
       relative = body.velocity + glm::cross(body.angularVelocity, c.offset) - c.solidVelocity;
-      const float total1 = std::clamp(c.tangentImpulse1 - glm::dot(relative, c.tangent1) * c.tangentMass1, -limit, limit);
+      const float total1 =
+          std::clamp(c.tangentImpulse1 - glm::dot(relative, c.tangent1) * c.tangentMass1, -limit, limit);
       ApplyImpulse(body, invInertiaWorld, c.offset, c.tangent1 * (total1 - c.tangentImpulse1));
       c.tangentImpulse1 = total1;
       relative = body.velocity + glm::cross(body.angularVelocity, c.offset) - c.solidVelocity;
-      const float total2 = std::clamp(c.tangentImpulse2 - glm::dot(relative, c.tangent2) * c.tangentMass2, -limit, limit);
+      const float total2 =
+          std::clamp(c.tangentImpulse2 - glm::dot(relative, c.tangent2) * c.tangentMass2, -limit, limit);
       ApplyImpulse(body, invInertiaWorld, c.offset, c.tangent2 * (total2 - c.tangentImpulse2));
       c.tangentImpulse2 = total2;
     }
@@ -147,9 +150,8 @@ MassProperties ComputeMassProperties(const std::vector<BodyShape>& shapes, float
   std::vector<float> volumes;
   volumes.reserve(shapes.size());
   for (const BodyShape& s : shapes) {
-    const float v = s.kind == WorldShape::Kind::Sphere
-                        ? 4.f / 3.f * kPi * s.radius * s.radius * s.radius
-                        : 8.f * s.halfExtents.x * s.halfExtents.y * s.halfExtents.z;
+    const float v = s.kind == WorldShape::Kind::Sphere ? 4.f / 3.f * kPi * s.radius * s.radius * s.radius
+                                                       : 8.f * s.halfExtents.x * s.halfExtents.y * s.halfExtents.z;
     volumes.push_back(std::max(v, 1e-9f));
     totalVolume += volumes.back();
   }
@@ -169,8 +171,8 @@ MassProperties ComputeMassProperties(const std::vector<BodyShape>& shapes, float
       const glm::vec3 full = 2.f * s.halfExtents;
       const glm::vec3 d(full.y * full.y + full.z * full.z, full.x * full.x + full.z * full.z,
                         full.x * full.x + full.y * full.y);
-      own = s.axes * glm::mat3(d.x * m / 12.f, 0, 0, 0, d.y * m / 12.f, 0, 0, 0, d.z * m / 12.f) *
-            glm::transpose(s.axes);
+      own =
+          s.axes * glm::mat3(d.x * m / 12.f, 0, 0, 0, d.y * m / 12.f, 0, 0, 0, d.z * m / 12.f) * glm::transpose(s.axes);
     }
     const glm::vec3 r = s.center - out.centerOfMass;
     inertia += own + m * (glm::dot(r, r) * glm::mat3(1.f) - Outer(r, r));

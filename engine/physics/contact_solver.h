@@ -9,11 +9,10 @@
 // when the body would travel more than a fraction of its smallest extent in one step, so a
 // falling body cannot pass through the ground. Everything is plain float arithmetic in a
 // fixed order: the same inputs give the same results on one build.
-#include <optional>
-#include <vector>
-
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <optional>
+#include <vector>
 
 #include "engine/physics/shapes.h"
 
@@ -21,9 +20,9 @@ namespace Engine {
 
 // The static ground: an infinite horizontal plane.
 struct GroundPlane {
-  float height = 0.f;       // world y of the surface
-  float friction = 0.6f;    // combined with the collider's by averaging
-  float bounciness = 0.f;   // combined with the collider's by taking the larger
+  float height = 0.f;      // world y of the surface
+  float friction = 0.6f;   // combined with the collider's by averaging
+  float bounciness = 0.f;  // combined with the collider's by taking the larger
 };
 
 // A shape of the moving body, fixed to it: centre and axes along the body's axes, relative
@@ -51,20 +50,20 @@ struct SolidShape {
 
 // Mass distribution of a body built from its shapes (uniform density).
 struct MassProperties {
-  glm::vec3 centerOfMass{0.f};     // in the frame the shapes were given in
-  glm::mat3 inverseInertia{1.f};   // about the centre of mass, same frame
+  glm::vec3 centerOfMass{0.f};    // in the frame the shapes were given in
+  glm::mat3 inverseInertia{1.f};  // about the centre of mass, same frame
 };
 // Shapes with centres relative to the body's origin; without shapes: a ball of radius 0.5.
 MassProperties ComputeMassProperties(const std::vector<BodyShape>& shapes, float mass);
 
 // The state the solver advances.
 struct BodyMotion {
-  glm::vec3 centerOfMass{0.f};      // world
+  glm::vec3 centerOfMass{0.f};  // world
   glm::quat rotation{1.f, 0.f, 0.f, 0.f};
   glm::vec3 velocity{0.f};
-  glm::vec3 angularVelocity{0.f};   // radians per second, world axes
+  glm::vec3 angularVelocity{0.f};  // radians per second, world axes
   float inverseMass = 1.f;
-  glm::mat3 inverseInertia{1.f};    // body axes, about the centre of mass
+  glm::mat3 inverseInertia{1.f};  // body axes, about the centre of mass
   float drag = 0.f;
   float angularDrag = 0.f;
   float maxAngularVelocity = 7.f;
@@ -75,9 +74,9 @@ struct BodyMotion {
 // Tuning of the solver.
 struct SolverSettings {
   int velocityIterations = 10;
-  float penetrationSlop = 0.005f;       // depth left in resting contacts
-  float positionCorrection = 0.8f;      // share of the remaining depth removed per sub-step
-  float restitutionThreshold = 1.f;     // approach speeds below this do not bounce
+  float penetrationSlop = 0.005f;    // depth left in resting contacts
+  float positionCorrection = 0.8f;   // share of the remaining depth removed per sub-step
+  float restitutionThreshold = 1.f;  // approach speeds below this do not bounce
   int maxSubSteps = 16;
 };
 

@@ -137,8 +137,7 @@ void PhysicsWorld::ObjectDestroyed(GameObject& object) {
 Rigidbody* PhysicsWorld::FindBody(const Collider& collider) const {
   for (Transform* t = &collider.GetTransform(); t; t = t->Parent())
     for (const auto& component : t->GetGameObject().Components())
-      if (auto* body = dynamic_cast<Rigidbody*>(component.get()); body && body->IsRegistered())
-        return body;
+      if (auto* body = dynamic_cast<Rigidbody*>(component.get()); body && body->IsRegistered()) return body;
   return nullptr;
 }
 
@@ -334,7 +333,8 @@ void PhysicsWorld::SimulateDynamics(float dt) {
     float reach = 0.f;
     for (BodyShape& s : shapes) {
       s.center -= mass.centerOfMass;
-      reach = std::max(reach, glm::length(s.center) + (s.kind == WorldShape::Kind::Box ? glm::length(s.halfExtents) : s.radius));
+      reach = std::max(
+          reach, glm::length(s.center) + (s.kind == WorldShape::Kind::Box ? glm::length(s.halfExtents) : s.radius));
     }
     body.centerOfMassLocal_ = mass.centerOfMass;
 

@@ -31,11 +31,10 @@
 // Attached bodies are looked up when colliders or bodies register; re-parenting a collider
 // under a different body takes effect when the collider is next enabled.
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <optional>
 #include <unordered_map>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
@@ -94,13 +93,13 @@ class PhysicsWorld : public WorldSystem {
   struct ColliderEntry {
     Collider* collider = nullptr;
     uint32_t id = 0;
-    Rigidbody* body = nullptr;   // the attached registered body, nullptr when static
+    Rigidbody* body = nullptr;  // the attached registered body, nullptr when static
     WorldShape shape;
     Aabb bounds;
     CellRange cells;
-    bool oversized = false;      // touches too many cells: tested against everything instead
-    bool hashed = false;         // static: in the static grid with these bounds
-    bool kinematicSolid = false; // this step: a solid collider on a kinematic body
+    bool oversized = false;       // touches too many cells: tested against everything instead
+    bool hashed = false;          // static: in the static grid with these bounds
+    bool kinematicSolid = false;  // this step: a solid collider on a kinematic body
     // What the shape of a static collider was computed from: its shape version and the pose
     // of its object and of every ancestor (cleared: compute it again).
     uint32_t shapeVersion = 0;
@@ -108,7 +107,7 @@ class PhysicsWorld : public WorldSystem {
   };
   enum class PairKind : uint8_t { Trigger, Collision };
   struct Pair {
-    uint64_t key = 0;            // lower id in the high half
+    uint64_t key = 0;  // lower id in the high half
     PairKind kind = PairKind::Trigger;
     ShapeContact contact;        // collisions only: the normal points from the higher-id collider to the lower-id one
     glm::vec3 velocityLow{0.f};  // velocities at the contact point, lower-id side first
@@ -148,10 +147,10 @@ class PhysicsWorld : public WorldSystem {
   SolverSettings solver_;
   float contactOffset_ = 0.01f;
 
-  std::vector<ColliderEntry> colliders_;          // registered colliders (swap-removed)
+  std::vector<ColliderEntry> colliders_;  // registered colliders (swap-removed)
   std::unordered_map<uint32_t, uint32_t> slotOfId_;
   uint32_t nextId_ = 1;
-  std::vector<Rigidbody*> bodies_;                // registered bodies (swap-removed)
+  std::vector<Rigidbody*> bodies_;  // registered bodies (swap-removed)
   bool bodiesChanged_ = false;
   bool anyDynamicAwake_ = false;  // noted by SyncBodies: the dynamics have work this step
 
@@ -160,7 +159,7 @@ class PhysicsWorld : public WorldSystem {
   SpatialHash activeBodyGrid_;      // the other body colliders: dynamic ones and triggers (after the dynamics)
   bool staticGridDirty_ = true;
   std::vector<uint32_t> oversizedStatics_;
-  std::vector<uint32_t> oversizedBodies_;  // kinematic solids, then (once built) the active ones
+  std::vector<uint32_t> oversizedBodies_;                // kinematic solids, then (once built) the active ones
   std::vector<std::vector<uint32_t>> dynamicColliders_;  // per body slot, this step
   std::vector<uint32_t> visitStamp_;                     // per collider slot, for de-duplication
   uint32_t stampCounter_ = 0;

@@ -111,11 +111,11 @@ class Rigidbody : public Component {
 
   // Kept by the physics world.
   int physicsSlot_ = -1;
-  bool hasPose_ = false;           // lastPosition_/lastRotation_ hold the pose of the last step
+  bool hasPose_ = false;  // lastPosition_/lastRotation_ hold the pose of the last step
   glm::vec3 lastPosition_{0.f};
   glm::quat lastRotation_{1.f, 0.f, 0.f, 0.f};
   glm::vec3 centerOfMassLocal_{0.f};  // offset from the origin along the body's axes (scale included)
-  glm::vec3 approachVelocity_{0.f};         // velocity of the last step before contacts acted
+  glm::vec3 approachVelocity_{0.f};   // velocity of the last step before contacts acted
   glm::vec3 approachAngularVelocity_{0.f};
   bool sleeping_ = false;
   float stillTime_ = 0.f;

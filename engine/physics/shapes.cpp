@@ -81,12 +81,16 @@ std::optional<ShapeContact> BoxBox(const OrientedBox& a, const OrientedBox& b, f
   };
   for (int i = 0; i < 3; ++i) {
     const float rb = eb[0] * absR[i][0] + eb[1] * absR[i][1] + eb[2] * absR[i][2];
-    if (!consider(std::abs(t[i]), ea[i], rb, 1.f, [&] { return a.axes[i]; }, 1.f)) return std::nullopt;
+    if (!consider(
+            std::abs(t[i]), ea[i], rb, 1.f, [&] { return a.axes[i]; }, 1.f))
+      return std::nullopt;
   }
   for (int j = 0; j < 3; ++j) {
     const float ra = ea[0] * absR[0][j] + ea[1] * absR[1][j] + ea[2] * absR[2][j];
     const float dist = std::abs(t[0] * r[0][j] + t[1] * r[1][j] + t[2] * r[2][j]);
-    if (!consider(dist, ra, eb[j], 1.f, [&] { return b.axes[j]; }, 1.f)) return std::nullopt;
+    if (!consider(
+            dist, ra, eb[j], 1.f, [&] { return b.axes[j]; }, 1.f))
+      return std::nullopt;
   }
   for (int i = 0; i < 3; ++i) {
     const int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
@@ -97,7 +101,8 @@ std::optional<ShapeContact> BoxBox(const OrientedBox& a, const OrientedBox& b, f
       const float ra = ea[i1] * absR[i2][j] + ea[i2] * absR[i1][j];
       const float rb = eb[j1] * absR[i][j2] + eb[j2] * absR[i][j1];
       const float dist = std::abs(t[i2] * r[i1][j] - t[i1] * r[i2][j]);
-      if (!consider(dist, ra, rb, length, [&] { return glm::cross(a.axes[i], b.axes[j]); }, 1.05f))
+      if (!consider(
+              dist, ra, rb, length, [&] { return glm::cross(a.axes[i], b.axes[j]); }, 1.05f))
         return std::nullopt;
     }
   }

@@ -6,10 +6,9 @@
 //   ShapesOverlap, ShapeContactBetween      overlap and one contact (notifications)
 //   CollectContacts, CollectPlaneContacts   contact points for the contact solver
 #include <array>
+#include <glm/glm.hpp>
 #include <optional>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 namespace Engine {
 
@@ -20,8 +19,8 @@ struct Aabb {
 
   // True when the two boxes share at least a point.
   bool Overlaps(const Aabb& other) const {
-    return min.x <= other.max.x && max.x >= other.min.x && min.y <= other.max.y &&
-           max.y >= other.min.y && min.z <= other.max.z && max.z >= other.min.z;
+    return min.x <= other.max.x && max.x >= other.min.x && min.y <= other.max.y && max.y >= other.min.y &&
+           min.z <= other.max.z && max.z >= other.min.z;
   }
   // The bounds grown by margin on every side.
   Aabb Expanded(float margin) const { return {min - glm::vec3(margin), max + glm::vec3(margin)}; }
@@ -58,8 +57,8 @@ struct Sphere {
 struct WorldShape {
   enum class Kind { Box, Sphere };
   Kind kind = Kind::Box;
-  OrientedBox box;   // when kind == Box
-  Sphere sphere;     // when kind == Sphere
+  OrientedBox box;  // when kind == Box
+  Sphere sphere;    // when kind == Sphere
 
   // World bounds of the shape.
   Aabb Bounds() const { return kind == Kind::Box ? box.Bounds() : sphere.Bounds(); }

@@ -3,9 +3,8 @@
 // cells are hashed into buckets laid out by a counting sort, so rebuilding costs time
 // linear in the number of entries and no allocation once the buffers have grown.
 #include <cstdint>
-#include <vector>
-
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "engine/physics/shapes.h"
 

@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
-#include "engine/vcam/virtual_camera.h"  // before camera_brain.h, which needs the complete type
-#include "engine/vcam/camera_brain.h"
+#include "engine/vcam/camera_director.h"
+#include "engine/vcam/virtual_camera.h"  // before camera_director.h, which needs the complete type
 #include "engine/vcam/virtual_camera_system.h"
 
 namespace Engine {
@@ -103,10 +102,10 @@ Ray Camera::ScreenPointToRay(const glm::vec2& screen) const {
 }
 
 void Camera::OnBeforeFirstUpdate() {
-  // The brain writes the pose onto the transform itself; the field of view lives on the
+  // The director writes the pose onto the transform itself; the field of view lives on the
   // camera, so the hook carries it over (the same stateless hook from every camera).
-  GetWorld().System<VirtualCameraSystem>().SetPoseHook([](CameraBrain& brain, const CameraPose& pose) {
-    for (Camera* camera : brain.GetGameObject().GetComponents<Camera>()) camera->SetFieldOfView(pose.fieldOfView);
+  GetWorld().System<VirtualCameraSystem>().SetPoseHook([](CameraDirector& director, const CameraPose& pose) {
+    for (Camera* camera : director.GetGameObject().GetComponents<Camera>()) camera->SetFieldOfView(pose.fieldOfView);
   });
 }
 

@@ -10,9 +10,8 @@
 // camera stack lists Overlay cameras drawn over it in list order, each after a depth
 // clear. An Overlay camera outside any stack is not drawn.
 #include <cstdint>
-#include <vector>
-
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
@@ -104,7 +103,7 @@ class Camera : public Component {
   Ray ScreenPointToRay(const glm::vec2& screen) const;
 
  protected:
-  // Makes sure a camera brain on this object hands its field of view to this camera (at the
+  // Makes sure a camera director on this object hands its field of view to this camera (at the
   // first-update stage, where making the camera system is safe: no system hook is running).
   void OnBeforeFirstUpdate() override;
 

@@ -14,9 +14,8 @@
 //   transparent  sorting order, render queue, then back to front by distance along the
 //                camera's forward axis, then the order the renderers were found in
 #include <cstdint>
-#include <vector>
-
 #include <glm/glm.hpp>
+#include <vector>
 
 namespace Engine {
 
@@ -53,12 +52,12 @@ struct DrawItem {
   Renderer* renderer = nullptr;
   const Mesh* mesh = nullptr;
   const Material* material = nullptr;
-  uint32_t slot = 0;            // sub-mesh index
-  glm::mat4 model{1.f};         // object to world
-  float depth = 0.f;            // distance of the bounds' centre along the camera's forward
+  uint32_t slot = 0;     // sub-mesh index
+  glm::mat4 model{1.f};  // object to world
+  float depth = 0.f;     // distance of the bounds' centre along the camera's forward
   int sortingOrder = 0;
   int renderQueue = 2000;
-  uint32_t sequence = 0;        // order in which renderers were found (stable tie-break)
+  uint32_t sequence = 0;  // order in which renderers were found (stable tie-break)
 };
 
 // The two passes of one camera.

@@ -6,12 +6,11 @@
 // any size. Metrics are in pixels of the base size: multiply by fontSize / kBaseSize.
 // Headless-safe (no GL): text can be measured in tests and headless runs.
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 namespace Engine {
 

@@ -50,7 +50,9 @@ void Material::SetShader(ShaderKind shader) {
 }
 
 void Material::SetColor(std::string_view name, glm::vec4 value) { Store(colors_, name, value); }
-glm::vec4 Material::GetColor(std::string_view name, glm::vec4 fallback) const { return Lookup(colors_, name, fallback); }
+glm::vec4 Material::GetColor(std::string_view name, glm::vec4 fallback) const {
+  return Lookup(colors_, name, fallback);
+}
 bool Material::HasColor(std::string_view name) const { return colors_.find(name) != colors_.end(); }
 
 void Material::SetInt(std::string_view name, int value) { Store(ints_, name, value); }

@@ -5,13 +5,12 @@
 // the tint every shader multiplies in), integers ("_StencilComp" and friends) and floats.
 // A material is shared by every renderer that refers to it; a renderer that wants its own
 // copy asks for an instance (Renderer::GetMaterialInstance) or sets a Clone() of it.
+#include <glm/glm.hpp>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include <glm/glm.hpp>
 
 namespace Engine {
 
@@ -29,17 +28,26 @@ inline constexpr std::string_view kBaseColor = "_BaseColor";
 // Stencil comparison: 0 disabled, 1 never, 2 less, 3 equal, 4 less or equal, 5 greater,
 // 6 not equal, 7 greater or equal, 8 always.
 inline constexpr std::string_view kStencilComp = "_StencilComp";
-inline constexpr std::string_view kStencilRef = "_Stencil";          // reference value = 0
-inline constexpr std::string_view kStencilOp = "_StencilOp";         // on pass: see StencilOperation = keep
+inline constexpr std::string_view kStencilRef = "_Stencil";                 // reference value = 0
+inline constexpr std::string_view kStencilOp = "_StencilOp";                // on pass: see StencilOperation = keep
 inline constexpr std::string_view kStencilReadMask = "_StencilReadMask";    // = 255
 inline constexpr std::string_view kStencilWriteMask = "_StencilWriteMask";  // = 255
-inline constexpr std::string_view kColorMask = "_ColorMask";         // RGBA bits 8 4 2 1 = 15
+inline constexpr std::string_view kColorMask = "_ColorMask";                // RGBA bits 8 4 2 1 = 15
 }  // namespace MaterialProperty
 
 // Stencil comparisons in the numbering the material properties use.
 enum class StencilCompare { Disabled = 0, Never, Less, Equal, LessEqual, Greater, NotEqual, GreaterEqual, Always };
 // What a passing fragment does to the stencil buffer.
-enum class StencilOperation { Keep = 0, Zero, Replace, IncrementSaturate, DecrementSaturate, Invert, IncrementWrap, DecrementWrap };
+enum class StencilOperation {
+  Keep = 0,
+  Zero,
+  Replace,
+  IncrementSaturate,
+  DecrementSaturate,
+  Invert,
+  IncrementWrap,
+  DecrementWrap
+};
 
 // The stencil settings of one draw, read from a material.
 struct StencilState {

@@ -5,11 +5,10 @@
 // arrays after a renderer has drawn the mesh calls MarkChanged() so the GPU copy is redone.
 // Triangles wind so that cross(b - a, c - a) points out of the front face.
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 namespace Engine {
 

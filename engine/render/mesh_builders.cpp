@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -19,9 +18,7 @@ uint32_t AddVertex(Mesh& m, glm::vec3 p, glm::vec3 n, glm::vec2 uv, glm::vec4 co
   return static_cast<uint32_t>(m.positions.size() - 1);
 }
 
-void AddTriangle(Mesh& m, uint32_t a, uint32_t b, uint32_t c) {
-  m.indices.insert(m.indices.end(), {a, b, c});
-}
+void AddTriangle(Mesh& m, uint32_t a, uint32_t b, uint32_t c) { m.indices.insert(m.indices.end(), {a, b, c}); }
 
 // Adds a triangle wound so that its front faces along facing (the corners given in any order).
 void AddTriangleFacing(Mesh& m, uint32_t a, uint32_t b, uint32_t c, glm::vec3 facing) {
@@ -42,9 +39,8 @@ MeshPtr MakeBox(glm::vec3 size, glm::vec4 color) {
     glm::vec3 n, u, v;
   };
   const Face faces[6] = {
-      {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}},  {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
-      {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}},  {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
-      {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}},
+      {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}},  {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}}, {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}},
+      {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}}, {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}},
   };
   for (const Face& f : faces) {
     glm::vec3 c = f.n * h, u = f.u * h, v = f.v * h;
@@ -119,8 +115,7 @@ MeshPtr MakeCylinder(float radius, float height, int segments, bool caps, glm::v
         glm::vec2 c(std::cos(a), std::sin(a));
         AddVertex(*mesh, {c.x * radius, y, c.y * radius}, n, c * 0.5f + 0.5f, color);
       }
-      for (int i = 0; i < segments; ++i)
-        AddTriangleFacing(*mesh, center, first + i, first + (i + 1) % segments, n);
+      for (int i = 0; i < segments; ++i) AddTriangleFacing(*mesh, center, first + i, first + (i + 1) % segments, n);
     }
   }
   return mesh;
@@ -133,8 +128,10 @@ MeshPtr MakeCone(float radius, float height, int segments, glm::vec4 color) {
   for (int i = 0; i < segments; ++i) {
     float a0 = kTwoPi * i / segments, a1 = kTwoPi * (i + 1) / segments, am = (a0 + a1) * 0.5f;
     auto slant = [&](float a) { return glm::normalize(glm::vec3(std::cos(a) * height, radius, std::sin(a) * height)); };
-    uint32_t b0 = AddVertex(*mesh, {std::cos(a0) * radius, 0, std::sin(a0) * radius}, slant(a0), {float(i) / segments, 0}, color);
-    uint32_t b1 = AddVertex(*mesh, {std::cos(a1) * radius, 0, std::sin(a1) * radius}, slant(a1), {float(i + 1) / segments, 0}, color);
+    uint32_t b0 =
+        AddVertex(*mesh, {std::cos(a0) * radius, 0, std::sin(a0) * radius}, slant(a0), {float(i) / segments, 0}, color);
+    uint32_t b1 = AddVertex(*mesh, {std::cos(a1) * radius, 0, std::sin(a1) * radius}, slant(a1),
+                            {float(i + 1) / segments, 0}, color);
     uint32_t apex = AddVertex(*mesh, {0, height, 0}, slant(am), {(i + 0.5f) / segments, 1}, color);
     AddTriangleFacing(*mesh, b0, apex, b1, glm::vec3(std::cos(am), 0, std::sin(am)));
   }

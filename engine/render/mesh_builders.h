@@ -11,9 +11,8 @@
 //   MakeRibbon                             a strip along a polyline (the track)
 //   MakeExtrudedOutline, MakeChevronArrow  flat outlines with a thickness (arrows)
 //   MakeTree, MakeSimpleCar                composed scenery and cars
-#include <vector>
-
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "engine/render/mesh.h"
 
@@ -23,8 +22,7 @@ namespace Engine {
 MeshPtr MakeBox(glm::vec3 size = glm::vec3(1.f), glm::vec4 color = glm::vec4(1.f));
 
 // A flat rectangle in the XZ plane facing +Y, centred, split into cellsX x cellsZ quads.
-MeshPtr MakePlane(glm::vec2 size = glm::vec2(10.f), int cellsX = 1, int cellsZ = 1,
-                  glm::vec4 color = glm::vec4(1.f));
+MeshPtr MakePlane(glm::vec2 size = glm::vec2(10.f), int cellsX = 1, int cellsZ = 1, glm::vec4 color = glm::vec4(1.f));
 
 // A flat rectangle in the XY plane facing -Z (towards a camera looking along +Z), centred.
 MeshPtr MakeQuad(glm::vec2 size = glm::vec2(1.f), glm::vec4 color = glm::vec4(1.f));
@@ -34,19 +32,17 @@ MeshPtr MakeCylinder(float radius = 0.5f, float height = 1.f, int segments = 16,
                      glm::vec4 color = glm::vec4(1.f));
 
 // A cone along Y: base at y = 0, apex at y = height; with a base cap.
-MeshPtr MakeCone(float radius = 0.5f, float height = 1.f, int segments = 16,
-                 glm::vec4 color = glm::vec4(1.f));
+MeshPtr MakeCone(float radius = 0.5f, float height = 1.f, int segments = 16, glm::vec4 color = glm::vec4(1.f));
 
 // A UV sphere centred on the origin with rings (latitude) and segments (longitude).
-MeshPtr MakeSphere(float radius = 0.5f, int rings = 8, int segments = 12,
-                   glm::vec4 color = glm::vec4(1.f));
+MeshPtr MakeSphere(float radius = 0.5f, int rings = 8, int segments = 12, glm::vec4 color = glm::vec4(1.f));
 
 // Options of a ribbon along a polyline.
 struct RibbonOptions {
-  float width = 1.f;                    // full width across the path
-  bool closed = false;                  // the last point joins the first
-  float uvLengthPerRepeat = 1.f;        // distance along the path per v = 0..1
-  glm::vec3 up{0.f, 1.f, 0.f};          // surface normal where no per-point ups are given
+  float width = 1.f;              // full width across the path
+  bool closed = false;            // the last point joins the first
+  float uvLengthPerRepeat = 1.f;  // distance along the path per v = 0..1
+  glm::vec3 up{0.f, 1.f, 0.f};    // surface normal where no per-point ups are given
   glm::vec4 color{1.f};
 };
 
@@ -65,8 +61,8 @@ MeshPtr MakeExtrudedOutline(const std::vector<glm::vec2>& outline, const std::ve
 
 // A chevron (an arrow head without a shaft) lying flat, pointing +Z, centred on the origin:
 // width across, length along Z, armThickness the depth of each arm along Z, height upwards.
-MeshPtr MakeChevronArrow(float width = 1.f, float length = 0.6f, float armThickness = 0.25f,
-                         float height = 0.02f, glm::vec4 color = glm::vec4(1.f));
+MeshPtr MakeChevronArrow(float width = 1.f, float length = 0.6f, float armThickness = 0.25f, float height = 0.02f,
+                         glm::vec4 color = glm::vec4(1.f));
 
 // A simple tree standing on y = 0: a cylinder trunk and a cone crown, in vertex colours.
 MeshPtr MakeTree(float height = 4.f, float crownRadius = 1.2f, glm::vec4 trunkColor = {0.45f, 0.3f, 0.18f, 1.f},

@@ -1,11 +1,10 @@
 #include "engine/render/render_demo.h"
 
 #include <cmath>
-#include <memory>
-#include <vector>
-
 #include <glm/gtc/constants.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <memory>
+#include <vector>
 
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
@@ -128,7 +127,8 @@ MeshPtr Dashes(const std::vector<glm::vec3>& pts, float dash, float gap, float w
   o.width = width;
   for (float d = 0.f; d + dash < total; d += dash + gap) {
     std::vector<glm::vec3> piece;
-    for (float s = d; s <= d + dash + 1e-3f; s += dash / 3.f) piece.push_back(SampleClosed(pts, s).position + glm::vec3(0, lift, 0));
+    for (float s = d; s <= d + dash + 1e-3f; s += dash / 3.f)
+      piece.push_back(SampleClosed(pts, s).position + glm::vec3(0, lift, 0));
     mesh->Append(*MakeRibbon(piece, o));
   }
   return mesh;
@@ -318,7 +318,8 @@ void BuildRenderDemoScene(Scene& scene) {
   GameObject& marker = scene.CreateObject("Marker", &overlayObject);
   marker.GetTransform().SetLocalPosition({1.1f, -2.5f, 10.f});
   marker.GetTransform().SetLocalEulerAngles({-25.f, 0.f, 0.f});
-  auto& markerRenderer = AddRenderer(marker, MakeChevronArrow(0.9f, 0.8f, 0.3f, 0.25f), lit({0.95f, 0.3f, 0.6f, 1.f}, "Marker"));
+  auto& markerRenderer =
+      AddRenderer(marker, MakeChevronArrow(0.9f, 0.8f, 0.3f, 0.25f), lit({0.95f, 0.3f, 0.6f, 1.f}, "Marker"));
   markerRenderer.SetLayer(kOverlayLayer);
   marker.AddComponent<DemoSpinner>();
 

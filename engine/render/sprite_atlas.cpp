@@ -30,12 +30,14 @@ bool InsidePolygon(const std::vector<glm::vec2>& poly, float x, float y) {
 SpriteAtlas::SpriteAtlas() : pixels_(static_cast<size_t>(width_) * height_ * 4, 0) {
   AddSprite("White", {8, 8}, [](float, float) { return true; });
   // 64 px with a 16 px corner radius; the 20 px border holds the whole corner curve.
-  AddSprite("RoundedRect", {64, 64}, [](float x, float y) {
-    return RoundedRectDistance(x * 64 - 32, y * 64 - 32, 32, 32, 16) <= 0.f;
-  }, glm::vec4(20.f));
-  AddSprite("Pill", {64, 32}, [](float x, float y) {
-    return RoundedRectDistance(x * 64 - 32, y * 32 - 16, 32, 16, 16) <= 0.f;
-  }, glm::vec4(16.f, 15.f, 16.f, 15.f));
+  AddSprite(
+      "RoundedRect", {64, 64},
+      [](float x, float y) { return RoundedRectDistance(x * 64 - 32, y * 64 - 32, 32, 32, 16) <= 0.f; },
+      glm::vec4(20.f));
+  AddSprite(
+      "Pill", {64, 32},
+      [](float x, float y) { return RoundedRectDistance(x * 64 - 32, y * 32 - 16, 32, 16, 16) <= 0.f; },
+      glm::vec4(16.f, 15.f, 16.f, 15.f));
   AddSprite("Circle", {64, 64}, [](float x, float y) { return std::hypot(x - 0.5f, y - 0.5f) <= 0.5f; });
   AddSprite("Ring", {64, 64}, [](float x, float y) {
     float d = std::hypot(x - 0.5f, y - 0.5f);
@@ -59,13 +61,13 @@ SpriteAtlas::SpriteAtlas() : pixels_(static_cast<size_t>(width_) * height_ * 4, 
     return InsidePolygon(poly, x, y);
   });
   AddSprite("Chevron", {64, 64}, [](float x, float y) {
-    static const std::vector<glm::vec2> poly = {{0.2f, 0.06f}, {0.48f, 0.06f}, {0.86f, 0.5f},
-                                                {0.48f, 0.94f}, {0.2f, 0.94f}, {0.58f, 0.5f}};
+    static const std::vector<glm::vec2> poly = {{0.2f, 0.06f},  {0.48f, 0.06f}, {0.86f, 0.5f},
+                                                {0.48f, 0.94f}, {0.2f, 0.94f},  {0.58f, 0.5f}};
     return InsidePolygon(poly, x, y);
   });
   AddSprite("Check", {64, 64}, [](float x, float y) {
     static const std::vector<glm::vec2> poly = {{0.08f, 0.52f}, {0.22f, 0.66f}, {0.4f, 0.46f},
-                                                {0.8f, 0.9f}, {0.94f, 0.76f}, {0.4f, 0.18f}};
+                                                {0.8f, 0.9f},   {0.94f, 0.76f}, {0.4f, 0.18f}};
     return InsidePolygon(poly, x, y);
   });
   AddSprite("Star", {64, 64}, [](float x, float y) {
@@ -139,7 +141,8 @@ bool SpriteAtlas::AddSprite(std::string name, glm::ivec2 size, const Shape& shap
   return AddSpritePixels(std::move(name), size, rgba, border);
 }
 
-bool SpriteAtlas::AddSpritePixels(std::string name, glm::ivec2 size, const std::vector<uint8_t>& rgba, glm::vec4 border) {
+bool SpriteAtlas::AddSpritePixels(std::string name, glm::ivec2 size, const std::vector<uint8_t>& rgba,
+                                  glm::vec4 border) {
   if (Find(name) || size.x <= 0 || size.y <= 0 || rgba.size() < static_cast<size_t>(size.x) * size.y * 4) return false;
   glm::ivec2 origin;
   if (!Place(size, origin)) return false;
@@ -199,7 +202,8 @@ void SpriteAtlas::AddPictureSprites() {
     return (cx + cy) % 2 == 0 || edge;
   });
   AddSprite("Trophy", size, [inCircle](float x, float y) {
-    const bool bowl = y >= 0.42f && y <= 0.92f && std::pow((x - 0.5f) / 0.3f, 2.f) + std::pow((y - 0.92f) / 0.5f, 2.f) <= 1.f;
+    const bool bowl =
+        y >= 0.42f && y <= 0.92f && std::pow((x - 0.5f) / 0.3f, 2.f) + std::pow((y - 0.92f) / 0.5f, 2.f) <= 1.f;
     const float handle = std::hypot((std::abs(x - 0.5f) - 0.3f) / 1.f, y - 0.73f);
     const bool handles = handle <= 0.13f && handle >= 0.07f && std::abs(x - 0.5f) >= 0.26f;
     const bool stem = std::abs(x - 0.5f) <= 0.06f && y >= 0.2f && y <= 0.45f;

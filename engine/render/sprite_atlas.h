@@ -13,19 +13,18 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <glm/glm.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 namespace Engine {
 
 struct Sprite {
   std::string name;
-  glm::vec4 uv{0.f};          // uv of the bottom-left corner (x, y) and top-right corner (z, w)
-  glm::vec2 pixelSize{0.f};   // size in atlas pixels
-  glm::vec4 border{0.f};      // nine-slice border in pixels: left, bottom, right, top
+  glm::vec4 uv{0.f};         // uv of the bottom-left corner (x, y) and top-right corner (z, w)
+  glm::vec2 pixelSize{0.f};  // size in atlas pixels
+  glm::vec4 border{0.f};     // nine-slice border in pixels: left, bottom, right, top
   bool HasBorder() const { return border != glm::vec4(0.f); }
 };
 

@@ -1,10 +1,9 @@
 #pragma once
 // Text layout: UTF-8 text to positioned glyph quads inside a rectangle (y up).
+#include <glm/glm.hpp>
 #include <limits>
 #include <string_view>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "engine/render/font_atlas.h"
 
@@ -14,12 +13,12 @@ enum class TextAlignH { Left, Center, Right };
 enum class TextAlignV { Top, Middle, Bottom };
 
 struct TextStyle {
-  float fontSize = 14.f;                  // em size in target units
+  float fontSize = 14.f;  // em size in target units
   FontStyle fontStyle = FontStyle::Regular;
   TextAlignH alignH = TextAlignH::Left;
   TextAlignV alignV = TextAlignV::Top;
-  bool wrap = true;                       // break lines at spaces to fit the width
-  float lineSpacing = 1.f;                // multiplier of the font's line height
+  bool wrap = true;         // break lines at spaces to fit the width
+  float lineSpacing = 1.f;  // multiplier of the font's line height
 };
 
 // One glyph to draw: corners in target units and the atlas uv of those corners.

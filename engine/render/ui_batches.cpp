@@ -51,7 +51,8 @@ void AddClippedQuad(UiBatchBuilder& out, glm::vec4 rect, glm::vec4 uv, glm::vec4
     return;
   }
   const glm::vec2 lo = glm::max(glm::vec2(rect.x, rect.y), glm::vec2(clip->x, clip->y));
-  const glm::vec2 hi = glm::min(glm::vec2(rect.x + rect.z, rect.y + rect.w), glm::vec2(clip->x + clip->z, clip->y + clip->w));
+  const glm::vec2 hi =
+      glm::min(glm::vec2(rect.x + rect.z, rect.y + rect.w), glm::vec2(clip->x + clip->z, clip->y + clip->w));
   if (hi.x <= lo.x || hi.y <= lo.y) return;
   auto at = [&](glm::vec2 p) {
     glm::vec2 f((p.x - rect.x) / rect.z, (p.y - rect.y) / rect.w);
@@ -126,7 +127,7 @@ UiDrawState StateFor(const Ui::DrawItem& item) {
     st.stencil.compare = StencilCompare::Equal;
     st.stencil.reference = std::clamp(item.stencilRef, 0, 255);
     st.stencil.passOperation = item.stencilOp == Ui::StencilOp::Increment ? StencilOperation::IncrementSaturate
-                                                                           : StencilOperation::DecrementSaturate;
+                                                                          : StencilOperation::DecrementSaturate;
     // Only the opaque part of the mask's sprite is its shape (a round sprite, a round mask).
     st.alphaClip = 0.1f;
   }

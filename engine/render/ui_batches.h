@@ -7,10 +7,9 @@
 //   UiVertex, UiDrawState, UiBatch, UiBatchBuilder   the quads and their grouping
 //   AppendSpriteQuads, AppendTextQuads               one image / one text as quads
 //   BuildCanvasBatches, BuildLabelBatches            the whole frame's UI
+#include <glm/glm.hpp>
 #include <string_view>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "engine/render/material.h"
 #include "engine/render/sprite_atlas.h"

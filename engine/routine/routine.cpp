@@ -18,9 +18,7 @@ bool Routine::ChildAwaiter::await_suspend(Handle parent) {
   return scheduler->StartChild(std::exchange(child, {}), parent.promise().taskId, &childId);
 }
 
-void NextFrame::await_suspend(Routine::Handle h) const {
-  SchedulerOf(h).WaitFrame(h.promise().taskId);
-}
+void NextFrame::await_suspend(Routine::Handle h) const { SchedulerOf(h).WaitFrame(h.promise().taskId); }
 
 void WaitSeconds::await_suspend(Routine::Handle h) const {
   SchedulerOf(h).WaitGameSeconds(h.promise().taskId, seconds);
@@ -30,8 +28,6 @@ void WaitRealSeconds::await_suspend(Routine::Handle h) const {
   SchedulerOf(h).WaitRealSeconds(h.promise().taskId, seconds);
 }
 
-bool WaitRoutine::await_suspend(Routine::Handle h) const {
-  return SchedulerOf(h).WaitFor(h.promise().taskId, target);
-}
+bool WaitRoutine::await_suspend(Routine::Handle h) const { return SchedulerOf(h).WaitFor(h.promise().taskId, target); }
 
 }  // namespace Engine

@@ -129,18 +129,22 @@ bool RoutineScheduler::IsRunning(RoutineHandle handle) const {
 }
 
 size_t RoutineScheduler::RunningCount() const {
-  return static_cast<size_t>(std::count_if(tasks_.begin(), tasks_.end(),
-                                           [](const auto& t) { return !t->dead && !t->stopRequested; }));
+  return static_cast<size_t>(
+      std::count_if(tasks_.begin(), tasks_.end(), [](const auto& t) { return !t->dead && !t->stopRequested; }));
 }
 
 bool RoutineScheduler::Ready(const Task& task) const {
   if (time_.FrameCount() <= task.waitFrame) return false;
   switch (task.wait) {
-    case Wait::Frame: return true;
-    case Wait::GameSeconds: return time_.TimeSinceStart() + 1e-9 >= task.until;
-    case Wait::RealSeconds: return time_.RealTimeSinceStart() + 1e-9 >= task.until;
+    case Wait::Frame:
+      return true;
+    case Wait::GameSeconds:
+      return time_.TimeSinceStart() + 1e-9 >= task.until;
+    case Wait::RealSeconds:
+      return time_.RealTimeSinceStart() + 1e-9 >= task.until;
     case Wait::None:
-    case Wait::Routine: return false;
+    case Wait::Routine:
+      return false;
   }
   return false;
 }

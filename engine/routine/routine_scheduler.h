@@ -53,10 +53,10 @@ class RoutineScheduler {
     Routine::Handle frame;
     const void* host = nullptr;
     Wait wait = Wait::None;
-    int64_t waitFrame = 0;      // frame in which the wait began
-    double until = 0.0;         // for timed waits
-    uint64_t waitingOn = 0;     // routine this one waits for
-    bool ownsWaited = false;    // that routine was started by this one as its child
+    int64_t waitFrame = 0;          // frame in which the wait began
+    double until = 0.0;             // for timed waits
+    uint64_t waitingOn = 0;         // routine this one waits for
+    bool ownsWaited = false;        // that routine was started by this one as its child
     std::vector<uint64_t> waiters;  // routines waiting for this one
     bool running = false;
     bool stopRequested = false;

@@ -94,13 +94,17 @@ void PublisherSdk::Record(std::string_view operation, nlohmann::json args) {
   world_.Trace(std::move(record));
 }
 
-void PublisherSdk::ReportLevelStarted(int levelNumber) { Record("ReportLevelStarted", nlohmann::json::array({levelNumber})); }
+void PublisherSdk::ReportLevelStarted(int levelNumber) {
+  Record("ReportLevelStarted", nlohmann::json::array({levelNumber}));
+}
 
 void PublisherSdk::ReportLevelCompleted(int levelNumber, int score) {
   Record("ReportLevelCompleted", nlohmann::json::array({levelNumber, score}));
 }
 
-void PublisherSdk::ReportLevelFailed(int levelNumber, int score) { Record("ReportLevelFailed", nlohmann::json::array({levelNumber, score})); }
+void PublisherSdk::ReportLevelFailed(int levelNumber, int score) {
+  Record("ReportLevelFailed", nlohmann::json::array({levelNumber, score}));
+}
 
 void PublisherSdk::ReportChunkStarted(std::string_view chunkName, int sequenceNumber) {
   Record("ReportChunkStarted", nlohmann::json::array({std::string(chunkName), sequenceNumber}));
@@ -115,8 +119,8 @@ void PublisherSdk::ReportCustomEvent(std::string_view eventName, std::string_vie
 bool PublisherSdk::ShowInterstitial(std::string_view placement, std::function<void()> onClosed) {
   Record("ShowInterstitial", nlohmann::json::array({std::string(placement)}));
   if (interstitial_.showing) {
-    world_.GetLog().Warning(kTag, "ShowInterstitial '" + std::string(placement) +
-                                      "' refused: an interstitial is already showing");
+    world_.GetLog().Warning(
+        kTag, "ShowInterstitial '" + std::string(placement) + "' refused: an interstitial is already showing");
     return false;
   }
   interstitial_.showing = true;
@@ -153,9 +157,9 @@ bool PublisherSdk::ShowRateAppPrompt() {
   if (world_.IsHeadless()) return true;  // shown and closed at once: nobody can see it
   ratePrompt_.showing = true;
   ratePrompt_.shownAt = world_.GetTime().RealTimeSinceStart();
-  ratePrompt_.object = &MakePlaceholder(world_, kRatePromptObjectName, {860.f, 360.f},
-                                        glm::vec4(0.12f, 0.16f, 0.28f, 0.95f),
-                                        "Enjoying the game?\nRate it in the store!", 56);
+  ratePrompt_.object =
+      &MakePlaceholder(world_, kRatePromptObjectName, {860.f, 360.f}, glm::vec4(0.12f, 0.16f, 0.28f, 0.95f),
+                       "Enjoying the game?\nRate it in the store!", 56);
   return true;
 }
 

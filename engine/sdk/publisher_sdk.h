@@ -23,10 +23,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/core/handle.h"
 #include "engine/core/world.h"
@@ -86,7 +85,7 @@ class PublisherSdk : public WorldSystem {
  private:
   struct Placeholder {
     bool showing = false;
-    double shownAt = 0.0;   // real time
+    double shownAt = 0.0;  // real time
     Weak<GameObject> object;
   };
 

@@ -5,9 +5,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <system_error>
-
 #include <nlohmann/json.hpp>
+#include <system_error>
 
 #include "engine/di/container.h"
 #include "engine/log/log.h"
@@ -87,8 +86,8 @@ std::vector<std::string> RemoteConfig::ReadFile(const std::filesystem::path& fil
     return problems;
   }
   if (!json.is_object()) {
-    Warn(problems, file.string() + ": expected a JSON object of remote values, got " +
-                       std::string(json.type_name()) + "; the remote values keep their defaults");
+    Warn(problems, file.string() + ": expected a JSON object of remote values, got " + std::string(json.type_name()) +
+                       "; the remote values keep their defaults");
     return problems;
   }
   for (auto it = json.begin(); it != json.end(); ++it) {

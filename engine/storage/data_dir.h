@@ -22,4 +22,4 @@ inline constexpr std::string_view kDataDirAppName = "tessarin-racer";
 // Nothing is created here.
 std::filesystem::path ResolveDataDir(const std::optional<std::string>& commandLineDir);
 
-} // namespace Engine
+}  // namespace Engine

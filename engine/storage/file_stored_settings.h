@@ -19,34 +19,34 @@ class Log;
 // An existing file that cannot be read (or set aside) is never replaced: this run keeps its values
 // in memory only. One process per file; the log must outlive this object.
 class FileStoredSettings : public MemoryStoredSettings {
-public:
-    // Loads file (if it exists); problems are reported to log with the tag "Storage".
-    FileStoredSettings(std::filesystem::path file, Log& log);
+ public:
+  // Loads file (if it exists); problems are reported to log with the tag "Storage".
+  FileStoredSettings(std::filesystem::path file, Log& log);
 
-    FileStoredSettings(const FileStoredSettings&) = delete;
-    FileStoredSettings& operator=(const FileStoredSettings&) = delete;
+  FileStoredSettings(const FileStoredSettings&) = delete;
+  FileStoredSettings& operator=(const FileStoredSettings&) = delete;
 
-    // The settings file.
-    const std::filesystem::path& File() const { return file_; }
-    // False when this run keeps its changes in memory only (the existing file could not be read).
-    bool WritesThrough() const { return writesThrough_; }
-    // True when a change has not reached the file because its write failed.
-    bool WritePending() const { return writePending_; }
+  // The settings file.
+  const std::filesystem::path& File() const { return file_; }
+  // False when this run keeps its changes in memory only (the existing file could not be read).
+  bool WritesThrough() const { return writesThrough_; }
+  // True when a change has not reached the file because its write failed.
+  bool WritePending() const { return writePending_; }
 
-protected:
-    void AfterWrite(bool changed) override;
-    void FloatRefused(std::string_view key, float value) override;
+ protected:
+  void AfterWrite(bool changed) override;
+  void FloatRefused(std::string_view key, float value) override;
 
-private:
-    void Load();
-    void SetAside(const std::string& reason);
-    bool Save();
+ private:
+  void Load();
+  void SetAside(const std::string& reason);
+  bool Save();
 
-    std::filesystem::path file_;
-    std::filesystem::path temp_;
-    Log& log_;
-    bool writesThrough_ = true;
-    bool writePending_ = false;
+  std::filesystem::path file_;
+  std::filesystem::path temp_;
+  Log& log_;
+  bool writesThrough_ = true;
+  bool writePending_ = false;
 };
 
-} // namespace Engine
+}  // namespace Engine

@@ -17,33 +17,33 @@ class Log;
 // defaults. Where local storage is missing or refuses a write (private mode, quota), the error is
 // logged and the values live on in memory. The log must outlive this object.
 class LocalStorageSettings : public MemoryStoredSettings {
-public:
-    // Loads the value under storageKey; problems are reported to log with the tag "Storage".
-    LocalStorageSettings(std::string storageKey, Log& log);
+ public:
+  // Loads the value under storageKey; problems are reported to log with the tag "Storage".
+  LocalStorageSettings(std::string storageKey, Log& log);
 
-    LocalStorageSettings(const LocalStorageSettings&) = delete;
-    LocalStorageSettings& operator=(const LocalStorageSettings&) = delete;
+  LocalStorageSettings(const LocalStorageSettings&) = delete;
+  LocalStorageSettings& operator=(const LocalStorageSettings&) = delete;
 
-    // The local-storage key.
-    const std::string& StorageKey() const { return key_; }
-    // False when this run keeps its changes in memory only (local storage unavailable, or a
-    // damaged value that could not be set aside).
-    bool WritesThrough() const { return writesThrough_; }
+  // The local-storage key.
+  const std::string& StorageKey() const { return key_; }
+  // False when this run keeps its changes in memory only (local storage unavailable, or a
+  // damaged value that could not be set aside).
+  bool WritesThrough() const { return writesThrough_; }
 
-protected:
-    void AfterWrite(bool changed) override;
-    void FloatRefused(std::string_view key, float value) override;
+ protected:
+  void AfterWrite(bool changed) override;
+  void FloatRefused(std::string_view key, float value) override;
 
-private:
-    void Load();
-    bool Save();
+ private:
+  void Load();
+  bool Save();
 
-    std::string key_;
-    Log& log_;
-    bool writesThrough_ = true;
-    bool writePending_ = false;
+  std::string key_;
+  Log& log_;
+  bool writesThrough_ = true;
+  bool writePending_ = false;
 };
 
-} // namespace Engine
+}  // namespace Engine
 
-#endif // __EMSCRIPTEN__
+#endif  // __EMSCRIPTEN__

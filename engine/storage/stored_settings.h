@@ -1,10 +1,9 @@
 #pragma once
 
 #include <map>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json_fwd.hpp>
 
 namespace Engine {
 
@@ -12,31 +11,31 @@ namespace Engine {
 // Integers and floats live side by side: one key may hold both, HasKey is true if either exists,
 // DeleteKey removes both. Non-finite floats are refused (they have no form in the stored file).
 class StoredSettings {
-public:
-    virtual ~StoredSettings() = default;
+ public:
+  virtual ~StoredSettings() = default;
 
-    // The integer stored under key, or defaultValue when there is none.
-    virtual int GetInt(std::string_view key, int defaultValue = 0) const = 0;
-    // Stores an integer under key.
-    virtual void SetInt(std::string_view key, int value) = 0;
-    // The float stored under key, or defaultValue when there is none.
-    virtual float GetFloat(std::string_view key, float defaultValue = 0.f) const = 0;
-    // Stores a float under key; a NaN or infinity is refused and the old value kept.
-    virtual void SetFloat(std::string_view key, float value) = 0;
-    // Whether key holds an integer or a float.
-    virtual bool HasKey(std::string_view key) const = 0;
-    // Removes the integer and the float stored under key.
-    virtual void DeleteKey(std::string_view key) = 0;
-    // Removes every key.
-    virtual void DeleteAll() = 0;
+  // The integer stored under key, or defaultValue when there is none.
+  virtual int GetInt(std::string_view key, int defaultValue = 0) const = 0;
+  // Stores an integer under key.
+  virtual void SetInt(std::string_view key, int value) = 0;
+  // The float stored under key, or defaultValue when there is none.
+  virtual float GetFloat(std::string_view key, float defaultValue = 0.f) const = 0;
+  // Stores a float under key; a NaN or infinity is refused and the old value kept.
+  virtual void SetFloat(std::string_view key, float value) = 0;
+  // Whether key holds an integer or a float.
+  virtual bool HasKey(std::string_view key) const = 0;
+  // Removes the integer and the float stored under key.
+  virtual void DeleteKey(std::string_view key) = 0;
+  // Removes every key.
+  virtual void DeleteAll() = 0;
 };
 
 // Every stored value; the in-memory state of each StoredSettings implementation.
 struct StoredValues {
-    std::map<std::string, int, std::less<>> ints;
-    std::map<std::string, float, std::less<>> floats;
+  std::map<std::string, int, std::less<>> ints;
+  std::map<std::string, float, std::less<>> floats;
 
-    bool operator==(const StoredValues&) const = default;
+  bool operator==(const StoredValues&) const = default;
 };
 
 // The stored form: {"ints":{"Key":1},"floats":{"Key":0.5}}.
@@ -47,4 +46,4 @@ nlohmann::json StoredValuesToJson(const StoredValues& values);
 // an object, an int is not a 32-bit integer or a float is not a finite number.
 bool StoredValuesFromJson(const nlohmann::json& document, StoredValues& values, std::string& error);
 
-} // namespace Engine
+}  // namespace Engine

@@ -2,10 +2,9 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace Engine {
 
@@ -14,36 +13,36 @@ namespace Engine {
 // memory. Non-finite numbers are written as null, and invalid UTF-8 in strings as U+FFFD, so every
 // line is valid JSON. Nothing here throws; failures are reported by IsOpen and Error.
 class TraceSink {
-public:
-    // A sink that keeps records in memory (see Records).
-    TraceSink();
-    // A sink that writes to path, truncating it; "-" writes to stdout. Check IsOpen afterwards.
-    explicit TraceSink(const std::filesystem::path& path);
-    ~TraceSink();
+ public:
+  // A sink that keeps records in memory (see Records).
+  TraceSink();
+  // A sink that writes to path, truncating it; "-" writes to stdout. Check IsOpen afterwards.
+  explicit TraceSink(const std::filesystem::path& path);
+  ~TraceSink();
 
-    TraceSink(const TraceSink&) = delete;
-    TraceSink& operator=(const TraceSink&) = delete;
+  TraceSink(const TraceSink&) = delete;
+  TraceSink& operator=(const TraceSink&) = delete;
 
-    // Writes one record. Does nothing once the sink is closed.
-    void Write(const nlohmann::json& record);
+  // Writes one record. Does nothing once the sink is closed.
+  void Write(const nlohmann::json& record);
 
-    // False when the file could not be opened or a write failed; Error says why.
-    bool IsOpen() const { return open_; }
-    // Why the sink is not open; empty while it is.
-    const std::string& Error() const { return error_; }
-    // The records written to an in-memory sink, as they would be read back from a file.
-    const std::vector<nlohmann::json>& Records() const { return records_; }
+  // False when the file could not be opened or a write failed; Error says why.
+  bool IsOpen() const { return open_; }
+  // Why the sink is not open; empty while it is.
+  const std::string& Error() const { return error_; }
+  // The records written to an in-memory sink, as they would be read back from a file.
+  const std::vector<nlohmann::json>& Records() const { return records_; }
 
-    // The line Write puts out for record, without the newline.
-    static std::string Line(const nlohmann::json& record);
+  // The line Write puts out for record, without the newline.
+  static std::string Line(const nlohmann::json& record);
 
-private:
-    std::FILE* file_ = nullptr;
-    bool ownsFile_ = false;
-    bool inMemory_ = false;
-    bool open_ = false;
-    std::string error_;
-    std::vector<nlohmann::json> records_;
+ private:
+  std::FILE* file_ = nullptr;
+  bool ownsFile_ = false;
+  bool inMemory_ = false;
+  bool open_ = false;
+  std::string error_;
+  std::vector<nlohmann::json> records_;
 };
 
-} // namespace Engine
+}  // namespace Engine

@@ -9,11 +9,16 @@ namespace Engine {
 float Evaluate(Ease ease, float t) {
   t = std::clamp(t, 0.f, 1.f);
   switch (ease) {
-    case Ease::Linear: return t;
-    case Ease::InQuad: return t * t;
-    case Ease::OutQuad: return 1.f - (1.f - t) * (1.f - t);
-    case Ease::InOutQuad: return t < 0.5f ? 2.f * t * t : 1.f - 2.f * (1.f - t) * (1.f - t);
-    case Ease::InCubic: return t * t * t;
+    case Ease::Linear:
+      return t;
+    case Ease::InQuad:
+      return t * t;
+    case Ease::OutQuad:
+      return 1.f - (1.f - t) * (1.f - t);
+    case Ease::InOutQuad:
+      return t < 0.5f ? 2.f * t * t : 1.f - 2.f * (1.f - t) * (1.f - t);
+    case Ease::InCubic:
+      return t * t * t;
     case Ease::OutCubic: {
       const float u = 1.f - t;
       return 1.f - u * u * u;
@@ -22,7 +27,8 @@ float Evaluate(Ease ease, float t) {
       const float u = 1.f - t;
       return t < 0.5f ? 4.f * t * t * t : 1.f - 4.f * u * u * u;
     }
-    case Ease::InOutSine: return 0.5f - 0.5f * std::cos(std::numbers::pi_v<float> * t);
+    case Ease::InOutSine:
+      return 0.5f - 0.5f * std::cos(std::numbers::pi_v<float> * t);
     case Ease::OutBack: {
       constexpr float s = 1.70158f;
       const float u = t - 1.f;

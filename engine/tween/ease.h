@@ -4,8 +4,12 @@ namespace Engine {
 
 enum class Ease {
   Linear,
-  InQuad, OutQuad, InOutQuad,
-  InCubic, OutCubic, InOutCubic,
+  InQuad,
+  OutQuad,
+  InOutQuad,
+  InCubic,
+  OutCubic,
+  InOutCubic,
   InOutSine,
   OutBack,  // overshoots a little past the end, then settles
 };

@@ -67,9 +67,12 @@ bool Tweens::TargetExists(const Tween& t) const {
 
 glm::vec3 Tweens::Read(const Tween& t) const {
   switch (t.kind) {
-    case Kind::FadeGraphic: return glm::vec3(static_cast<Ui::Graphic*>(t.component.Get())->Alpha());
-    case Kind::FadeGroup: return glm::vec3(static_cast<Ui::CanvasGroup*>(t.component.Get())->alpha);
-    case Kind::Scale: return t.object->GetTransform().LocalScale();
+    case Kind::FadeGraphic:
+      return glm::vec3(static_cast<Ui::Graphic*>(t.component.Get())->Alpha());
+    case Kind::FadeGroup:
+      return glm::vec3(static_cast<Ui::CanvasGroup*>(t.component.Get())->alpha);
+    case Kind::Scale:
+      return t.object->GetTransform().LocalScale();
   }
   return glm::vec3(0.f);
 }
@@ -80,8 +83,12 @@ void Tweens::Apply(const Tween& t, float eased) const {
     case Kind::FadeGraphic:
       static_cast<Ui::Graphic*>(t.component.Get())->SetAlpha(std::clamp(value.x, 0.f, 1.f));
       break;
-    case Kind::FadeGroup: static_cast<Ui::CanvasGroup*>(t.component.Get())->alpha = std::clamp(value.x, 0.f, 1.f); break;
-    case Kind::Scale: t.object->GetTransform().SetLocalScale(value); break;
+    case Kind::FadeGroup:
+      static_cast<Ui::CanvasGroup*>(t.component.Get())->alpha = std::clamp(value.x, 0.f, 1.f);
+      break;
+    case Kind::Scale:
+      t.object->GetTransform().SetLocalScale(value);
+      break;
   }
 }
 

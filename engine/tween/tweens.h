@@ -20,9 +20,8 @@
 // end value and runs its callback. Handles are small values; a dead handle is harmless.
 #include <cstdint>
 #include <functional>
-#include <vector>
-
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "engine/core/handle.h"
 #include "engine/core/world.h"
@@ -47,7 +46,7 @@ enum class TweenClock { Game, Real };
 
 // Options of one tween; the zero values are the defaults.
 struct TweenOptions {
-  float delay = 0.f;                 // seconds before it starts moving
+  float delay = 0.f;  // seconds before it starts moving
   Ease ease = Ease::OutQuad;
   TweenClock clock = TweenClock::Game;
   std::function<void()> onComplete = nullptr;  // after the end value is set (not on a plain kill)
@@ -89,9 +88,9 @@ class Tweens : public WorldSystem {
   struct Tween {
     uint64_t id = 0;
     Kind kind = Kind::Scale;
-    const void* target = nullptr; // identity for KillTweensOf
-    Weak<GameObject> object;      // the object the target lives on
-    Weak<Component> component;    // the faded component (empty for a transform)
+    const void* target = nullptr;  // identity for KillTweensOf
+    Weak<GameObject> object;       // the object the target lives on
+    Weak<Component> component;     // the faded component (empty for a transform)
     glm::vec3 from{0.f};
     glm::vec3 to{0.f};
     float duration = 0.f;

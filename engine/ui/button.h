@@ -14,7 +14,7 @@ namespace Engine::Ui {
 class Button : public Component {
  public:
   bool interactable = true;
-  CallbackList<> onClick;   // add and remove listeners here; run in the order added
+  CallbackList<> onClick;  // add and remove listeners here; run in the order added
 
   // Interactable, enabled, on an active object, and no CanvasGroup above forbids it.
   bool IsInteractable() const;

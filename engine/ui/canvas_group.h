@@ -7,9 +7,9 @@ namespace Engine::Ui {
 
 class CanvasGroup : public Component {
  public:
-  float alpha = 1.f;            // multiplies the colour alpha of every graphic below
-  bool interactable = true;     // false: buttons below ignore taps
-  bool blocksRaycasts = true;   // false: nothing below is hit by the pointer
+  float alpha = 1.f;           // multiplies the colour alpha of every graphic below
+  bool interactable = true;    // false: buttons below ignore taps
+  bool blocksRaycasts = true;  // false: nothing below is hit by the pointer
 };
 
 }  // namespace Engine::Ui

@@ -64,7 +64,8 @@ class Walker {
       AddGraphic(graphic, frame, state, nullptr, StencilOp::Keep, true);
       AddHit(*graphic, object, rect, state);
     }
-    if (auto* button = object.GetComponent<Button>(); button && button->IsActiveAndEnabled() && state.blocksRaycasts && hits_)
+    if (auto* button = object.GetComponent<Button>();
+        button && button->IsActiveAndEnabled() && state.blocksRaycasts && hits_)
       hits_->push_back({&object, rect, state.clipped, state.clip});
     for (Transform* child : object.GetTransform().Children()) {
       GameObject& c = child->GetGameObject();

@@ -12,9 +12,8 @@
 // last one in drawing order whose rectangle (clipped by the masks above it) holds the
 // point. Graphics with raycastTarget and buttons are targets; a CanvasGroup with
 // blocksRaycasts off removes its whole subtree.
-#include <vector>
-
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "engine/ui/ui_types.h"
 
@@ -49,10 +48,10 @@ struct DrawItem {
   glm::vec4 color{1.f};               // the graphic's colour, alpha times the CanvasGroup alphas
   MaterialRef material;               // the graphic's MaterialForRendering()
   StencilOp stencilOp = StencilOp::Keep;
-  int stencilRef = 0;                 // Keep: the reference to test; Increment/Decrement: the value tested
-  bool colorWrite = true;             // false for mask steps that only touch the stencil
-  bool clipped = false;               // inside at least one mask
-  Rect clipRect;                      // the overlap of the masks' rectangles (when clipped)
+  int stencilRef = 0;      // Keep: the reference to test; Increment/Decrement: the value tested
+  bool colorWrite = true;  // false for mask steps that only touch the stencil
+  bool clipped = false;    // inside at least one mask
+  Rect clipRect;           // the overlap of the masks' rectangles (when clipped)
 };
 
 // Everything to draw this frame, back to front.

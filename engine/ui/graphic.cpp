@@ -25,8 +25,7 @@ MaterialRef Graphic::MaterialForRendering() const {
   MaterialRef drawn = material;
   const int depth = StencilDepth();
   drawn.SetInt(kStencilRefProperty, depth);
-  drawn.SetInt(kStencilCompProperty,
-               static_cast<int>(depth > 0 ? StencilCompare::Equal : StencilCompare::Always));
+  drawn.SetInt(kStencilCompProperty, static_cast<int>(depth > 0 ? StencilCompare::Equal : StencilCompare::Always));
   return drawn;
 }
 

@@ -10,9 +10,9 @@ namespace Engine::Ui {
 
 class Graphic : public Component {
  public:
-  glm::vec4 color{1.f};         // = opaque white; multiplied with the sprite or glyphs
-  bool raycastTarget = true;    // hit by the pointer (and so blocks what lies below)
-  MaterialRef material;         // = the renderer's default UI material
+  glm::vec4 color{1.f};       // = opaque white; multiplied with the sprite or glyphs
+  bool raycastTarget = true;  // hit by the pointer (and so blocks what lies below)
+  MaterialRef material;       // = the renderer's default UI material
 
   // The colour's alpha.
   float Alpha() const { return color.w; }

@@ -107,7 +107,8 @@ void HorizontalLayoutGroup::RebuildLayoutImmediate() {
   } else {
     LayoutChildren();
     for (Transform* child : GetTransform().Children())
-      if (auto* childRect = child->GetGameObject().GetComponent<RectTransform>()) Ui::RebuildLayoutImmediate(*childRect);
+      if (auto* childRect = child->GetGameObject().GetComponent<RectTransform>())
+        Ui::RebuildLayoutImmediate(*childRect);
   }
 }
 

@@ -21,13 +21,13 @@ namespace Engine::Ui {
 class HorizontalLayoutGroup : public Component {
  public:
   Padding padding;
-  float spacing = 0.f;                                // reference units between children
+  float spacing = 0.f;  // reference units between children
   TextAnchor childAlignment = TextAnchor::UpperLeft;
-  bool childControlWidth = false;                     // widths become preferred widths
-  bool childControlHeight = false;                    // heights become preferred heights
-  bool childForceExpandWidth = false;                 // spare width shared out between children
-  bool childForceExpandHeight = false;                // children take the full inner height
-  bool fitWidthToContent = false;                     // the group's own width becomes its preferred width
+  bool childControlWidth = false;       // widths become preferred widths
+  bool childControlHeight = false;      // heights become preferred heights
+  bool childForceExpandWidth = false;   // spare width shared out between children
+  bool childForceExpandHeight = false;  // children take the full inner height
+  bool fitWidthToContent = false;       // the group's own width becomes its preferred width
 
   // Lays out the children now, then every group below them (top down).
   void RebuildLayoutImmediate();

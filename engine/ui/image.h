@@ -1,9 +1,8 @@
 #pragma once
 // Image: a sprite (by name; the renderer owns the textures) tinted by a colour, drawn
 // whole or filled up to a fraction, as progress bars are.
-#include <string>
-
 #include <glm/glm.hpp>
+#include <string>
 
 #include "engine/ui/graphic.h"
 
@@ -17,7 +16,7 @@ enum class FillOrigin { Start, End };
 
 class Image : public Graphic {
  public:
-  std::string sprite;                       // = none: a plain rectangle in `color`
+  std::string sprite;  // = none: a plain rectangle in `color`
   ImageType type = ImageType::Simple;
   FillMethod fillMethod = FillMethod::Horizontal;
   FillOrigin fillOrigin = FillOrigin::Start;

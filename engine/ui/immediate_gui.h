@@ -9,10 +9,9 @@
 // published when the stage ends (this system's ImmediateGui hook). Labels() gives the
 // published set, so the renderer draws in its Render hook the labels of the frame before;
 // a frame in which nobody calls Label() publishes an empty set.
+#include <glm/glm.hpp>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "engine/core/world.h"
 #include "engine/ui/ui_types.h"
@@ -20,9 +19,9 @@
 namespace Engine::Ui {
 
 struct GuiLabel {
-  Rect rect;                                   // GUI space (top-left origin, y down)
+  Rect rect;  // GUI space (top-left origin, y down)
   std::string text;
-  int fontSize = 14;                           // pixels
+  int fontSize = 14;  // pixels
   glm::vec4 color{1.f};
   TextAnchor alignment = TextAnchor::UpperLeft;
   bool bold = false;

@@ -13,8 +13,7 @@ namespace {
 // Top down: a group sizes its children before the groups among them place theirs.
 void RebuildSubtree(GameObject& object) {
   if (!object.IsActiveSelf()) return;
-  if (auto* group = object.GetComponent<HorizontalLayoutGroup>(); group && group->IsEnabled())
-    group->LayoutChildren();
+  if (auto* group = object.GetComponent<HorizontalLayoutGroup>(); group && group->IsEnabled()) group->LayoutChildren();
   // Laying out moves rectangles only, never objects, so the child list stays as it is.
   const Transform& transform = object.GetTransform();
   for (size_t i = 0; i < transform.ChildCount(); ++i) RebuildSubtree(transform.GetChild(i).GetGameObject());

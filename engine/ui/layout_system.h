@@ -7,10 +7,9 @@
 // (and always headless) a text is estimated at 0.55 x font size per character and 1.2 x
 // font size per line. Sizes are in the same units as the font size.
 #include <functional>
+#include <glm/glm.hpp>
 #include <string_view>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "engine/core/handle.h"
 #include "engine/core/world.h"

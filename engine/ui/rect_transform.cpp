@@ -52,8 +52,7 @@ UiFrame ChildFrame(const UiFrame& parent, const GameObject& child) {
 }
 
 UiFrame ComputeFrame(const GameObject& object) {
-  if (const auto* canvas = object.GetComponent<Canvas>(); canvas && canvas->IsRootCanvas())
-    return CanvasFrame(*canvas);
+  if (const auto* canvas = object.GetComponent<Canvas>(); canvas && canvas->IsRootCanvas()) return CanvasFrame(*canvas);
   if (const Transform* parent = object.GetTransform().Parent())
     return ChildFrame(ComputeFrame(parent->GetGameObject()), object);
   // A UI object with no canvas above it is laid out against the bare window.

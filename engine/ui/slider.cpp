@@ -40,10 +40,18 @@ void Slider::UpdateFill() {
   if (!fill) return;
   const float n = NormalizedValue();
   switch (direction) {
-    case SliderDirection::LeftToRight: fill->SetAnchors({0.f, 0.f}, {n, 1.f}); break;
-    case SliderDirection::RightToLeft: fill->SetAnchors({1.f - n, 0.f}, {1.f, 1.f}); break;
-    case SliderDirection::BottomToTop: fill->SetAnchors({0.f, 0.f}, {1.f, n}); break;
-    case SliderDirection::TopToBottom: fill->SetAnchors({0.f, 1.f - n}, {1.f, 1.f}); break;
+    case SliderDirection::LeftToRight:
+      fill->SetAnchors({0.f, 0.f}, {n, 1.f});
+      break;
+    case SliderDirection::RightToLeft:
+      fill->SetAnchors({1.f - n, 0.f}, {1.f, 1.f});
+      break;
+    case SliderDirection::BottomToTop:
+      fill->SetAnchors({0.f, 0.f}, {1.f, n});
+      break;
+    case SliderDirection::TopToBottom:
+      fill->SetAnchors({0.f, 1.f - n}, {1.f, 1.f});
+      break;
   }
 }
 

@@ -17,8 +17,8 @@ enum class SliderDirection { LeftToRight, RightToLeft, BottomToTop, TopToBottom 
 class Slider : public Component {
  public:
   SliderDirection direction = SliderDirection::LeftToRight;
-  bool wholeNumbers = false;               // values are rounded to whole numbers
-  CallbackList<float> onValueChanged;      // the new value, after every change
+  bool wholeNumbers = false;           // values are rounded to whole numbers
+  CallbackList<float> onValueChanged;  // the new value, after every change
 
   float MinValue() const { return min_; }  // = 0
   float MaxValue() const { return max_; }  // = 1

@@ -15,7 +15,7 @@ class Graphic;
 
 class StencilMask : public Component {
  public:
-  bool showMaskGraphic = true;   // false: the shape only writes the stencil, it is not seen
+  bool showMaskGraphic = true;  // false: the shape only writes the stencil, it is not seen
 
   // Nesting depth, 1 for an outermost mask: the stencil value inside this mask.
   int StencilReference() const;

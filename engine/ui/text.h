@@ -1,8 +1,7 @@
 #pragma once
 // Text: a string drawn in its object's rectangle.
-#include <string>
-
 #include <glm/glm.hpp>
+#include <string>
 
 #include "engine/ui/graphic.h"
 
@@ -15,8 +14,8 @@ class Text : public Graphic {
     raycastTarget = false;  // labels do not swallow taps meant for what lies below
   }
 
-  std::string text;                            // UTF-8; "\n" starts a new line
-  int fontSize = 14;                           // reference units (scaled like everything else)
+  std::string text;   // UTF-8; "\n" starts a new line
+  int fontSize = 14;  // reference units (scaled like everything else)
   TextAnchor alignment = TextAnchor::UpperLeft;
   bool bold = false;
 

@@ -6,10 +6,9 @@
 // up, the same as Input::PointerPosition(). Canvas-space values (anchored positions,
 // size deltas, font sizes, paddings) are in reference units that the canvas scales to
 // pixels. Only the immediate-mode labels use GUI space (origin top left, y down).
+#include <glm/glm.hpp>
 #include <map>
 #include <string>
-
-#include <glm/glm.hpp>
 
 namespace Engine::Ui {
 
@@ -39,9 +38,15 @@ struct Rect {
 
 // Where text sits in its rectangle, and where a layout group puts its children.
 enum class TextAnchor {
-  UpperLeft, UpperCenter, UpperRight,
-  MiddleLeft, MiddleCenter, MiddleRight,
-  LowerLeft, LowerCenter, LowerRight,
+  UpperLeft,
+  UpperCenter,
+  UpperRight,
+  MiddleLeft,
+  MiddleCenter,
+  MiddleRight,
+  LowerLeft,
+  LowerCenter,
+  LowerRight,
 };
 
 // The anchor as fractions of a rectangle: x 0 left .. 1 right, y 0 bottom .. 1 top.
@@ -60,7 +65,14 @@ struct Padding {
 
 // Stencil comparisons as the UI shaders number them (material property "_StencilComp").
 enum class StencilCompare : int {
-  Never = 1, Less = 2, Equal = 3, LessEqual = 4, Greater = 5, NotEqual = 6, GreaterEqual = 7, Always = 8,
+  Never = 1,
+  Less = 2,
+  Equal = 3,
+  LessEqual = 4,
+  Greater = 5,
+  NotEqual = 6,
+  GreaterEqual = 7,
+  Always = 8,
 };
 inline constexpr const char* kStencilRefProperty = "_Stencil";       // reference value compared
 inline constexpr const char* kStencilCompProperty = "_StencilComp";  // a StencilCompare value

@@ -12,8 +12,10 @@ namespace {
 
 glm::quat FollowFrame(const Transform& target, FollowSpace space) {
   switch (space) {
-    case FollowSpace::World: break;
-    case FollowSpace::TargetLocal: return target.Rotation();
+    case FollowSpace::World:
+      break;
+    case FollowSpace::TargetLocal:
+      return target.Rotation();
     case FollowSpace::TargetYaw: {
       const glm::vec3 forward = target.Forward();
       if (forward.x * forward.x + forward.z * forward.z < 1e-10f) break;  // pointing straight up or down

@@ -2,7 +2,7 @@
 // VirtualCamera: one camera shot. It drives the view while its object is active and the
 // component enabled, if no other live shot has a higher priority (ties: the one activated
 // most recently). Switching shots is done by activating and deactivating their objects;
-// the CameraBrain on the main camera blends between them.
+// the CameraDirector on the main camera blends between them.
 //
 // Each frame, after the updates, every live virtual camera computes its pose and writes it
 // onto its own transform:
@@ -12,7 +12,6 @@
 //   - rotation: looking at the look-at target when there is one, else the object's own.
 // Targets are held weakly: a destroyed target is as good as none.
 #include <cstdint>
-
 #include <glm/glm.hpp>
 
 #include "engine/core/component.h"
@@ -23,18 +22,18 @@ namespace Engine {
 
 // The axes `offset` is measured in.
 enum class FollowSpace {
-  World,       // world axes: the camera keeps its direction whatever the target does
-  TargetLocal, // the target's own axes: the camera turns and tilts with it
-  TargetYaw,   // the target's heading only: a chase camera that stays level
+  World,        // world axes: the camera keeps its direction whatever the target does
+  TargetLocal,  // the target's own axes: the camera turns and tilts with it
+  TargetYaw,    // the target's heading only: a chase camera that stays level
 };
 
 class VirtualCamera : public Component {
  public:
-  int priority = 10;                        // the highest live priority drives the view
-  glm::vec3 offset{0.f};                    // from the follow target to the camera
+  int priority = 10;      // the highest live priority drives the view
+  glm::vec3 offset{0.f};  // from the follow target to the camera
   FollowSpace followSpace = FollowSpace::World;
-  float followDamping = 0.f;                // seconds to close about two thirds of a gap; 0 = rigid
-  float fieldOfView = 60.f;                 // vertical, degrees
+  float followDamping = 0.f;  // seconds to close about two thirds of a gap; 0 = rigid
+  float fieldOfView = 60.f;   // vertical, degrees
 
   // The object followed (nullptr = none); its transform's position is tracked.
   void SetFollow(Transform* target);

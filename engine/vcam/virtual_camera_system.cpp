@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/vcam/camera_brain.h"
+#include "engine/vcam/camera_director.h"
 #include "engine/vcam/virtual_camera.h"
 
 namespace Engine {
@@ -17,13 +17,13 @@ void VirtualCameraSystem::Deactivated(VirtualCamera& camera) {
   std::erase_if(cameras_, [&](const Weak<VirtualCamera>& c) { return !c || c.Is(&camera); });
 }
 
-void VirtualCameraSystem::AddBrain(CameraBrain& brain) {
-  RemoveBrain(brain);
-  brains_.emplace_back(&brain);
+void VirtualCameraSystem::AddDirector(CameraDirector& director) {
+  RemoveDirector(director);
+  directors_.emplace_back(&director);
 }
 
-void VirtualCameraSystem::RemoveBrain(CameraBrain& brain) {
-  std::erase_if(brains_, [&](const Weak<CameraBrain>& b) { return !b || b.Is(&brain); });
+void VirtualCameraSystem::RemoveDirector(CameraDirector& director) {
+  std::erase_if(directors_, [&](const Weak<CameraDirector>& b) { return !b || b.Is(&director); });
 }
 
 std::vector<VirtualCamera*> VirtualCameraSystem::LiveCameras() const {
@@ -44,14 +44,14 @@ VirtualCamera* VirtualCameraSystem::Chosen() const {
 
 void VirtualCameraSystem::AfterFrame() {
   const Time& time = world_.GetTime();
-  // Snapshots: a pose hook may switch shots or add brains.
+  // Snapshots: a pose hook may switch shots or add directors.
   for (VirtualCamera* camera : LiveCameras()) camera->UpdateState(time.DeltaTime());
   VirtualCamera* chosen = Chosen();
-  std::vector<Weak<CameraBrain>> brains = brains_;
-  for (const auto& brain : brains) {
-    if (!brain || !brain->IsActiveAndEnabled()) continue;
-    brain->UpdateBrain(chosen, brain->ignoreTimeScale ? time.UnscaledDeltaTime() : time.DeltaTime());
-    if (hook_ && brain) hook_(*brain.Get(), brain->Output());
+  std::vector<Weak<CameraDirector>> directors = directors_;
+  for (const auto& director : directors) {
+    if (!director || !director->IsActiveAndEnabled()) continue;
+    director->UpdateDirector(chosen, director->ignoreTimeScale ? time.UnscaledDeltaTime() : time.DeltaTime());
+    if (hook_ && director) hook_(*director.Get(), director->Output());
   }
 }
 

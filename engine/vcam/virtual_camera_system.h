@@ -1,7 +1,7 @@
 #pragma once
 // VirtualCameraSystem: the camera share of the frame. In AfterFrame (after every
 // component's after-update moment, so follow targets have moved) it updates every live
-// virtual camera, then every enabled CameraBrain.
+// virtual camera, then every enabled CameraDirector.
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -12,13 +12,13 @@
 
 namespace Engine {
 
-class CameraBrain;
+class CameraDirector;
 class VirtualCamera;
 
 class VirtualCameraSystem : public WorldSystem {
  public:
-  // Told of every pose a brain writes (the renderer sets its camera's field of view here).
-  using PoseHook = std::function<void(CameraBrain& brain, const CameraPose& pose)>;
+  // Told of every pose a director writes (the renderer sets its camera's field of view here).
+  using PoseHook = std::function<void(CameraDirector& director, const CameraPose& pose)>;
 
   explicit VirtualCameraSystem(World& world) : world_(world) {}
 
@@ -33,13 +33,13 @@ class VirtualCameraSystem : public WorldSystem {
   // Bookkeeping called by the components when enabled and disabled.
   uint64_t Activated(VirtualCamera& camera);
   void Deactivated(VirtualCamera& camera);
-  void AddBrain(CameraBrain& brain);
-  void RemoveBrain(CameraBrain& brain);
+  void AddDirector(CameraDirector& director);
+  void RemoveDirector(CameraDirector& director);
 
  private:
   World& world_;
   std::vector<Weak<VirtualCamera>> cameras_;
-  std::vector<Weak<CameraBrain>> brains_;
+  std::vector<Weak<CameraDirector>> directors_;
   uint64_t lastStamp_ = 0;
   PoseHook hook_;
 };

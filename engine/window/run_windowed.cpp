@@ -15,7 +15,10 @@
 namespace Engine {
 
 WindowedLoop::WindowedLoop(World& world, Window& window, GlRenderer& renderer, WindowedRunOptions options)
-    : world_(world), window_(window), renderer_(renderer), options_(std::move(options)),
+    : world_(world),
+      window_(window),
+      renderer_(renderer),
+      options_(std::move(options)),
       done_(options_.screenshots.size(), false) {}
 
 bool WindowedLoop::Tick() {

@@ -1,8 +1,8 @@
 #include "engine/window/window.h"
 
-#include "engine/console/debug_console.h"
-
 #include <cstdio>
+
+#include "engine/console/debug_console.h"
 
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
@@ -141,7 +141,8 @@ void Window::SyncCanvasSize() {
   double scale = emscripten_get_device_pixel_ratio();
   if (!(scale > 0)) scale = 1;
   scale = std::min(scale, kMaxCanvasSide / std::max(cssWidth, cssHeight));
-  const glm::ivec2 wanted{std::max(1, int(std::lround(cssWidth * scale))), std::max(1, int(std::lround(cssHeight * scale)))};
+  const glm::ivec2 wanted{std::max(1, int(std::lround(cssWidth * scale))),
+                          std::max(1, int(std::lround(cssHeight * scale)))};
   if (wanted == canvasSize_) return;
   canvasSize_ = wanted;
   emscripten_set_canvas_element_size(kCanvas, wanted.x, wanted.y);

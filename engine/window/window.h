@@ -10,9 +10,8 @@
 // pixels as its CSS box shows (times the device pixel ratio). The mouse and touches on the
 // canvas are read from the page's events directly, since the GLFW port reports a touch at
 // the last mouse position.
-#include <string>
-
 #include <glm/glm.hpp>
+#include <string>
 
 struct GLFWwindow;
 
@@ -21,13 +20,13 @@ namespace Engine {
 class World;
 
 struct WindowOptions {
-  int width = 540;                      // window size in screen coordinates (portrait phone)
+  int width = 540;  // window size in screen coordinates (portrait phone)
   int height = 960;
   std::string title = "Tessarin Racer";
   bool resizable = true;
-  bool vsync = true;                    // swap interval 1
-  bool visible = true;                  // false: an off-screen window (benchmarks, tools)
-  bool forceEs = false;                 // OpenGL ES 3.0 even where GL 3.3 is offered (checks the web's shaders)
+  bool vsync = true;     // swap interval 1
+  bool visible = true;   // false: an off-screen window (benchmarks, tools)
+  bool forceEs = false;  // OpenGL ES 3.0 even where GL 3.3 is offered (checks the web's shaders)
 };
 
 class Window {

@@ -45,18 +45,18 @@ void EntryPoint::Constructor(Engine::Di::SignalBus& signalBus, PreparationGameSe
     return;
   }
   // Everything captured is a whole-run object: the boot keeps no state on this component.
-  sceneService.LoadScene(kPreparationSceneName, true, [&signalBus, &preparationGameService, &sceneService,
-                                                       &levelsManager, &scenes] {
-    for (int index : StartUpScenes(sceneService, scenes))
-      preparationGameService.Add(std::make_shared<SceneLoadPreparation>(sceneService, index));
-    preparationGameService.Add(
-        std::make_shared<PreparationAction>([&levelsManager] { levelsManager.LoadLevel(levelsManager.LevelNumber()); }));
-    preparationGameService.Add(std::make_shared<PreparationAction>([&sceneService, &signalBus] {
-      sceneService.UnloadScene(kPreparationSceneName, true,
-                               [&signalBus] { signalBus.Fire(Signals::GameInitializedSignal()); });
-    }));
-    preparationGameService.Run();
-  });
+  sceneService.LoadScene(
+      kPreparationSceneName, true, [&signalBus, &preparationGameService, &sceneService, &levelsManager, &scenes] {
+        for (int index : StartUpScenes(sceneService, scenes))
+          preparationGameService.Add(std::make_shared<SceneLoadPreparation>(sceneService, index));
+        preparationGameService.Add(std::make_shared<PreparationAction>(
+            [&levelsManager] { levelsManager.LoadLevel(levelsManager.LevelNumber()); }));
+        preparationGameService.Add(std::make_shared<PreparationAction>([&sceneService, &signalBus] {
+          sceneService.UnloadScene(kPreparationSceneName, true,
+                                   [&signalBus] { signalBus.Fire(Signals::GameInitializedSignal()); });
+        }));
+        preparationGameService.Run();
+      });
 }
 
 }  // namespace TessarinFramework::Game

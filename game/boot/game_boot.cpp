@@ -37,7 +37,8 @@ GameSettingsFiles LoadGameSettings(const std::filesystem::path& contentDir) {
   files.sceneManagement =
       Settings::SceneManagementAsset::LoadFromFile(AssetFile(contentDir, SceneManagementSOInstaller::kDefaultAssetName))
           .settings;
-  files.game = Settings::GameSettingsAsset::LoadFromFile(AssetFile(contentDir, GameSettingsSOInstaller::kDefaultAssetName));
+  files.game =
+      Settings::GameSettingsAsset::LoadFromFile(AssetFile(contentDir, GameSettingsSOInstaller::kDefaultAssetName));
   files.ui = Settings::UISettingsAsset::LoadFromFile(AssetFile(contentDir, UISettingsSOInstaller::kDefaultAssetName));
   return files;
 }

@@ -15,8 +15,7 @@ void AddToStackCamera::OnCreated() {
 }
 
 void AddToStackCamera::OnEnabled() {
-  if (signalBus_)
-    signalBus_->Subscribe<Signals::LevelLoadedSignal>(*this, &AddToStackCamera::LevelLoadedSignalHandler);
+  if (signalBus_) signalBus_->Subscribe<Signals::LevelLoadedSignal>(*this, &AddToStackCamera::LevelLoadedSignalHandler);
 }
 
 void AddToStackCamera::OnDisabled() {

@@ -11,9 +11,8 @@
 //
 // Without a target it does nothing; a target given later is followed from its first frame
 // with the offset captured then. The target is held weakly.
-#include <optional>
-
 #include <glm/glm.hpp>
+#include <optional>
 
 #include "engine/core/component.h"
 #include "engine/core/handle.h"

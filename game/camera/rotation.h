@@ -12,9 +12,9 @@ enum class Space { World = 0, Self = 1 };
 
 class Rotation : public Engine::Component {
  public:
-  float speed = 1.f;                   // = 1 degree per second
-  glm::vec3 axis{0.f, 1.f, 0.f};       // = world up; a zero axis turns nothing
-  Space space = Space::Self;           // = Self
+  float speed = 1.f;              // = 1 degree per second
+  glm::vec3 axis{0.f, 1.f, 0.f};  // = world up; a zero axis turns nothing
+  Space space = Space::Self;      // = Self
 
  protected:
   void OnAfterFrame() override;

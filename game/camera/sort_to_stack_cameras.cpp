@@ -48,8 +48,8 @@ void SortToStackCameras::LevelLoadedSignalHandler() {
     keyed.emplace_back(key ? key->SortingOrder() : INT32_MAX, entry);
   }
   if (unkeyed)
-    GetWorld().GetLog().Warning(kTag, "'" + GetGameObject().Name() +
-                                          "': a stacked camera has no AddToStackCamera (or is gone); it sorts last");
+    GetWorld().GetLog().Warning(
+        kTag, "'" + GetGameObject().Name() + "': a stacked camera has no AddToStackCamera (or is gone); it sorts last");
   std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   stack.clear();
   for (auto& [order, entry] : keyed) stack.push_back(std::move(entry));

@@ -42,7 +42,7 @@ struct AIDecision {
   enum class Move { Keep, Raise, Below };
   AIAction action = AIAction::None;  // the action used (never RandomSpeed)
   Move move = Move::Keep;
-  std::optional<float> bound;        // Raise: upper bound; Below: floor; none: no bound
+  std::optional<float> bound;  // Raise: upper bound; Below: floor; none: no bound
 
   bool operator==(const AIDecision&) const = default;
 };
@@ -55,7 +55,7 @@ class AIControl : public BaseCarControl {
   using InjectBase = BaseCarControl;
 
   // Authored.
-  int32_t aiId = 0;                   // id of the car's profile in AISettings
+  int32_t aiId = 0;                       // id of the car's profile in AISettings
   Engine::Ui::Text* debugText = nullptr;  // optional read-out of the decisions
 
   // Injected after the base.

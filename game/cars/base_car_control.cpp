@@ -55,8 +55,7 @@ float LerpAngle(float a, float b, float t) {
 }
 
 void BaseCarControl::Constructor(Engine::Di::SignalBus& signalBus, Settings::Game::GenericSettings& genericSettings,
-                                 Managers::LevelsManager& levelsManager,
-                                 Settings::Game::LevelsSettings& levelsSettings,
+                                 Managers::LevelsManager& levelsManager, Settings::Game::LevelsSettings& levelsSettings,
                                  Settings::Game::CarsSettings& carsSettings, Services::RaceService& raceService) {
   signalBus_ = &signalBus;
   genericSettings_ = &genericSettings;
@@ -123,8 +122,7 @@ void BaseCarControl::Init() {
   SetIsRageFX(false);
   SetIsRageMode(false);
   StopRageRoutine();
-  if (carData_ && speedControl)
-    speedControl->Init(carData_->StartSpeed(), carData_->Speed(), carData_->BrakeSpeed());
+  if (carData_ && speedControl) speedControl->Init(carData_->StartSpeed(), carData_->Speed(), carData_->BrakeSpeed());
   if (levelsSettings_ && levelsManager_) levelData_ = &levelsSettings_->GetLevelData(levelsManager_->LevelNumber());
 }
 

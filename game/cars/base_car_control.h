@@ -16,10 +16,9 @@
 // Derived classes choose the car's record in Init (setting it before calling the base Init)
 // and drive the speed after the base frame step.
 #include <cstdint>
-#include <vector>
-
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/di/signal_bus.h"
@@ -46,14 +45,14 @@ class BaseCarControl : public Engine::Component {
  public:
   // Authored values and references (set by the level builder; the referenced objects are the
   // car's own root and children, so their lifetime is nested in the car's).
-  Engine::GameObject* model = nullptr;            // the visual model, a child of the root
-  int32_t carId = 0;                              // id of the car's record in CarsSettings
-  SpeedControl* speedControl = nullptr;           // on the root
-  DriftControl* driftControl = nullptr;           // on the root
-  PhysicsControl* physicsControl = nullptr;       // on the root
-  bool useRageMode = false;                       // false: never any rage mode or rage effects
-  std::vector<Engine::ParticleSystem*> driftFX;   // play while the car drifts; entries may be null
-  std::vector<Engine::ParticleSystem*> rageFX;    // play while rage mode is on; entries may be null
+  Engine::GameObject* model = nullptr;           // the visual model, a child of the root
+  int32_t carId = 0;                             // id of the car's record in CarsSettings
+  SpeedControl* speedControl = nullptr;          // on the root
+  DriftControl* driftControl = nullptr;          // on the root
+  PhysicsControl* physicsControl = nullptr;      // on the root
+  bool useRageMode = false;                      // false: never any rage mode or rage effects
+  std::vector<Engine::ParticleSystem*> driftFX;  // play while the car drifts; entries may be null
+  std::vector<Engine::ParticleSystem*> rageFX;   // play while rage mode is on; entries may be null
 
   // Injected.
   void Constructor(Engine::Di::SignalBus& signalBus, Settings::Game::GenericSettings& genericSettings,

@@ -4,7 +4,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
-#include "engine/path/path_creator.h"
+#include "engine/path/track_path.h"
 #include "engine/physics/collider.h"
 #include "game/tag_consts.h"
 #include "game/track/arrow_enter.h"
@@ -47,24 +47,24 @@ void SpeedControl::ResetControl() {
 }
 
 void SpeedControl::UpdatePositionAndRotation() {
-  const Engine::PathCreator* path = trackPath.Get();
+  const Engine::TrackPath* path = trackPath.Get();
   if (!path) return;
   glm::vec3 point;
   glm::quat rotation;
-  path->Path().GetPoseAtDistance(moveProgress_, point, rotation, Engine::EndOfPathInstruction::Loop, &pathHint_);
+  path->Path().GetPoseAtDistance(moveProgress_, point, rotation, Engine::PathEndMode::Loop, &pathHint_);
   Engine::Transform& transform = GetGameObject().GetTransform();
   transform.SetPosition(point);
   transform.SetRotation(rotation);
 }
 
 void SpeedControl::OnPathChanged() {
-  const Engine::PathCreator* path = trackPath.Get();
+  const Engine::TrackPath* path = trackPath.Get();
   if (!path) return;
   moveProgress_ = path->GetClosestDistanceAlongPath(GetTransform().Position());
 }
 
 void SpeedControl::OnBeforeFirstUpdate() {
-  if (Engine::PathCreator* path = trackPath.Get(); path && !subscribed_) {
+  if (Engine::TrackPath* path = trackPath.Get(); path && !subscribed_) {
     // Owned by this component: the path drops the handler once the car is gone.
     path->SubscribeChanged([this] { OnPathChanged(); }, this);
     subscribed_ = true;

@@ -10,10 +10,10 @@
 
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
-#include "engine/path/vertex_path.h"
+#include "engine/path/sampled_path.h"
 
 namespace Engine {
-class PathCreator;
+class TrackPath;
 }
 namespace TessarinFramework::Game::Track {
 class ArrowEnter;
@@ -24,7 +24,7 @@ namespace TessarinFramework::Game {
 class SpeedControl : public Engine::Component {
  public:
   // Authored: the path this car drives along (required; lives in the car's scene).
-  Engine::Weak<Engine::PathCreator> trackPath;
+  Engine::Weak<Engine::TrackPath> trackPath;
 
   // Current speed in path distance units per second; never negative. Starts at 0.
   float Speed() const { return speed_; }
@@ -60,7 +60,7 @@ class SpeedControl : public Engine::Component {
  private:
   float speed_ = 0.f;
   float moveProgress_ = 0.f;
-  Engine::VertexPath::Hint pathHint_;  // where the last placement landed on the path
+  Engine::SampledPath::Hint pathHint_;  // where the last placement landed on the path
   float startSpeed_ = 0.f;
   float accelerationSpeed_ = 0.f;
   float breakSpeed_ = 0.f;

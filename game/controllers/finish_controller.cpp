@@ -67,9 +67,7 @@ Engine::Routine FinishController::ShowingContinue() {
   view_->VisibleTapToContinue(true);
 }
 
-bool FinishController::AcceptsTap() const {
-  return view_ && canContinue && view_->GetGameObject().IsActiveSelf();
-}
+bool FinishController::AcceptsTap() const { return view_ && canContinue && view_->GetGameObject().IsActiveSelf(); }
 
 void FinishController::OnFrame() {
   if (!AcceptsTap() || !GetWorld().GetInput().PointerWentDown()) return;

@@ -67,7 +67,7 @@ class HUDController : public Engine::Component {
   Managers::LevelsManager* levelsManager_ = nullptr;
   Settings::Game::LevelsSettings* levelsSettings_ = nullptr;
   Services::ABTestService* abTestService_ = nullptr;
-  Settings::Game::LevelData levelData_;     // the current level's data, copied at each level load
+  Settings::Game::LevelData levelData_;        // the current level's data, copied at each level load
   Engine::Weak<PlayerControl> playerControl_;  // the player's car; absent in a level without a race
   bool TODO_forceHide = false;
 };

@@ -47,9 +47,7 @@ Engine::Routine ShowCarController::ShowingContinue() {
   view_->VisibleTapToContinue(true);
 }
 
-bool ShowCarController::AcceptsTap() const {
-  return view_ && canContinue && view_->GetGameObject().IsActiveSelf();
-}
+bool ShowCarController::AcceptsTap() const { return view_ && canContinue && view_->GetGameObject().IsActiveSelf(); }
 
 void ShowCarController::OnFrame() {
   if (!AcceptsTap() || !GetWorld().GetInput().PointerWentDown()) return;

@@ -135,7 +135,8 @@ void DebugConsoleActions::ShowHideHUD() {
 
 void DebugConsoleActions::ShowHideRemoteController() {
   auto remotes = FindAllObjects<UI::RemoteControl>(GetWorld());
-  Engine::Transform* child = remotes.empty() ? nullptr : remotes.front()->GetTransform().Find(UI::RemoteControl::kRemoteControlChild);
+  Engine::Transform* child =
+      remotes.empty() ? nullptr : remotes.front()->GetTransform().Find(UI::RemoteControl::kRemoteControlChild);
   if (child) {
     isVisiblRemoteController = !isVisiblRemoteController;
     child->GetGameObject().SetActive(isVisiblRemoteController);
@@ -148,8 +149,7 @@ void DebugConsoleActions::SetAllCarParams() {
   PlayerControl* player = world.FindFirstActive<PlayerControl>();
   if (player) {
     // A copy: the record in the car settings is shared by every car of that id.
-    Settings::Game::CarData data =
-        player->GetCarData() ? player->GetCarData()->Clone() : Settings::Game::CarData{};
+    Settings::Game::CarData data = player->GetCarData() ? player->GetCarData()->Clone() : Settings::Game::CarData{};
     world.GetLog().Info(kTag, Settings::WriteRecord(data).dump());
     Engine::Console::DebugConsole& console = world.System<Engine::Console::DebugConsole>();
     data.startSpeed = DebugConsoleVariables::CarStartSpeed.Get(console);

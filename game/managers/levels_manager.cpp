@@ -39,8 +39,8 @@ void LevelsManager::Constructor(Engine::Di::SignalBus& signalBus, Settings::Game
   // Levels count from 1; a damaged or hand-edited value must not leave the game unable to
   // resolve a scene, so it starts from the first level instead.
   if (stored < 1) {
-    GetWorld().GetLog().Warning(kTag, "stored \"" + std::string(kCurrentLevelKey) + "\" is " +
-                                          std::to_string(stored) + ", below 1; starting from level 1");
+    GetWorld().GetLog().Warning(kTag, "stored \"" + std::string(kCurrentLevelKey) + "\" is " + std::to_string(stored) +
+                                          ", below 1; starting from level 1");
     levelNumber_ = 1;
   } else {
     levelNumber_ = stored;
@@ -49,8 +49,9 @@ void LevelsManager::Constructor(Engine::Di::SignalBus& signalBus, Settings::Game
 
 void LevelsManager::LoadLevel(int32_t levelNumber) {
   if (levelNumber < 1) {
-    GetWorld().GetLog().Warning(kTag, "level " + std::to_string(levelNumber) + " asked for; levels count from 1, "
-                                                                                "loading level 1");
+    GetWorld().GetLog().Warning(kTag, "level " + std::to_string(levelNumber) +
+                                          " asked for; levels count from 1, "
+                                          "loading level 1");
     levelNumber = 1;
   }
   levelNumber_ = levelNumber;

@@ -4,11 +4,10 @@
 // A path ending in ".json" is a scene data file below the content folder (the level
 // scenes); any other path names a scene built by code, by the scene name it ends in.
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace TessarinFramework::Game::Scenes {
 
@@ -21,8 +20,14 @@ struct BuildListFile {
   static BuildListFile FromJson(const nlohmann::json& json, std::string_view file);
 
   // Hands each field to v(name, field), in declaration order.
-  template <class V> void VisitFields(V&& v) { v("scenes", scenes); }
-  template <class V> void VisitFields(V&& v) const { v("scenes", scenes); }
+  template <class V>
+  void VisitFields(V&& v) {
+    v("scenes", scenes);
+  }
+  template <class V>
+  void VisitFields(V&& v) const {
+    v("scenes", scenes);
+  }
 };
 
 // True for a build path that names a scene data file.

@@ -1,9 +1,8 @@
 #include "game/scenes/demo_scenes.h"
 
+#include <glm/glm.hpp>
 #include <memory>
 #include <string>
-
-#include <glm/glm.hpp>
 
 #include "engine/core/game_object.h"
 #include "engine/core/handle.h"

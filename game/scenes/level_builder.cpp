@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <glm/gtc/quaternion.hpp>
 #include <memory>
 #include <vector>
-
-#include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
@@ -14,8 +13,8 @@
 #include "engine/di/context.h"
 #include "engine/particles/particle_system.h"
 #include "engine/path/lane_path.h"
-#include "engine/path/path_creator.h"
-#include "engine/path/vertex_path.h"
+#include "engine/path/sampled_path.h"
+#include "engine/path/track_path.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
@@ -69,11 +68,11 @@ const glm::vec3 kUp{0.f, 1.f, 0.f};
 
 std::string Num(float value) { return FormatNumber(value); }
 
-Engine::BezierPath CentreCurve(const LevelFile& level) {
+Engine::TrackCurve CentreCurve(const LevelFile& level) {
   std::vector<glm::vec3> points;
   points.reserve(level.track.anchors.size());
   for (const auto& anchor : level.track.anchors) points.push_back(LevelPoint(anchor));
-  return Engine::BezierPath(points, /*closed=*/true);
+  return Engine::TrackCurve(points, /*closed=*/true);
 }
 
 // Heading of a direction seen from above: 0 along +Z, growing to the right (+X).
@@ -101,7 +100,7 @@ struct TurnBox {
   glm::vec3 size{1.f};
 };
 
-TurnBox MakeTurnBox(const Engine::VertexPath& centre, const LevelTurn& turn, float roadWidth) {
+TurnBox MakeTurnBox(const Engine::SampledPath& centre, const LevelTurn& turn, float roadWidth) {
   const glm::vec3 start = centre.GetPointAtDistance(turn.from);
   const glm::vec3 end = centre.GetPointAtDistance(turn.to);
   glm::vec3 along = end - start;
@@ -145,7 +144,7 @@ void AppendQuad(Engine::Mesh& mesh, const glm::vec3& a, const glm::vec3& b, cons
 }
 
 // Red and white strips along both edges of the road between two distances.
-Engine::MeshPtr MakeKerbs(const Engine::VertexPath& centre, float from, float to, float roadWidth, float kerbWidth) {
+Engine::MeshPtr MakeKerbs(const Engine::SampledPath& centre, float from, float to, float roadWidth, float kerbWidth) {
   auto mesh = std::make_shared<Engine::Mesh>("Kerbs");
   constexpr float kStripe = 2.f;
   const glm::vec4 red{0.85f, 0.1f, 0.1f, 1.f};
@@ -214,7 +213,7 @@ void AddRenderer(Engine::GameObject& object, Engine::MeshPtr mesh, Engine::Mater
 
 // A trigger volume across the road at a distance, facing along it.
 Engine::GameObject& MakeLineVolume(Engine::Scene& scene, const char* name, const char* tag,
-                                   const Engine::VertexPath& centre, float distance, float roadWidth,
+                                   const Engine::SampledPath& centre, float distance, float roadWidth,
                                    Engine::GameObject* parent = nullptr) {
   Engine::GameObject& object = scene.CreateObject(name, parent);
   object.SetTag(tag);
@@ -270,13 +269,13 @@ std::vector<Engine::ParticleSystem*> MakeEffects(Engine::Scene& scene, Engine::G
   return systems;
 }
 
-Engine::PathCreator& MakePath(Engine::Scene& scene, std::string name, Engine::BezierPath curve) {
-  auto& path = scene.CreateObject(std::move(name)).AddComponent<Engine::PathCreator>(std::move(curve));
+Engine::TrackPath& MakePath(Engine::Scene& scene, std::string name, Engine::TrackCurve curve) {
+  auto& path = scene.CreateObject(std::move(name)).AddComponent<Engine::TrackPath>(std::move(curve));
   path.SetSpacing(kTrackPathSpacing);
   return path;
 }
 
-void MakeCar(Engine::Scene& scene, const LevelCar& entry, Engine::PathCreator& lane, const Materials& materials) {
+void MakeCar(Engine::Scene& scene, const LevelCar& entry, Engine::TrackPath& lane, const Materials& materials) {
   Engine::GameObject& car = scene.CreateObject(entry.name);
   car.SetTag(TagConsts::CAR);
   // Placed on its lane at once, so the body never starts at the origin inside another volume.
@@ -335,21 +334,22 @@ Engine::MeshPtr SceneryMesh(const LevelScenery& piece) {
 
 }  // namespace
 
-Engine::VertexPath LevelCentreLine(const LevelFile& level) {
-  return Engine::VertexPath(CentreCurve(level), glm::mat4(1.f), kTrackPathSpacing);
+Engine::SampledPath LevelCentreLine(const LevelFile& level) {
+  return Engine::SampledPath(CentreCurve(level), glm::mat4(1.f), kTrackPathSpacing);
 }
 
 void CheckLevelTrack(const LevelFile& level) {
-  const Engine::VertexPath centre = LevelCentreLine(level);
+  const Engine::SampledPath centre = LevelCentreLine(level);
   const float length = centre.Length();
   const std::string lap = " (one lap is " + Num(length) + ")";
   if (level.startLine.distance >= length)
-    level.Fail("startLine.distance", "expected a distance within the lap" + lap + ", got " +
-                                         Num(level.startLine.distance));
+    level.Fail("startLine.distance",
+               "expected a distance within the lap" + lap + ", got " + Num(level.startLine.distance));
   for (size_t i = 0; i < level.turns.size(); ++i) {
     const LevelTurn& turn = level.turns[i];
     const std::string place = "turns[" + std::to_string(i) + "] (" + turn.name + ")";
-    if (turn.to > length) level.Fail(place + ".to", "expected a distance within the lap" + lap + ", got " + Num(turn.to));
+    if (turn.to > length)
+      level.Fail(place + ".to", "expected a distance within the lap" + lap + ", got " + Num(turn.to));
     const float s = level.startLine.distance;
     auto near = [&](float at) { return at >= turn.from - kStartLineClearance && at <= turn.to + kStartLineClearance; };
     if (near(s) || near(s + length) || near(s - length))
@@ -424,9 +424,9 @@ void BuildLevelScene(Engine::Scene& scene, const LevelFile& level) {
   context.AddInstaller(contextObject.AddComponent<LevelInstaller>());
 
   const Materials materials;
-  const Engine::BezierPath curve = CentreCurve(level);
-  Engine::PathCreator& track = MakePath(scene, "Track", curve);
-  const Engine::VertexPath& centre = track.Path();
+  const Engine::TrackCurve curve = CentreCurve(level);
+  Engine::TrackPath& track = MakePath(scene, "Track", curve);
+  const Engine::SampledPath& centre = track.Path();
   const float width = level.track.width;
   {
     std::vector<glm::vec3> points;
@@ -490,7 +490,7 @@ void BuildLevelScene(Engine::Scene& scene, const LevelFile& level) {
   }
 
   // Cars on the same sideways offset share one lane path (named after the first of them).
-  std::vector<std::pair<float, Engine::PathCreator*>> lanes{{0.f, &track}};
+  std::vector<std::pair<float, Engine::TrackPath*>> lanes{{0.f, &track}};
   for (const LevelCar& entry : level.cars) {
     auto it = std::find_if(lanes.begin(), lanes.end(), [&](const auto& lane) { return lane.first == entry.lane; });
     if (it == lanes.end()) {

@@ -4,12 +4,12 @@
 //
 // Objects made (names as found by the game and the tools):
 //   "LevelContext"        Context + LevelInstaller (RaceService, PlayerControl bound)
-//   "Track"               PathCreator of the centre line, MeshRenderer of the road
+//   "Track"               TrackPath of the centre line, MeshRenderer of the road
 //   "Ground"              MeshRenderer of the grass; the physics world gets a ground plane
 //   "StartLine"           trigger volume tagged "StartLine", with its chequered stripe
 //   "<turn name>"         trigger volume tagged "Drift" with a Turn; kerbs in "<turn name>Kerbs"
 //   "<zone name>"         parent of "ArrowEnter" / "ArrowExit" (tagged volumes) and "Arrow"
-//   "<car name>Path"      PathCreator of the car's lane (shared by the cars of one offset; the
+//   "<car name>Path"      TrackPath of the car's lane (shared by the cars of one offset; the
 //                         centre line for lane 0)
 //   "<car name>"          Rigidbody, BoxCollider, SpeedControl, DriftControl, PhysicsControl and
 //                         PlayerControl or AIControl; child "Base" (the model), effect children
@@ -24,7 +24,7 @@
 
 namespace Engine {
 class Scene;
-class VertexPath;
+class SampledPath;
 }  // namespace Engine
 
 namespace TessarinFramework::Game::Scenes {
@@ -33,7 +33,7 @@ namespace TessarinFramework::Game::Scenes {
 inline constexpr float kTrackPathSpacing = 0.2f;
 
 // The closed centre line of a level, sampled as the cars' paths are.
-Engine::VertexPath LevelCentreLine(const LevelFile& level);
+Engine::SampledPath LevelCentreLine(const LevelFile& level);
 
 // The checks that need the track's geometry: every distance within one lap, the start line
 // outside every turn, and each turn's stretch bending less than 80 degrees away from the

@@ -4,12 +4,11 @@
 // content/levels/README.md). The preview shots and the fog are keys of the level file itself
 // ("previewShots", "fog", "fogEndDistance", "fogColor").
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 namespace TessarinFramework::Game::Scenes {
 
@@ -25,20 +24,27 @@ constexpr std::span<const std::string_view> EnumNames(LevelBlendStyle) { return 
 
 // One virtual camera that follows a car and looks at a point of it.
 struct LevelVirtualCamera {
-  std::string name;                          // the object's name; the debug console switches by it
-  std::string follow;                        // = the player's car; name of the car followed
+  std::string name;                             // the object's name; the debug console switches by it
+  std::string follow;                           // = the player's car; name of the car followed
   std::vector<float> offset{0.f, 4.5f, -10.f};  // = (0, 4.5, -10); [x, y, z] from the car, in followSpace
   LevelFollowSpace followSpace = LevelFollowSpace::TargetYaw;  // = TargetYaw: behind the car, level
-  std::vector<float> lookAt{0.f, 1.f, 6.f};  // = (0, 1, 6); [x, y, z] in the car's frame, looked at
-  float followDamping = 0.f;                 // = 0 (rigid); seconds to close two thirds of a gap
-  float fieldOfView = 60.f;                  // = 60 degrees, vertical
-  int32_t priority = 10;                     // = 10; the highest live one drives the view
+  std::vector<float> lookAt{0.f, 1.f, 6.f};                    // = (0, 1, 6); [x, y, z] in the car's frame, looked at
+  float followDamping = 0.f;                                   // = 0 (rigid); seconds to close two thirds of a gap
+  float fieldOfView = 60.f;                                    // = 60 degrees, vertical
+  int32_t priority = 10;                                       // = 10; the highest live one drives the view
 
-  template <class V> void VisitFields(V&& v) { VisitFieldsOf(*this, v); }
-  template <class V> void VisitFields(V&& v) const { VisitFieldsOf(*this, v); }
+  template <class V>
+  void VisitFields(V&& v) {
+    VisitFieldsOf(*this, v);
+  }
+  template <class V>
+  void VisitFields(V&& v) const {
+    VisitFieldsOf(*this, v);
+  }
 
  private:
-  template <class Self, class V> static void VisitFieldsOf(Self& self, V& v) {
+  template <class Self, class V>
+  static void VisitFieldsOf(Self& self, V& v) {
     v("name", self.name);
     v("follow", self.follow);
     v("offset", self.offset);
@@ -57,17 +63,24 @@ std::vector<LevelVirtualCamera> DefaultLevelVirtualCameras();
 // The main camera, the race camera and the virtual cameras of a level.
 struct LevelCameras {
   LevelBlendStyle blendStyle = LevelBlendStyle::EaseInOut;  // = EaseInOut
-  float blendTime = 1.f;                     // = 1 s from one shot to the next
-  float nearClip = 0.3f;                     // = 0.3
-  float farClip = 1000.f;                    // = 1000
-  std::string raceCamera = "Follow VCam";    // = "Follow VCam"; the RaceService's race camera ("": none)
+  float blendTime = 1.f;                                    // = 1 s from one shot to the next
+  float nearClip = 0.3f;                                    // = 0.3
+  float farClip = 1000.f;                                   // = 1000
+  std::string raceCamera = "Follow VCam";                   // = "Follow VCam"; the RaceService's race camera ("": none)
   std::vector<LevelVirtualCamera> virtualCameras = DefaultLevelVirtualCameras();
 
-  template <class V> void VisitFields(V&& v) { VisitFieldsOf(*this, v); }
-  template <class V> void VisitFields(V&& v) const { VisitFieldsOf(*this, v); }
+  template <class V>
+  void VisitFields(V&& v) {
+    VisitFieldsOf(*this, v);
+  }
+  template <class V>
+  void VisitFields(V&& v) const {
+    VisitFieldsOf(*this, v);
+  }
 
  private:
-  template <class Self, class V> static void VisitFieldsOf(Self& self, V& v) {
+  template <class Self, class V>
+  static void VisitFieldsOf(Self& self, V& v) {
     v("blendStyle", self.blendStyle);
     v("blendTime", self.blendTime);
     v("nearClip", self.nearClip);
@@ -81,17 +94,26 @@ struct LevelCameras {
 // start line (where the finished car rolls out, in view of the race camera) when the player
 // finishes.
 struct LevelFinishEffect {
-  std::vector<glm::vec4> colors{{1.f, 0.8f, 0.1f, 1.f}, {1.f, 1.f, 1.f, 1.f},
-                                {0.9f, 0.15f, 0.2f, 1.f}, {0.2f, 0.5f, 1.f, 1.f}};  // = gold, white, red, blue
-  int32_t burst = 40;     // = 40 pieces of each colour at each edge
-  float height = 0.5f;    // = 0.5 above the road
-  float distance = 20.f;  // = 20; along the track past the start line, 0 or more
+  std::vector<glm::vec4> colors{{1.f, 0.8f, 0.1f, 1.f},
+                                {1.f, 1.f, 1.f, 1.f},
+                                {0.9f, 0.15f, 0.2f, 1.f},
+                                {0.2f, 0.5f, 1.f, 1.f}};  // = gold, white, red, blue
+  int32_t burst = 40;                                     // = 40 pieces of each colour at each edge
+  float height = 0.5f;                                    // = 0.5 above the road
+  float distance = 20.f;                                  // = 20; along the track past the start line, 0 or more
 
-  template <class V> void VisitFields(V&& v) { VisitFieldsOf(*this, v); }
-  template <class V> void VisitFields(V&& v) const { VisitFieldsOf(*this, v); }
+  template <class V>
+  void VisitFields(V&& v) {
+    VisitFieldsOf(*this, v);
+  }
+  template <class V>
+  void VisitFields(V&& v) const {
+    VisitFieldsOf(*this, v);
+  }
 
  private:
-  template <class Self, class V> static void VisitFieldsOf(Self& self, V& v) {
+  template <class Self, class V>
+  static void VisitFieldsOf(Self& self, V& v) {
     v("colors", self.colors);
     v("burst", self.burst);
     v("height", self.height);

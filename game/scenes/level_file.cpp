@@ -26,8 +26,7 @@ std::string Ids(const std::vector<int32_t>& ids) {
   return out;
 }
 
-void CheckPoint(const LevelFile& level, const std::string& place, const std::vector<float>& values,
-                bool allowFlat) {
+void CheckPoint(const LevelFile& level, const std::string& place, const std::vector<float>& values, bool allowFlat) {
   if (values.size() == 3 || (allowFlat && values.size() == 2)) return;
   level.Fail(place, std::string("expected ") + (allowFlat ? "[x, z] or [x, y, z]" : "[x, y, z]") + ", got a list of " +
                         std::to_string(values.size()) + " numbers");
@@ -125,8 +124,8 @@ LevelFile LevelFile::FromJson(const nlohmann::json& json, std::string_view file)
       level.Fail(place + ".aiId", "a computer car needs the id of its driving profile in AISettings");
     if (!(car.mass > 0.f)) level.Fail(place + ".mass", "expected a mass above 0, got " + Num(car.mass));
     if (std::abs(car.lane) > level.track.width * 0.5f)
-      level.Fail(place + ".lane", "expected an offset within the road's half width " +
-                                      Num(level.track.width * 0.5f) + ", got " + Num(car.lane));
+      level.Fail(place + ".lane", "expected an offset within the road's half width " + Num(level.track.width * 0.5f) +
+                                      ", got " + Num(car.lane));
     for (size_t e = 0; e < car.driftFX.size(); ++e)
       CheckPoint(level, place + ".driftFX[" + std::to_string(e) + "].offset", car.driftFX[e].offset, false);
     for (size_t e = 0; e < car.rageFX.size(); ++e)
@@ -168,11 +167,11 @@ void CheckLevelAgainstSettings(const LevelFile& level, const Settings::Game::Car
   for (size_t i = 0; i < level.cars.size(); ++i) {
     const LevelCar& car = level.cars[i];
     if (!cars.GetCarData(car.carId))
-      level.Fail(CarPlace(level, i) + ".carId", std::to_string(car.carId) +
-                                                    " matches no record in CarsSettings (its ids: " + Ids(carIds) + ")");
+      level.Fail(CarPlace(level, i) + ".carId",
+                 std::to_string(car.carId) + " matches no record in CarsSettings (its ids: " + Ids(carIds) + ")");
     if (car.driver == LevelDriver::Computer && car.aiId && !ai.GetAIData(*car.aiId))
-      level.Fail(CarPlace(level, i) + ".aiId", std::to_string(*car.aiId) +
-                                                   " matches no profile in AISettings (its ids: " + Ids(aiIds) + ")");
+      level.Fail(CarPlace(level, i) + ".aiId",
+                 std::to_string(*car.aiId) + " matches no profile in AISettings (its ids: " + Ids(aiIds) + ")");
   }
 }
 

@@ -8,14 +8,13 @@
 //   3. Checks against the settings (car and driving-profile ids)
 #include <cstdint>
 #include <filesystem>
+#include <glm/glm.hpp>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <glm/glm.hpp>
-#include <nlohmann/json.hpp>
 
 #include "game/scenes/level_camera_file.h"
 
@@ -30,16 +29,23 @@ namespace TessarinFramework::Game::Scenes {
 
 // The closed track: its centre line through anchor points, and its width.
 struct LevelTrack {
-  std::vector<std::vector<float>> anchors;  // = none; [x, z] or [x, y, z], at least 3, in driving order
-  float width = 12.f;                       // = 12; full width of the road
+  std::vector<std::vector<float>> anchors;    // = none; [x, z] or [x, y, z], at least 3, in driving order
+  float width = 12.f;                         // = 12; full width of the road
   glm::vec4 color{0.32f, 0.33f, 0.36f, 1.f};  // = asphalt grey
-  float kerbWidth = 1.2f;                   // = 1.2; red and white strips along both edges of every turn
+  float kerbWidth = 1.2f;                     // = 1.2; red and white strips along both edges of every turn
 
-  template <class V> void VisitFields(V&& v) { VisitFieldsOf(*this, v); }
-  template <class V> void VisitFields(V&& v) const { VisitFieldsOf(*this, v); }
+  template <class V>
+  void VisitFields(V&& v) {
+    VisitFieldsOf(*this, v);
+  }
+  template <class V>
+  void VisitFields(V&& v) const {
+    VisitFieldsOf(*this, v);
+  }
 
  private:
-  template <class Self, class V> static void VisitFieldsOf(Self& self, V& v) {
+  template <class Self, class V>
+  static void VisitFieldsOf(Self& self, V& v) {
     v("anchors", self.anchors);
     v("width", self.width);
     v("color", self.color);
@@ -51,8 +57,14 @@ struct LevelTrack {
 struct LevelStartLine {
   float distance = 5.f;  // = 5; along the track from its first anchor (cars start at 0, behind it)
 
-  template <class V> void VisitFields(V&& v) { v("distance", distance); }
-  template <class V> void VisitFields(V&& v) const { v("distance", distance); }
+  template <class V>
+  void VisitFields(V&& v) {
+    v("distance", distance);
+  }
+  template <class V>
+  void VisitFields(V&& v) const {
+    v("distance", distance);
+  }
 };
 
 // One turn: a stretch of the track, by distance along it, with its drift.
@@ -64,11 +76,18 @@ struct LevelTurn {
   bool isIgnorePassageSpeed = false;  // = false; true: the turn never fails a car
   float tiltSpeed = 10.f;             // = 10
 
-  template <class V> void VisitFields(V&& v) { VisitFieldsOf(*this, v); }
-  template <class V> void VisitFields(V&& v) const { VisitFieldsOf(*this, v); }
+  template <class V>
+  void VisitFields(V&& v) {
+    VisitFieldsOf(*this, v);
+  }
+  template <class V>
+  void VisitFields(V&& v) const {
+    VisitFieldsOf(*this, v);
+  }
 
  private:
-  template <class Self, class V> static void VisitFieldsOf(Self& self, V& v) {
+  template <class Self, class V>
+  static void VisitFieldsOf(Self& self, V& v) {
     v("name", self.name);
     v("from", self.from);
     v("to", self.to);
@@ -85,11 +104,18 @@ struct LevelArrowZone {
   float to = 0.f;                  // distance of the "ArrowExit" volume, above from
   float nonOverspeedSpeed = 20.f;  // = 20; below it the arrow shows its safe colour
 
-  template <class V> void VisitFields(V&& v) { VisitFieldsOf(*this, v); }
-  template <class V> void VisitFields(V&& v) const { VisitFieldsOf(*this, v); }
+  template <class V>
+  void VisitFields(V&& v) {
+    VisitFieldsOf(*this, v);
+  }
+  template <class V>
+  void VisitFields(V&& v) const {
+    VisitFieldsOf(*this, v);
+  }
 
  private:
-  template <class Self, class V> static void VisitFieldsOf(Self& self, V& v) {
+  template <class Self, class V>
+  static void VisitFieldsOf(Self& self, V& v) {
     v("name", self.name);
     v("from", self.from);
     v("to", self.to);
@@ -102,11 +128,18 @@ struct LevelCarEffect {
   std::vector<float> offset{0.f, 0.f, 0.f};  // = (0, 0, 0); [x, y, z] in the car's frame
   glm::vec4 color{1.f, 1.f, 1.f, 0.8f};      // = white smoke
 
-  template <class V> void VisitFields(V&& v) { VisitFieldsOf(*this, v); }
-  template <class V> void VisitFields(V&& v) const { VisitFieldsOf(*this, v); }
+  template <class V>
+  void VisitFields(V&& v) {
+    VisitFieldsOf(*this, v);
+  }
+  template <class V>
+  void VisitFields(V&& v) const {
+    VisitFieldsOf(*this, v);
+  }
 
  private:
-  template <class Self, class V> static void VisitFieldsOf(Self& self, V& v) {
+  template <class Self, class V>
+  static void VisitFieldsOf(Self& self, V& v) {
     v("offset", self.offset);
     v("color", self.color);
   }
@@ -119,22 +152,29 @@ constexpr std::span<const std::string_view> EnumNames(LevelDriver) { return kLev
 
 // One car: its driver, records, lane and looks.
 struct LevelCar {
-  std::string name;                          // the car's object ("PlayerCar", "EnemyCar1", ...)
+  std::string name;                            // the car's object ("PlayerCar", "EnemyCar1", ...)
   LevelDriver driver = LevelDriver::Computer;  // = Computer
-  int32_t carId = 0;                         // its record in CarsSettings
-  std::optional<int32_t> aiId;               // its profile in AISettings (computer cars only)
-  float lane = 0.f;                          // sideways offset from the centre line (+: right)
-  bool useRageMode = false;                  // = false
-  glm::vec4 color{0.9f, 0.15f, 0.1f, 1.f};   // = red body
-  float mass = 10.f;                         // = 10; of the rigid body, decides how far a failing car flies
-  std::vector<LevelCarEffect> driftFX;       // = none; smoke while drifting
-  std::vector<LevelCarEffect> rageFX;        // = none; glow while in rage mode
+  int32_t carId = 0;                           // its record in CarsSettings
+  std::optional<int32_t> aiId;                 // its profile in AISettings (computer cars only)
+  float lane = 0.f;                            // sideways offset from the centre line (+: right)
+  bool useRageMode = false;                    // = false
+  glm::vec4 color{0.9f, 0.15f, 0.1f, 1.f};     // = red body
+  float mass = 10.f;                           // = 10; of the rigid body, decides how far a failing car flies
+  std::vector<LevelCarEffect> driftFX;         // = none; smoke while drifting
+  std::vector<LevelCarEffect> rageFX;          // = none; glow while in rage mode
 
-  template <class V> void VisitFields(V&& v) { VisitFieldsOf(*this, v); }
-  template <class V> void VisitFields(V&& v) const { VisitFieldsOf(*this, v); }
+  template <class V>
+  void VisitFields(V&& v) {
+    VisitFieldsOf(*this, v);
+  }
+  template <class V>
+  void VisitFields(V&& v) const {
+    VisitFieldsOf(*this, v);
+  }
 
  private:
-  template <class Self, class V> static void VisitFieldsOf(Self& self, V& v) {
+  template <class Self, class V>
+  static void VisitFieldsOf(Self& self, V& v) {
     v("name", self.name);
     v("driver", self.driver);
     v("carId", self.carId);
@@ -155,19 +195,26 @@ constexpr std::span<const std::string_view> EnumNames(LevelSceneryKind) { return
 
 // One piece of scenery, drawn only (no collider).
 struct LevelScenery {
-  std::string name;                                  // = "<Kind><n>"
-  LevelSceneryKind kind = LevelSceneryKind::Tree;    // = Tree
-  std::vector<float> position;                       // [x, z] or [x, y, z]
-  float yaw = 0.f;                                   // = 0 degrees about the up axis
-  float scale = 1.f;                                 // = 1
-  glm::vec4 color{0.6f, 0.6f, 0.6f, 1.f};            // = grey (trees keep their own colours)
-  std::string tag;                                   // = none; the object's tag
+  std::string name;                                // = "<Kind><n>"
+  LevelSceneryKind kind = LevelSceneryKind::Tree;  // = Tree
+  std::vector<float> position;                     // [x, z] or [x, y, z]
+  float yaw = 0.f;                                 // = 0 degrees about the up axis
+  float scale = 1.f;                               // = 1
+  glm::vec4 color{0.6f, 0.6f, 0.6f, 1.f};          // = grey (trees keep their own colours)
+  std::string tag;                                 // = none; the object's tag
 
-  template <class V> void VisitFields(V&& v) { VisitFieldsOf(*this, v); }
-  template <class V> void VisitFields(V&& v) const { VisitFieldsOf(*this, v); }
+  template <class V>
+  void VisitFields(V&& v) {
+    VisitFieldsOf(*this, v);
+  }
+  template <class V>
+  void VisitFields(V&& v) const {
+    VisitFieldsOf(*this, v);
+  }
 
  private:
-  template <class Self, class V> static void VisitFieldsOf(Self& self, V& v) {
+  template <class Self, class V>
+  static void VisitFieldsOf(Self& self, V& v) {
     v("name", self.name);
     v("kind", self.kind);
     v("position", self.position);
@@ -184,11 +231,18 @@ struct LevelPreviewShot {
   std::vector<float> lookAt;    // [x, y, z]
   float waitTime = 2.f;         // = 2 s
 
-  template <class V> void VisitFields(V&& v) { VisitFieldsOf(*this, v); }
-  template <class V> void VisitFields(V&& v) const { VisitFieldsOf(*this, v); }
+  template <class V>
+  void VisitFields(V&& v) {
+    VisitFieldsOf(*this, v);
+  }
+  template <class V>
+  void VisitFields(V&& v) const {
+    VisitFieldsOf(*this, v);
+  }
 
  private:
-  template <class Self, class V> static void VisitFieldsOf(Self& self, V& v) {
+  template <class Self, class V>
+  static void VisitFieldsOf(Self& self, V& v) {
     v("position", self.position);
     v("lookAt", self.lookAt);
     v("waitTime", self.waitTime);
@@ -205,13 +259,13 @@ struct LevelFile {
   std::vector<LevelCar> cars;
   std::vector<LevelScenery> scenery;
   std::vector<LevelPreviewShot> previewShots;
-  bool fog = true;                                  // = true
-  float fogEndDistance = 300.f;                     // = 300
-  glm::vec4 fogColor{0.75f, 0.85f, 0.95f, 1.f};     // = pale blue
-  glm::vec4 groundColor{0.36f, 0.62f, 0.3f, 1.f};   // = grass green
-  LevelCameras cameras;                             // = the main camera and the five race cameras
-  float visibleFogTime = 1.f;                       // = 1 s; the fog's way back after the preview
-  LevelFinishEffect finishFX;                       // = confetti at the start line
+  bool fog = true;                                 // = true
+  float fogEndDistance = 300.f;                    // = 300
+  glm::vec4 fogColor{0.75f, 0.85f, 0.95f, 1.f};    // = pale blue
+  glm::vec4 groundColor{0.36f, 0.62f, 0.3f, 1.f};  // = grass green
+  LevelCameras cameras;                            // = the main camera and the five race cameras
+  float visibleFogTime = 1.f;                      // = 1 s; the fog's way back after the preview
+  LevelFinishEffect finishFX;                      // = confetti at the start line
 
   // The file it was read from (messages name it); not a key of the file.
   std::string source;
@@ -225,11 +279,18 @@ struct LevelFile {
   // Throws the ContentError "<source>: <place>: <what>".
   [[noreturn]] void Fail(const std::string& place, const std::string& what) const;
 
-  template <class V> void VisitFields(V&& v) { VisitFieldsOf(*this, v); }
-  template <class V> void VisitFields(V&& v) const { VisitFieldsOf(*this, v); }
+  template <class V>
+  void VisitFields(V&& v) {
+    VisitFieldsOf(*this, v);
+  }
+  template <class V>
+  void VisitFields(V&& v) const {
+    VisitFieldsOf(*this, v);
+  }
 
  private:
-  template <class Self, class V> static void VisitFieldsOf(Self& self, V& v) {
+  template <class Self, class V>
+  static void VisitFieldsOf(Self& self, V& v) {
     v("track", self.track);
     v("startLine", self.startLine);
     v("turns", self.turns);

@@ -1,17 +1,16 @@
 #include "game/scenes/level_race_rig.h"
 
 #include <cmath>
+#include <glm/gtc/quaternion.hpp>
 #include <set>
 #include <string>
-
-#include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/particles/particle_system.h"
-#include "engine/path/path_creator.h"
+#include "engine/path/track_path.h"
 #include "engine/render/camera.h"
-#include "engine/vcam/camera_brain.h"
+#include "engine/vcam/camera_director.h"
 #include "engine/vcam/virtual_camera.h"
 #include "game/camera/sort_to_stack_cameras.h"
 #include "game/services/race_service.h"
@@ -37,18 +36,24 @@ void CheckPoint3(const LevelFile& level, const std::string& place, const std::ve
 
 Engine::FollowSpace ToFollowSpace(LevelFollowSpace space) {
   switch (space) {
-    case LevelFollowSpace::World: return Engine::FollowSpace::World;
-    case LevelFollowSpace::TargetLocal: return Engine::FollowSpace::TargetLocal;
-    case LevelFollowSpace::TargetYaw: break;
+    case LevelFollowSpace::World:
+      return Engine::FollowSpace::World;
+    case LevelFollowSpace::TargetLocal:
+      return Engine::FollowSpace::TargetLocal;
+    case LevelFollowSpace::TargetYaw:
+      break;
   }
   return Engine::FollowSpace::TargetYaw;
 }
 
 Engine::BlendStyle ToBlendStyle(LevelBlendStyle style) {
   switch (style) {
-    case LevelBlendStyle::Cut: return Engine::BlendStyle::Cut;
-    case LevelBlendStyle::Linear: return Engine::BlendStyle::Linear;
-    case LevelBlendStyle::EaseInOut: break;
+    case LevelBlendStyle::Cut:
+      return Engine::BlendStyle::Cut;
+    case LevelBlendStyle::Linear:
+      return Engine::BlendStyle::Linear;
+    case LevelBlendStyle::EaseInOut:
+      break;
   }
   return Engine::BlendStyle::EaseInOut;
 }
@@ -103,8 +108,8 @@ void CheckLevelRaceRig(const LevelFile& level) {
   if (!(cameras.nearClip > 0.f))
     level.Fail("cameras.nearClip", "expected a distance above 0, got " + FormatNumber(cameras.nearClip));
   if (!(cameras.farClip > cameras.nearClip))
-    level.Fail("cameras.farClip", "expected a distance above nearClip (" + FormatNumber(cameras.nearClip) +
-                                      "), got " + FormatNumber(cameras.farClip));
+    level.Fail("cameras.farClip", "expected a distance above nearClip (" + FormatNumber(cameras.nearClip) + "), got " +
+                                      FormatNumber(cameras.farClip));
   if (!(level.visibleFogTime >= 0.f))
     level.Fail("visibleFogTime", "expected 0 or more seconds, got " + FormatNumber(level.visibleFogTime));
   if (level.finishFX.burst < 0)
@@ -199,14 +204,14 @@ void BuildLevelRaceRig(Engine::Scene& scene, const LevelFile& level, Services::R
   auto& camera = main.AddComponent<Engine::Camera>();
   camera.SetNearClipPlane(cameras.nearClip);
   camera.SetFarClipPlane(cameras.farClip);
-  auto& brain = main.AddComponent<Engine::CameraBrain>();
-  brain.blendStyle = ToBlendStyle(cameras.blendStyle);
-  brain.blendTime = cameras.blendTime;
+  auto& director = main.AddComponent<Engine::CameraDirector>();
+  director.blendStyle = ToBlendStyle(cameras.blendStyle);
+  director.blendTime = cameras.blendTime;
   main.AddComponent<SortToStackCameras>();
 
   // The finish effect, across the road a little past the start line.
   Engine::GameObject& finish = scene.CreateObject(kFinishEffectObject);
-  if (const Engine::PathCreator* path = race.mainPath.Get()) {
+  if (const Engine::TrackPath* path = race.mainPath.Get()) {
     const float distance = level.startLine.distance + level.finishFX.distance;  // the path loops
     const glm::vec3 at = path->GetPointAtDistance(distance);
     glm::vec3 along = path->GetDirectionAtDistance(distance);

@@ -3,7 +3,7 @@
 // shots and the finish effect of a level file, handed to the scene's RaceService.
 //
 // Objects made:
-//   "Main Camera"           tagged "MainCamera": Camera, CameraBrain, SortToStackCameras; it
+//   "Main Camera"           tagged "MainCamera": Camera, CameraDirector, SortToStackCameras; it
 //                           starts at the first shot's pose, so no frame shows the origin
 //   "<camera name>"         VirtualCamera following a car ("Follow VCam", "RTS VCam", ...);
 //                           only the race camera starts active

@@ -1,11 +1,10 @@
 #include "game/scenes/presentation_scenes.h"
 
 #include <cmath>
-#include <string>
-#include <vector>
-
 #include <glm/gtc/constants.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <string>
+#include <vector>
 
 #include "engine/animation/animator.h"
 #include "engine/animation/timeline_player.h"
@@ -102,8 +101,8 @@ void AddSpin(GameObject& object, float seconds, float startYaw) {
 }
 
 // The title, the explanation and the OK button of a presentation screen.
-Ui::Button& MakePresentationCanvas(Scene& scene, GameObject& root, const std::string& caption,
-                                   const std::string& title, const std::string& text, int titleSize = 112) {
+Ui::Button& MakePresentationCanvas(Scene& scene, GameObject& root, const std::string& caption, const std::string& title,
+                                   const std::string& text, int titleSize = 112) {
   MakeCanvas(root, 10);
   glm::vec4 band = Colors::kNight;
   band.w = 0.72f;
@@ -149,19 +148,21 @@ CarParts MakeCarOfParts(Scene& scene, GameObject* parent, const std::string& nam
   car.GetTransform().SetLocalPosition(position);
   parts.root = &car;
   MakePart(scene, &car, "Chassis", {0.f, 0.42f, 0.f}, Engine::MakeBox({1.7f, 0.22f, 3.4f}), {0.2f, 0.2f, 0.24f, 1.f});
-  const glm::vec3 wheelAt[] = {{-0.95f, 0.42f, 1.1f}, {0.95f, 0.42f, 1.1f}, {-0.95f, 0.42f, -1.1f}, {0.95f, 0.42f, -1.1f}};
+  const glm::vec3 wheelAt[] = {
+      {-0.95f, 0.42f, 1.1f}, {0.95f, 0.42f, 1.1f}, {-0.95f, 0.42f, -1.1f}, {0.95f, 0.42f, -1.1f}};
   const char* wheelNames[] = {"WheelFL", "WheelFR", "WheelRL", "WheelRR"};
   for (int i = 0; i < 4; ++i) {
-    GameObject& wheel =
-        MakePart(scene, &car, wheelNames[i], wheelAt[i], Engine::MakeCylinder(0.42f, 0.34f, 20), {0.1f, 0.1f, 0.12f, 1.f});
+    GameObject& wheel = MakePart(scene, &car, wheelNames[i], wheelAt[i], Engine::MakeCylinder(0.42f, 0.34f, 20),
+                                 {0.1f, 0.1f, 0.12f, 1.f});
     wheel.GetTransform().SetLocalEulerAngles({0.f, 0.f, 90.f});
     MakePart(scene, &wheel, "Rim", {0.f, 0.f, 0.f}, Engine::MakeCylinder(0.24f, 0.36f, 16), {0.85f, 0.86f, 0.9f, 1.f});
   }
   MakePart(scene, &car, "Body", {0.f, 0.78f, 0.f}, Engine::MakeBox({1.9f, 0.5f, 3.7f}), kCarRed);
   MakePart(scene, &car, "Cabin", {0.f, 1.25f, -0.25f}, Engine::MakeBox({1.55f, 0.5f, 1.8f}), {0.55f, 0.8f, 0.98f, 1.f});
-  GameObject& spoiler =
-      MakePart(scene, &car, "Spoiler", {0.f, 1.32f, -1.7f}, Engine::MakeBox({2.f, 0.08f, 0.5f}), {0.12f, 0.12f, 0.14f, 1.f});
-  MakePart(scene, &spoiler, "Stand", {0.f, -0.2f, 0.f}, Engine::MakeBox({0.9f, 0.35f, 0.1f}), {0.12f, 0.12f, 0.14f, 1.f});
+  GameObject& spoiler = MakePart(scene, &car, "Spoiler", {0.f, 1.32f, -1.7f}, Engine::MakeBox({2.f, 0.08f, 0.5f}),
+                                 {0.12f, 0.12f, 0.14f, 1.f});
+  MakePart(scene, &spoiler, "Stand", {0.f, -0.2f, 0.f}, Engine::MakeBox({0.9f, 0.35f, 0.1f}),
+           {0.12f, 0.12f, 0.14f, 1.f});
   MakePart(scene, &car, "Stripe", {0.f, 1.035f, 0.9f}, Engine::MakeBox({0.4f, 0.02f, 1.9f}), {1.f, 1.f, 1.f, 1.f});
   return parts;
 }
@@ -227,12 +228,14 @@ void BuildFirstTrackScene(Scene& scene) {
   std::vector<glm::vec3> road = line;
   for (glm::vec3& p : road) p.y = 0.06f;
   MakePart(scene, nullptr, "Kerb", {0.f, 0.f, 0.f},
-           Engine::MakeRibbon(kerb, {.width = 8.6f, .closed = true, .color = {0.95f, 0.95f, 0.95f, 1.f}}), kWhiteMaterial);
+           Engine::MakeRibbon(kerb, {.width = 8.6f, .closed = true, .color = {0.95f, 0.95f, 0.95f, 1.f}}),
+           kWhiteMaterial);
   MakePart(scene, nullptr, "Road", {0.f, 0.f, 0.f},
-           Engine::MakeRibbon(road, {.width = 7.f, .closed = true, .color = {0.25f, 0.26f, 0.3f, 1.f}}), kWhiteMaterial);
+           Engine::MakeRibbon(road, {.width = 7.f, .closed = true, .color = {0.25f, 0.26f, 0.3f, 1.f}}),
+           kWhiteMaterial);
   // The start line across the road at the first point, and the three cars behind it.
-  MakePart(scene, nullptr, "StartLine", line[0] + glm::vec3(0.f, 0.08f, 0.f),
-                               Engine::MakeBox({7.f, 0.02f, 1.2f}), kWhiteMaterial);
+  MakePart(scene, nullptr, "StartLine", line[0] + glm::vec3(0.f, 0.08f, 0.f), Engine::MakeBox({7.f, 0.02f, 1.2f}),
+           kWhiteMaterial);
   const glm::vec4 carColors[] = {kCarRed, {0.15f, 0.45f, 0.95f, 1.f}, {1.f, 0.78f, 0.15f, 1.f}};
   for (int i = 0; i < 3; ++i) {
     const glm::vec3 at = line[118 - i * 3] + glm::vec3((i - 1) * 2.2f, 0.1f, 0.f);
@@ -281,8 +284,8 @@ void BuildCreatorCharacterScene(Scene& scene) {
            Colors::kWhite);
   MakeText(scene, buildCanvas, "Text", {0.5f, 1.f}, {0.f, -320.f}, {1000.f, 90.f}, "The crew is ready!", 50,
            Colors::kSoftWhite, false);
-  Ui::Button& build =
-      MakeButton(scene, buildCanvas, "BuildButton", {0.5f, 0.f}, {0.f, 230.f}, {600.f, 200.f}, "BUILD", Colors::kOrange);
+  Ui::Button& build = MakeButton(scene, buildCanvas, "BuildButton", {0.5f, 0.f}, {0.f, 230.f}, {600.f, 200.f}, "BUILD",
+                                 Colors::kOrange);
 
   // Parts arrive one after another; the workshop car and its screen go at the very end,
   // when the showcase takes over.
@@ -291,7 +294,7 @@ void BuildCreatorCharacterScene(Scene& scene) {
   const float gone = end - 0.05f;
   timeline.timeline.duration = end;
   timeline.timeline.activations = {
-      {"Car", {{0.f, gone}}},        {"BuildCanvas", {{0.f, gone}}}, {"Car/Chassis", {{0.f, end}}},
+      {"Car", {{0.f, gone}}},         {"BuildCanvas", {{0.f, gone}}}, {"Car/Chassis", {{0.f, end}}},
       {"Car/WheelFL", {{0.5f, end}}}, {"Car/WheelFR", {{0.9f, end}}}, {"Car/WheelRL", {{1.3f, end}}},
       {"Car/WheelRR", {{1.7f, end}}}, {"Car/Body", {{2.3f, end}}},    {"Car/Cabin", {{3.1f, end}}},
       {"Car/Spoiler", {{3.7f, end}}}, {"Car/Stripe", {{4.2f, end}}},

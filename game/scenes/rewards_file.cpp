@@ -34,10 +34,8 @@ RewardsFile RewardsFile::BuiltIn() {
     const char* title;
     glm::vec4 color;
   } kRewards[] = {
-      {"Wheel", "TURBO WHEELS", {1.f, 0.78f, 0.2f, 1.f}},
-      {"Bolt", "LIGHTNING DECAL", {0.35f, 0.85f, 1.f, 1.f}},
-      {"Helmet", "PRO HELMET", {1.f, 0.35f, 0.3f, 1.f}},
-      {"Flag", "VICTORY FLAG", {0.95f, 0.95f, 0.95f, 1.f}},
+      {"Wheel", "TURBO WHEELS", {1.f, 0.78f, 0.2f, 1.f}},   {"Bolt", "LIGHTNING DECAL", {0.35f, 0.85f, 1.f, 1.f}},
+      {"Helmet", "PRO HELMET", {1.f, 0.35f, 0.3f, 1.f}},    {"Flag", "VICTORY FLAG", {0.95f, 0.95f, 0.95f, 1.f}},
       {"Trophy", "CHAMPION CUP", {1.f, 0.84f, 0.25f, 1.f}},
   };
   RewardsFile file;

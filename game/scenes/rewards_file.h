@@ -8,24 +8,29 @@
 // when the bar reaches 0.9 (null: nothing is revealed). Sprites are names of the sprite
 // atlas.
 #include <filesystem>
+#include <glm/glm.hpp>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include <glm/glm.hpp>
-#include <nlohmann/json.hpp>
-
 namespace TessarinFramework::Game::Scenes {
 
 // What a reward looks like once revealed: its picture in its colour, with its name.
 struct RewardModelData {
-  std::string title;              // = ""; the reward's name, shown under its picture
-  std::string sprite = "Star";    // = "Star"; the picture
-  glm::vec4 color{1.f};           // = white; the picture's and the name's colour
+  std::string title;            // = ""; the reward's name, shown under its picture
+  std::string sprite = "Star";  // = "Star"; the picture
+  glm::vec4 color{1.f};         // = white; the picture's and the name's colour
 
-  template <class V> void VisitFields(V&& v) { VisitFieldsOf(*this, v); }
-  template <class V> void VisitFields(V&& v) const { VisitFieldsOf(*this, v); }
+  template <class V>
+  void VisitFields(V&& v) {
+    VisitFieldsOf(*this, v);
+  }
+  template <class V>
+  void VisitFields(V&& v) const {
+    VisitFieldsOf(*this, v);
+  }
 
  private:
   template <class Self, class V>
@@ -38,13 +43,19 @@ struct RewardModelData {
 
 // One reward item.
 struct RewardData {
-  int group = 1;                           // = 1; the reward group, from 1
-  std::string backgorund;                  // = ""; sprite shown behind the bar
-  std::string progress;                    // = ""; sprite that fills up over it
-  std::optional<RewardModelData> model;    // = none; revealed at 0.9
+  int group = 1;                         // = 1; the reward group, from 1
+  std::string backgorund;                // = ""; sprite shown behind the bar
+  std::string progress;                  // = ""; sprite that fills up over it
+  std::optional<RewardModelData> model;  // = none; revealed at 0.9
 
-  template <class V> void VisitFields(V&& v) { VisitFieldsOf(*this, v); }
-  template <class V> void VisitFields(V&& v) const { VisitFieldsOf(*this, v); }
+  template <class V>
+  void VisitFields(V&& v) {
+    VisitFieldsOf(*this, v);
+  }
+  template <class V>
+  void VisitFields(V&& v) const {
+    VisitFieldsOf(*this, v);
+  }
 
  private:
   template <class Self, class V>
@@ -69,8 +80,14 @@ struct RewardsFile {
   // The rewards the game ships with when no file is given (tests, tools).
   static RewardsFile BuiltIn();
 
-  template <class V> void VisitFields(V&& v) { v("rewards", rewards); }
-  template <class V> void VisitFields(V&& v) const { v("rewards", rewards); }
+  template <class V>
+  void VisitFields(V&& v) {
+    v("rewards", rewards);
+  }
+  template <class V>
+  void VisitFields(V&& v) const {
+    v("rewards", rewards);
+  }
 };
 
 }  // namespace TessarinFramework::Game::Scenes

@@ -63,8 +63,8 @@ void BuildHud(Scene& scene, Engine::Di::Context& context) {
   MakeCanvas(root, 10);
   Ui::Text* place = nullptr;
   Ui::Text* lap = nullptr;
-  auto& placeGroup = MakeHudPanel(scene, root, "Position", {0.f, 1.f}, {36.f, -60.f}, "Trophy", Colors::kGold,
-                                  "PLACE", place);
+  auto& placeGroup =
+      MakeHudPanel(scene, root, "Position", {0.f, 1.f}, {36.f, -60.f}, "Trophy", Colors::kGold, "PLACE", place);
   auto& lapGroup = MakeHudPanel(scene, root, "Laps", {1.f, 1.f}, {-36.f, -60.f}, "Flag", Colors::kWhite, "LAP", lap);
 
   GameObject& tooFast = MakeRect(scene, root, "TooFast", {0.5f, 0.74f}, {0.f, 0.f}, {720.f, 160.f});
@@ -163,8 +163,7 @@ void BuildFinish(Scene& scene, Engine::Di::Context& context) {
   shade.w = 0.84f;
   MakeBackdrop(scene, root, shade);
   MakeText(scene, root, "Title", {0.5f, 1.f}, {0.f, -260.f}, {1040.f, 230.f}, "FINISH!", 180, Colors::kGold);
-  MakeText(scene, root, "Subtitle", {0.5f, 1.f}, {0.f, -470.f}, {1000.f, 90.f}, "RACE RESULTS", 60,
-           Colors::kSoftWhite);
+  MakeText(scene, root, "Subtitle", {0.5f, 1.f}, {0.f, -470.f}, {1000.f, 90.f}, "RACE RESULTS", 60, Colors::kSoftWhite);
 
   auto& view = root.AddComponent<Views::FinishView>();
   GameObject& board = MakeRect(scene, root, "Leaderboard", {0.5f, 0.5f}, {0.f, 10.f}, {900.f, 640.f});
@@ -184,8 +183,8 @@ void BuildFinish(Scene& scene, Engine::Di::Context& context) {
     MakeImage(scene, player, "Glow", {0.5f, 0.5f}, {0.f, 0.f}, {880.f, 160.f}, "RoundedRect", {1.f, 0.92f, 0.6f, 0.5f});
     MakeImage(scene, row, "Badge", {0.f, 0.5f}, {30.f, 0.f}, {124.f, 124.f}, "Circle", Colors::kNight);
     MakeText(scene, row, "Number", {0.f, 0.5f}, {30.f, 2.f}, {124.f, 124.f}, n, 76, Colors::kWhite);
-    Ui::Text& name = MakeText(scene, row, "Name", {0.f, 0.5f}, {196.f, 0.f}, {560.f, 180.f}, "", 80, Colors::kInk,
-                              true, Ui::TextAnchor::MiddleLeft);
+    Ui::Text& name = MakeText(scene, row, "Name", {0.f, 0.5f}, {196.f, 0.f}, {560.f, 180.f}, "", 80, Colors::kInk, true,
+                              Ui::TextAnchor::MiddleLeft);
     MakeImage(scene, row, "MedalBack", {1.f, 0.5f}, {-30.f, 0.f}, {130.f, 130.f}, "Circle", Colors::kNight);
     MakeImage(scene, row, "Medal", {1.f, 0.5f}, {-45.f, 0.f}, {100.f, 100.f}, "Star", medals[i]);
     place.nameText = &name;
@@ -204,16 +203,16 @@ void BuildFinish(Scene& scene, Engine::Di::Context& context) {
 
 // The revealed look of one reward: its picture in its colour on a glow, with its name.
 GameObject& MakeRewardModel(Scene& scene, GameObject& parent, int index, const RewardModelData& model) {
-  GameObject& object = MakeRect(scene, parent, "Reward" + std::to_string(index) + "Model", {0.5f, 0.5f},
-                                {0.f, 110.f}, {1000.f, 1000.f});
+  GameObject& object =
+      MakeRect(scene, parent, "Reward" + std::to_string(index) + "Model", {0.5f, 0.5f}, {0.f, 110.f}, {1000.f, 1000.f});
   glm::vec4 glow = model.color;
   glow.w = 0.5f;
   MakeImage(scene, object, "Glow", {0.5f, 0.5f}, {0.f, 0.f}, {1000.f, 1000.f}, "SoftCircle", glow);
   glm::vec4 rays = model.color;
   rays.w = 0.18f;
   MakeImage(scene, object, "Rays", {0.5f, 0.5f}, {0.f, 0.f}, {960.f, 960.f}, "Star", rays);
-  Ui::Image& picture = MakeImage(scene, object, "Picture", {0.5f, 0.5f}, {0.f, 0.f}, {620.f, 620.f}, model.sprite,
-                                 model.color);
+  Ui::Image& picture =
+      MakeImage(scene, object, "Picture", {0.5f, 0.5f}, {0.f, 0.f}, {620.f, 620.f}, model.sprite, model.color);
   AddPulse(picture.GetGameObject(), 1.06f, 1.6f);
   MakeText(scene, object, "Banner", {0.5f, 0.5f}, {0.f, 600.f}, {1040.f, 180.f}, "NEW REWARD!", 120, Colors::kGold);
   MakeText(scene, object, "Name", {0.5f, 0.5f}, {0.f, -420.f}, {1060.f, 140.f}, model.title, 96, model.color);
@@ -232,8 +231,8 @@ void BuildCollectProgress(Scene& scene, Engine::Di::Context& context, const Rewa
   auto& view = root.AddComponent<Views::CollectProgressView>();
   Ui::Image& back = MakeImage(scene, root, "BackgroundProgress", {0.5f, 0.5f}, {0.f, 110.f}, {620.f, 620.f}, "Star",
                               {0.24f, 0.22f, 0.42f, 1.f});
-  Ui::Image& fill = MakeImage(scene, root, "Progress", {0.5f, 0.5f}, {0.f, 110.f}, {620.f, 620.f}, "Star",
-                              Colors::kGold);
+  Ui::Image& fill =
+      MakeImage(scene, root, "Progress", {0.5f, 0.5f}, {0.f, 110.f}, {620.f, 620.f}, "Star", Colors::kGold);
   fill.type = Ui::ImageType::Filled;
   fill.fillMethod = Ui::FillMethod::Vertical;
   fill.fillOrigin = Ui::FillOrigin::Start;

@@ -6,7 +6,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/world.h"
 #include "engine/log/log.h"
-#include "engine/path/path_creator.h"
+#include "engine/path/track_path.h"
 #include "engine/vcam/virtual_camera.h"
 #include "game/cars/ai_control.h"
 #include "game/cars/player_control.h"
@@ -56,7 +56,7 @@ void RaceService::Constructor(Engine::Di::SignalBus& signalBus, Settings::Game::
 
 float RaceService::RaceLength() const {
   // Cheap to ask every time: the path is rebuilt only after its object has been moved.
-  const Engine::PathCreator* path = mainPath.Get();
+  const Engine::TrackPath* path = mainPath.Get();
   return path ? path->Length() : 0.f;
 }
 
@@ -139,7 +139,8 @@ void RaceService::OnAfterFrame() {
   if (!player) {
     // A race needs its player's car; without one there is no place to announce.
     if (!warnedNoPlayer_)
-      GetWorld().GetLog().Warning(kTag, "'" + GetGameObject().Name() + "': no active PlayerControl in the race; "
+      GetWorld().GetLog().Warning(kTag, "'" + GetGameObject().Name() +
+                                            "': no active PlayerControl in the race; "
                                             "the player's place is not computed");
     warnedNoPlayer_ = true;
     return;

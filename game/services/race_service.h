@@ -36,7 +36,7 @@
 
 namespace Engine {
 class GameObject;
-class PathCreator;
+class TrackPath;
 class VirtualCamera;
 struct SceneRenderSettings;
 }  // namespace Engine
@@ -67,11 +67,11 @@ class RaceService : public Engine::Component {
     float WaitTime = 0.f;  // seconds of game time
   };
 
-  Engine::Weak<Engine::PathCreator> mainPath;  // the closed track; its length is one lap
-  Engine::Weak<Engine::GameObject> finishFX;   // activated when the player finishes
+  Engine::Weak<Engine::TrackPath> mainPath;   // the closed track; its length is one lap
+  Engine::Weak<Engine::GameObject> finishFX;  // activated when the player finishes
   // Preview Track before Race
-  float visibleFogTime = 1.f;                       // = 1 s; fog's way back to normal after the preview
-  Engine::Weak<Engine::VirtualCamera> mainVCam;     // the race camera
+  float visibleFogTime = 1.f;                           // = 1 s; fog's way back to normal after the preview
+  Engine::Weak<Engine::VirtualCamera> mainVCam;         // the race camera
   std::vector<PreviewVirtualCamera> previewTrackVCams;  // the preview shots, in showing order
 
   // Injected.

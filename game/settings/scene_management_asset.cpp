@@ -19,9 +19,8 @@ SceneManagementAsset SceneManagementAsset::FromJson(const nlohmann::json& json, 
     try {
       std::regex compiled(patterns[i]);
     } catch (const std::regex_error& error) {
-      Detail::Fail(
-          file, Detail::JoinIndex("settings.levelNamePatterns", i),
-          std::string("expected a regular expression, got \"") + patterns[i] + "\" (" + error.what() + ")");
+      Detail::Fail(file, Detail::JoinIndex("settings.levelNamePatterns", i),
+                   std::string("expected a regular expression, got \"") + patterns[i] + "\" (" + error.what() + ")");
     }
   }
   return asset;

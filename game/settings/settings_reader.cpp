@@ -43,9 +43,7 @@ std::string JoinKey(const std::string& path, std::string_view key) {
   return joined;
 }
 
-std::string JoinIndex(const std::string& path, size_t index) {
-  return path + "[" + std::to_string(index) + "]";
-}
+std::string JoinIndex(const std::string& path, size_t index) { return path + "[" + std::to_string(index) + "]"; }
 
 std::string JoinNames(std::span<const std::string_view> names) {
   std::string joined;

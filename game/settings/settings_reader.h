@@ -131,8 +131,7 @@ void ReadRecordValue(const Json& json, R& record, std::string_view file, const s
 }
 
 template <class Json, class T>
-void ReadValue(const Json& json, T& out, std::string_view file, const std::string& path,
-               const std::string& expected) {
+void ReadValue(const Json& json, T& out, std::string_view file, const std::string& path, const std::string& expected) {
   using value_t = nlohmann::json::value_t;
   if constexpr (std::is_same_v<T, bool>) {
     if (!json.is_boolean()) Fail(file, path, ExpectedGot(expected, json.type()));
@@ -184,8 +183,7 @@ void ReadValue(const Json& json, T& out, std::string_view file, const std::strin
       const auto v = json.template get<int64_t>();
       if (v < 0 || v >= static_cast<int64_t>(names.size())) {
         Fail(file, path,
-             "expected " + expected + " (or 0 to " + std::to_string(names.size() - 1) + "), got " +
-                 json.dump());
+             "expected " + expected + " (or 0 to " + std::to_string(names.size() - 1) + "), got " + json.dump());
       }
       out = static_cast<T>(v);
     } else {
@@ -197,8 +195,7 @@ void ReadValue(const Json& json, T& out, std::string_view file, const std::strin
            json.is_array() ? "expected " + expected + ", got list of " + std::to_string(json.size())
                            : ExpectedGot(expected, json.type()));
     }
-    for (size_t i = 0; i < 4; ++i)
-      ReadValue(json[i], out[static_cast<glm::length_t>(i)], file, JoinIndex(path, i));
+    for (size_t i = 0; i < 4; ++i) ReadValue(json[i], out[static_cast<glm::length_t>(i)], file, JoinIndex(path, i));
   } else if constexpr (IsOptional<T>::value) {
     if (json.is_null()) {
       out.reset();

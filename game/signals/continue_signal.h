@@ -10,8 +10,7 @@ class ContinueSignal {
   // All properties at their zero values.
   ContinueSignal() = default;
   // Sets every property, in the order they are listed below.
-  ContinueSignal(bool isFinish, bool isCollectProgress)
-      : isFinish_(isFinish), isCollectProgress_(isCollectProgress) {}
+  ContinueSignal(bool isFinish, bool isCollectProgress) : isFinish_(isFinish), isCollectProgress_(isCollectProgress) {}
 
   // Sent from the finish screen.
   bool IsFinish() const { return isFinish_; }

@@ -14,8 +14,7 @@ class LevelCompletedSignal {
   // All properties at their zero values.
   LevelCompletedSignal() = default;
   // Sets every property, in the order they are listed below.
-  LevelCompletedSignal(bool isPlayerWin, int32_t playerPlace, std::vector<std::string> leadersList,
-                       int32_t levelNumber)
+  LevelCompletedSignal(bool isPlayerWin, int32_t playerPlace, std::vector<std::string> leadersList, int32_t levelNumber)
       : isPlayerWin_(isPlayerWin),
         playerPlace_(playerPlace),
         leadersList_(std::move(leadersList)),

@@ -31,9 +31,7 @@ nlohmann::json TraceData(const LevelCompletedSignal& signal) {
           {"LevelNumber", signal.LevelNumber()}};
 }
 
-nlohmann::json TraceData(const PlayerChangedPlaceSignal& signal) {
-  return {{"PlaceNumber", signal.PlaceNumber()}};
-}
+nlohmann::json TraceData(const PlayerChangedPlaceSignal& signal) { return {{"PlaceNumber", signal.PlaceNumber()}}; }
 
 nlohmann::json TraceData(const CarResetSignal&) { return nlohmann::json::object(); }
 

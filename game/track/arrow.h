@@ -10,9 +10,8 @@
 //
 // The arrow tints its own copy of its renderer's material, so that tinting one arrow never
 // tints another arrow sharing the same material.
-#include <optional>
-
 #include <glm/glm.hpp>
+#include <optional>
 
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
@@ -32,11 +31,11 @@ class Arrow : public Engine::Component {
   static constexpr const char* SHADER_COLOR = "_BaseColor";
 
   // Authored values.
-  float nonOverspeedSpeed = 20.f;                                         // = 20
-  glm::vec4 nonOverspeedColor{0.f, 1.f, 0.f, 1.f};                        // = green
+  float nonOverspeedSpeed = 20.f;                                        // = 20
+  glm::vec4 nonOverspeedColor{0.f, 1.f, 0.f, 1.f};                       // = green
   glm::vec4 mediumOverspeedColor{1.f, 235.f / 255.f, 4.f / 255.f, 1.f};  // = yellow
-  float bigOverspeedSpeed = 30.f;                                         // = 30, replaced at injection
-  glm::vec4 bigOverspeedColor{1.f, 0.f, 0.f, 1.f};                        // = red
+  float bigOverspeedSpeed = 30.f;                                        // = 30, replaced at injection
+  glm::vec4 bigOverspeedColor{1.f, 0.f, 0.f, 1.f};                       // = red
 
   // Injected: the big-overspeed threshold becomes the remote TooFastSpeedVisible.
   void Constructor(Services::ABTestService& abTestService);

@@ -99,8 +99,8 @@ void RemoteControl::OnAfterFrame() {
   if (pressed || mainDeepPositionTimer > 0.f) {
     mainDeepPositionTimer = StepTimer(mainDeepPositionTimer, settings.MainPressSpeed(), dt, pressed);
     glm::vec3 local = body->LocalPosition();
-    local.z = glm::mix(defaultMainDeepPosition, defaultMainDeepPosition + settings.MainPressDeep(),
-                       mainDeepPositionTimer);
+    local.z =
+        glm::mix(defaultMainDeepPosition, defaultMainDeepPosition + settings.MainPressDeep(), mainDeepPositionTimer);
     body->SetLocalPosition(local);
   }
 

@@ -23,11 +23,11 @@
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 // The injected parameters are complete here, so AddComponent can inject anywhere.
+#include <glm/glm.hpp>
+
 #include "engine/di/container.h"
 #include "engine/di/signal_bus.h"
 #include "game/settings/hud_settings.h"
-
-#include <glm/glm.hpp>
 
 namespace Engine {
 class Camera;
@@ -45,9 +45,9 @@ class RemoteControl : public Engine::Component {
   // Name of the child holding the visible body.
   static constexpr const char* kRemoteControlChild = "Remote Control";
 
-  Engine::Weak<Engine::Camera> mainCamera;             // turns the finger's screen point into a world point
-  Engine::Transform* remoteControlObject = nullptr;    // the body; a descendant of this object
-  Engine::Transform* triggerObject = nullptr;          // the trigger; a descendant of the body
+  Engine::Weak<Engine::Camera> mainCamera;           // turns the finger's screen point into a world point
+  Engine::Transform* remoteControlObject = nullptr;  // the body; a descendant of this object
+  Engine::Transform* triggerObject = nullptr;        // the trigger; a descendant of the body
 
   // Injected.
   void Constructor(Engine::Di::SignalBus& signalBus, Settings::UI::HUDSettings& hudSettings);

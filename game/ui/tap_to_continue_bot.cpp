@@ -29,8 +29,8 @@ std::optional<glm::vec2> ButtonCentre(const Engine::Ui::Button* button) {
 }
 
 struct BotState {
-  Engine::Input racingInput;  // the racing feed's own pointer
-  double targetSince = -1.0;  // game time a tap target was first seen (-1: none)
+  Engine::Input racingInput;        // the racing feed's own pointer
+  double targetSince = -1.0;        // game time a tap target was first seen (-1: none)
   Engine::Weak<PlayerControl> car;  // the player's car found last
 };
 
@@ -71,8 +71,7 @@ Engine::Input::Feed MakeTapToContinueFeed(Engine::World& world, Engine::Input::F
   state->racingInput.SetFeed(std::move(racing));
   return [&world, state, reactionSeconds](Engine::Input& input) {
     const double now = world.GetTime().TimeSinceStart();
-    if (const std::optional<glm::vec2> target =
-            Racing(world, *state) ? std::nullopt : TapToContinueTarget(world)) {
+    if (const std::optional<glm::vec2> target = Racing(world, *state) ? std::nullopt : TapToContinueTarget(world)) {
       if (state->targetSince < 0.0) state->targetSince = now;
       if (now - state->targetSince < reactionSeconds) return;  // still looking; the finger stays as it is
       if (input.PointerHeld()) {

@@ -9,9 +9,8 @@
 //
 // The racing feed runs on an input of its own; only whether it holds the finger is taken
 // over, so the remote control follows a thumb and not the middle of the screen.
-#include <optional>
-
 #include <glm/glm.hpp>
+#include <optional>
 
 #include "engine/core/input.h"
 

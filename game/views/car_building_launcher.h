@@ -22,9 +22,9 @@ namespace TessarinFramework::Game::Views {
 
 class CarBuildingLauncher : public Engine::Component {
  public:
-  Engine::Weak<Engine::Ui::Button> buildButton;          // starts the building
-  Engine::Weak<Engine::TimelinePlayer> timeline;         // the building sequence
-  Engine::Weak<FakeBuildingCar> fakeBuildingCar;         // the scene's driver
+  Engine::Weak<Engine::Ui::Button> buildButton;   // starts the building
+  Engine::Weak<Engine::TimelinePlayer> timeline;  // the building sequence
+  Engine::Weak<FakeBuildingCar> fakeBuildingCar;  // the scene's driver
 
   // Plays the timeline, starts the figures and hides the button (what a click does).
   void Launch();

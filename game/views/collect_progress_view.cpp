@@ -21,9 +21,7 @@ std::string CollectProgressView::PercentText(float fill) {
 
 float CollectProgressView::Fill() const { return fill_; }
 
-bool CollectProgressView::IsSequenceRunning() const {
-  return sequence_ && GetWorld().Routines().IsRunning(sequence_);
-}
+bool CollectProgressView::IsSequenceRunning() const { return sequence_ && GetWorld().Routines().IsRunning(sequence_); }
 
 void CollectProgressView::SetFill(float fill) {
   // Clamped as an image's fill amount is, so a stored fill above 1 shows as a full bar.
@@ -69,10 +67,9 @@ void CollectProgressView::StartUp() {
 
 void CollectProgressView::OnEnabled() {
   SetModelsActive(false);
-  for (Engine::GameObject* object :
-       {backgorundProgressImage ? &backgorundProgressImage->GetGameObject() : nullptr,
-        progressImage ? &progressImage->GetGameObject() : nullptr,
-        progressText ? &progressText->GetGameObject() : nullptr})
+  for (Engine::GameObject* object : {backgorundProgressImage ? &backgorundProgressImage->GetGameObject() : nullptr,
+                                     progressImage ? &progressImage->GetGameObject() : nullptr,
+                                     progressText ? &progressText->GetGameObject() : nullptr})
     if (object) object->SetActive(true);
 }
 

@@ -49,9 +49,9 @@ class CollectProgressView : public Engine::Component {
 
   // One reward item, edited as part of the view.
   struct TODOSpritesProgress {
-    int Group = 1;                          // the reward group (from 1) the item belongs to
-    std::string Backgorund;                 // sprite shown behind the bar while this item fills
-    std::string Progress;                   // sprite that fills up over it
+    int Group = 1;                           // the reward group (from 1) the item belongs to
+    std::string Backgorund;                  // sprite shown behind the bar while this item fills
+    std::string Progress;                    // sprite that fills up over it
     Engine::Weak<Engine::GameObject> Model;  // optional; revealed when the bar reaches 0.9
   };
 

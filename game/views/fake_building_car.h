@@ -35,9 +35,9 @@ class FakeBuildingCar : public Engine::Component {
   // Degrees per second of game time the car turns (in the negative sense about its up axis).
   static constexpr float kCarTurnDegreesPerSecond = -75.f;
 
-  Engine::Weak<Engine::TimelinePlayer> timeline;          // plays the building sequence
-  Engine::Weak<Engine::GameObject> carModel;              // the car, turned every frame
-  Engine::Weak<Engine::GameObject> bug1hide;              // a figure hidden when the sequence ends
+  Engine::Weak<Engine::TimelinePlayer> timeline;             // plays the building sequence
+  Engine::Weak<Engine::GameObject> carModel;                 // the car, turned every frame
+  Engine::Weak<Engine::GameObject> bug1hide;                 // a figure hidden when the sequence ends
   std::vector<Engine::Weak<Engine::Animator>> bugAnimators;  // the figures' animators
 
   // Injected.

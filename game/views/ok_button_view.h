@@ -14,7 +14,7 @@ namespace TessarinFramework::Game::Views {
 
 class OkButtonView : public Engine::Component {
  public:
-  Engine::CallbackList<> OnOkButtonClick;  // raised when the OK button is clicked
+  Engine::CallbackList<> OnOkButtonClick;     // raised when the OK button is clicked
   Engine::Weak<Engine::Ui::Button> okButton;  // the OK button
 
  protected:

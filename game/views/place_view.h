@@ -17,9 +17,9 @@ namespace TessarinFramework::Game::Views {
 
 class PlaceView : public Engine::Component {
  public:
-  Engine::Weak<Engine::Ui::Text> nameText;              // the car's name
-  Engine::Weak<Engine::GameObject> backgroundPlayer;    // shown for the player's row
-  Engine::Weak<Engine::GameObject> backgroundAI;        // shown for a computer car's row
+  Engine::Weak<Engine::Ui::Text> nameText;            // the car's name
+  Engine::Weak<Engine::GameObject> backgroundPlayer;  // shown for the player's row
+  Engine::Weak<Engine::GameObject> backgroundAI;      // shown for a computer car's row
 
   // Shows the name on the background of its kind.
   void SetData(const std::string& name, bool isPlayer);

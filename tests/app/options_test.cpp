@@ -8,10 +8,21 @@ namespace {
 std::variant<RacerOptions, std::string> Parse(std::vector<std::string> args) { return ParseOptions(args); }
 
 TEST(RacerOptions, ParsesEveryValuedOption) {
-  auto parsed = Parse({"--headless", "--scene", "DemoScene", "--seconds", "2.5", "--dt=0.02", "--seed", "42",
-                       "--data-dir", "/tmp/d", "--trace", "-", "--input", "in.json", "--level", "3", "--bot",
-                       "careful", "--until", "LevelLoadedSignal:4", "--remote", "FailTurnSpeed=28", "--remote",
-                       "CarData=", "--console", "Set All Car Params@1.5", "--screenshot", "a@b.png@3", "--dev"});
+  auto parsed = Parse({"--headless",   "--scene",
+                       "DemoScene",    "--seconds",
+                       "2.5",          "--dt=0.02",
+                       "--seed",       "42",
+                       "--data-dir",   "/tmp/d",
+                       "--trace",      "-",
+                       "--input",      "in.json",
+                       "--level",      "3",
+                       "--bot",        "careful",
+                       "--until",      "LevelLoadedSignal:4",
+                       "--remote",     "FailTurnSpeed=28",
+                       "--remote",     "CarData=",
+                       "--console",    "Set All Car Params@1.5",
+                       "--screenshot", "a@b.png@3",
+                       "--dev"});
   ASSERT_TRUE(std::holds_alternative<RacerOptions>(parsed)) << std::get<std::string>(parsed);
   const RacerOptions& o = std::get<RacerOptions>(parsed);
   EXPECT_TRUE(o.headless);

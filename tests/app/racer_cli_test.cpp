@@ -1,18 +1,17 @@
 // Runs the racer executable as a player or a tool would.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -37,9 +36,8 @@ RunResult RunRacer(const std::string& arguments) {
 class RacerCli : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("racer_cli_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = std::filesystem::temp_directory_path() / ("racer_cli_" + std::to_string(::getpid()) + "_" +
+                                                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
   }
@@ -67,8 +65,8 @@ TEST_F(RacerCli, UnknownSceneIsACommandLineError) {
 TEST_F(RacerCli, HelpListsTheOptions) {
   RunResult r = RunRacer("--help");
   EXPECT_EQ(r.exitCode, 0);
-  for (const char* option : {"--headless", "--frames", "--seconds", "--dt", "--seed", "--data-dir", "--trace",
-                             "--input"})
+  for (const char* option :
+       {"--headless", "--frames", "--seconds", "--dt", "--seed", "--data-dir", "--trace", "--input"})
     EXPECT_NE(r.out.find(option), std::string::npos) << option;
 }
 

@@ -3,14 +3,14 @@
 // races with their finish and reward-progress screens, the car-building workshop and its
 // showcase), the run stops; a second run on the same folder continues at the stored level
 // with the stored reward progress, and its race fills the first reward to its reveal.
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include "engine/core/scene.h"
 #include "engine/core/world.h"
@@ -86,8 +86,8 @@ TEST(LevelLoopEndToEndTest, TheBotPlaysOnAndASecondRunContinuesWhereTheFirstStop
   {
     BotRun first(folder.Path());
     // The level the new player meets, in order, and the scene each is.
-    const std::vector<std::string> scenes = {"FirstCarScene",         "FirstTrackScene", "Level1Scene",
-                                             "Level2Scene",           "CreatorCharacterScene", "Level3Scene"};
+    const std::vector<std::string> scenes = {"FirstCarScene", "FirstTrackScene",       "Level1Scene",
+                                             "Level2Scene",   "CreatorCharacterScene", "Level3Scene"};
     for (int level = 1; level <= static_cast<int>(scenes.size()); ++level) {
       SCOPED_TRACE(::testing::Message() << "level " << level);
       ASSERT_TRUE(first.PlayUntilLevelLoaded(level));
@@ -98,8 +98,7 @@ TEST(LevelLoopEndToEndTest, TheBotPlaysOnAndASecondRunContinuesWhereTheFirstStop
     EXPECT_EQ(first.Signals("CarBuildSignal").size(), 3u) << "three presentations started";
     EXPECT_EQ(first.Signals("CarBuildedSignal").size(), 1u) << "one car was built";
     // OK, OK, a race's finish and progress screens twice, the showcase.
-    EXPECT_EQ(Continues(first),
-              (std::vector<std::string>{"next", "next", "finish", "next", "finish", "next", "next"}));
+    EXPECT_EQ(Continues(first), (std::vector<std::string>{"next", "next", "finish", "next", "finish", "next", "next"}));
     // Each race filled a third of the first reward's bar.
     EXPECT_FALSE(first.world->Storage().HasKey(CollectProgressView::kProgressIndexKey));
     EXPECT_NEAR(first.world->Storage().GetFloat(CollectProgressView::kCollectProgressKey, 0.f), 0.666f, 1e-4f);

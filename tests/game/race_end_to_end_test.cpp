@@ -1,15 +1,15 @@
 // One whole race level on the real content, headless: the game booted at its first race level, the careful
 // bot on the player's car, until the level is completed. The trace must follow the signal
 // sequence of one race level, from LevelLoadingSignal to LevelCompletedSignal.
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
@@ -18,7 +18,7 @@
 #include "engine/particles/particle_system.h"
 #include "engine/render/camera.h"
 #include "engine/trace/trace.h"
-#include "engine/vcam/camera_brain.h"
+#include "engine/vcam/camera_director.h"
 #include "engine/vcam/virtual_camera.h"
 #include "game/boot/game_boot.h"
 #include "game/camera/add_to_stack_camera.h"
@@ -77,9 +77,9 @@ struct BotRace {
 
 // The signals a race level fires.
 const std::vector<std::string> kRaceSignals = {
-    "LevelLoadingSignal",     "LevelLoadedSignal", "RaceCountdownSignal",      "RaceStartSignal",
-    "CircleCompleteSignal",   "CarFailSignal",     "CarResetSignal",           "PlayerChangedPlaceSignal",
-    "LevelCompletedSignal"};
+    "LevelLoadingSignal", "LevelLoadedSignal",        "RaceCountdownSignal",
+    "RaceStartSignal",    "CircleCompleteSignal",     "CarFailSignal",
+    "CarResetSignal",     "PlayerChangedPlaceSignal", "LevelCompletedSignal"};
 
 size_t IndexOf(const std::vector<json>& signals, const std::string& name, size_t from = 0) {
   for (size_t i = from; i < signals.size(); ++i)
@@ -176,11 +176,10 @@ TEST(RaceEndToEndTest, ARaceLevelFollowsTheSignalSequenceFromLoadingToCompletion
 
   // 4. The completed level with the finishing place and its leader list.
   const int place = computerFinishedBeforePlayer + 1;
-  EXPECT_EQ(signals[completed]["data"],
-            (json{{"IsPlayerWin", true},
-                  {"PlayerPlace", place},
-                  {"LeadersList", Services::LeadersListFor(place)},
-                  {"LevelNumber", kFirstRaceLevel}}));
+  EXPECT_EQ(signals[completed]["data"], (json{{"IsPlayerWin", true},
+                                              {"PlayerPlace", place},
+                                              {"LeadersList", Services::LeadersListFor(place)},
+                                              {"LevelNumber", kFirstRaceLevel}}));
 
   // The finish effect plays, the race camera drives the view and the fog is back to normal.
   race.world->Step(kFrame);
@@ -189,14 +188,15 @@ TEST(RaceEndToEndTest, ARaceLevelFollowsTheSignalSequenceFromLoadingToCompletion
   ASSERT_TRUE(service->finishFX);
   EXPECT_TRUE(service->finishFX->IsActiveInHierarchy());
   size_t confetti = 0;
-  for (auto* system : service->finishFX->GetComponentsInChildren<Engine::ParticleSystem>()) confetti += system->ParticleCount();
+  for (auto* system : service->finishFX->GetComponentsInChildren<Engine::ParticleSystem>())
+    confetti += system->ParticleCount();
   EXPECT_GT(confetti, 0u);
   Engine::Camera* main = Engine::FindMainCamera(*race.world);
   ASSERT_NE(main, nullptr);
-  auto* brain = main->GetGameObject().GetComponent<Engine::CameraBrain>();
-  ASSERT_NE(brain, nullptr);
-  ASSERT_NE(brain->ActiveCamera(), nullptr);
-  EXPECT_EQ(brain->ActiveCamera()->GetGameObject().Name(), "Follow VCam");
+  auto* director = main->GetGameObject().GetComponent<Engine::CameraDirector>();
+  ASSERT_NE(director, nullptr);
+  ASSERT_NE(director->ActiveCamera(), nullptr);
+  EXPECT_EQ(director->ActiveCamera()->GetGameObject().Name(), "Follow VCam");
   // The screens' overlay cameras joined the level's main camera when the level was announced.
   const auto overlays = race.world->FindAll<AddToStackCamera>();
   ASSERT_FALSE(overlays.empty());

@@ -12,17 +12,17 @@
 // on the whole-run container's bus (hooked as soon as that container's installers have
 // run, so nothing fired during injection or the first moments is missed). Tests that
 // make their own bus record it with Signals().Attach(bus).
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include "engine/core/scene.h"
 #include "engine/core/scene_manager.h"
@@ -79,7 +79,8 @@ class SignalRecorder {
     return out;
   }
   int Count(std::string_view name) const {
-    return static_cast<int>(std::count_if(fired_.begin(), fired_.end(), [&](const Fired& f) { return f.name == name; }));
+    return static_cast<int>(
+        std::count_if(fired_.begin(), fired_.end(), [&](const Fired& f) { return f.name == name; }));
   }
   // The last record of that name, or nullptr.
   const Fired* Last(std::string_view name) const {
@@ -103,7 +104,7 @@ class TestWorld {
   struct Options {
     float frameTime = 1.f / 60.f;  // seconds of real time per Step
     uint64_t seed = 1;
-    WorldConfig config;            // its log and stored settings are replaced
+    WorldConfig config;  // its log and stored settings are replaced
   };
 
   TestWorld() : TestWorld(Options{}) {}

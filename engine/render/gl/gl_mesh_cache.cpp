@@ -51,7 +51,8 @@ void GlMeshCache::Upload(GpuMesh& gpu, const Mesh& mesh) {
   const GLsizei stride = 12 * sizeof(float);
   auto attrib = [&](GLuint loc, GLint count, size_t offset) {
     glEnableVertexAttribArray(loc);
-    glVertexAttribPointer(loc, count, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset * sizeof(float)));
+    glVertexAttribPointer(loc, count, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offset * sizeof(float)));
   };
   attrib(kAttribPosition, 3, 0);
   attrib(kAttribNormal, 3, 3);

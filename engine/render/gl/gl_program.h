@@ -1,9 +1,8 @@
 #pragma once
 // GlProgram: one linked shader program with cached uniform locations.
+#include <glm/glm.hpp>
 #include <string>
 #include <unordered_map>
-
-#include <glm/glm.hpp>
 
 #include "engine/render/gl/gl_api.h"
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/log/log.h"
@@ -96,8 +95,10 @@ bool GlRenderer::Initialize() {
   glBindVertexArray(0);
 
   ready_ = !Gl::DrainErrors("renderer set-up");
-  if (!ready_) world_.GetLog().Error(kTag, "GL reported errors while setting up the renderer");
-  else world_.GetLog().Info(kTag, std::string("drawing with ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+  if (!ready_)
+    world_.GetLog().Error(kTag, "GL reported errors while setting up the renderer");
+  else
+    world_.GetLog().Info(kTag, std::string("drawing with ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)));
   return ready_;
 }
 
@@ -212,8 +213,11 @@ void GlRenderer::DrawCamera(const Camera& camera, bool isBase, const RenderEnvir
         clear |= GL_COLOR_BUFFER_BIT;
         break;
       }
-      case CameraClearFlags::DepthOnly: break;
-      case CameraClearFlags::Nothing: clear = 0; break;
+      case CameraClearFlags::DepthOnly:
+        break;
+      case CameraClearFlags::Nothing:
+        clear = 0;
+        break;
     }
   }
   // Overlay cameras always start from a clear depth so they draw over the base camera.

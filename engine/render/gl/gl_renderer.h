@@ -13,11 +13,10 @@
 // Initialize() after making one, and Shutdown() before destroying it; until Initialize
 // succeeds Render draws nothing (so a headless World can own one harmlessly).
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "engine/core/world.h"
 #include "engine/render/draw_list.h"

@@ -7,29 +7,45 @@ namespace {
 
 GLenum CompareFunction(StencilCompare c) {
   switch (c) {
-    case StencilCompare::Never: return GL_NEVER;
-    case StencilCompare::Less: return GL_LESS;
-    case StencilCompare::Equal: return GL_EQUAL;
-    case StencilCompare::LessEqual: return GL_LEQUAL;
-    case StencilCompare::Greater: return GL_GREATER;
-    case StencilCompare::NotEqual: return GL_NOTEQUAL;
-    case StencilCompare::GreaterEqual: return GL_GEQUAL;
+    case StencilCompare::Never:
+      return GL_NEVER;
+    case StencilCompare::Less:
+      return GL_LESS;
+    case StencilCompare::Equal:
+      return GL_EQUAL;
+    case StencilCompare::LessEqual:
+      return GL_LEQUAL;
+    case StencilCompare::Greater:
+      return GL_GREATER;
+    case StencilCompare::NotEqual:
+      return GL_NOTEQUAL;
+    case StencilCompare::GreaterEqual:
+      return GL_GEQUAL;
     case StencilCompare::Disabled:
-    case StencilCompare::Always: return GL_ALWAYS;
+    case StencilCompare::Always:
+      return GL_ALWAYS;
   }
   return GL_ALWAYS;
 }
 
 GLenum Operation(StencilOperation op) {
   switch (op) {
-    case StencilOperation::Keep: return GL_KEEP;
-    case StencilOperation::Zero: return GL_ZERO;
-    case StencilOperation::Replace: return GL_REPLACE;
-    case StencilOperation::IncrementSaturate: return GL_INCR;
-    case StencilOperation::DecrementSaturate: return GL_DECR;
-    case StencilOperation::Invert: return GL_INVERT;
-    case StencilOperation::IncrementWrap: return GL_INCR_WRAP;
-    case StencilOperation::DecrementWrap: return GL_DECR_WRAP;
+    case StencilOperation::Keep:
+      return GL_KEEP;
+    case StencilOperation::Zero:
+      return GL_ZERO;
+    case StencilOperation::Replace:
+      return GL_REPLACE;
+    case StencilOperation::IncrementSaturate:
+      return GL_INCR;
+    case StencilOperation::DecrementSaturate:
+      return GL_DECR;
+    case StencilOperation::Invert:
+      return GL_INVERT;
+    case StencilOperation::IncrementWrap:
+      return GL_INCR_WRAP;
+    case StencilOperation::DecrementWrap:
+      return GL_DECR_WRAP;
   }
   return GL_KEEP;
 }
@@ -49,8 +65,6 @@ void ApplyStencil(const StencilState& s) {
   glStencilMask(static_cast<GLuint>(s.writeMask));
 }
 
-void ApplyColorMask(int mask) {
-  glColorMask((mask & 8) != 0, (mask & 4) != 0, (mask & 2) != 0, (mask & 1) != 0);
-}
+void ApplyColorMask(int mask) { glColorMask((mask & 8) != 0, (mask & 4) != 0, (mask & 2) != 0, (mask & 1) != 0); }
 
 }  // namespace Engine::Gl

@@ -35,9 +35,8 @@ void FPSDisplay::OnImmediateGui() {
   const glm::vec2 screen = GetWorld().GetInput().ScreenSize();
   const int fontSize = FontSize(static_cast<int>(screen.y));
   const Engine::Ui::Rect rect{{kMargin, kMargin}, {screen.x, static_cast<float>(fontSize)}};
-  GetWorld().System<Engine::Ui::ImmediateGuiSystem>().Label(rect, FormatReadout(deltaTime), fontSize,
-                                                            glm::vec4(0.f, 0.f, 0.5f, 1.f),
-                                                            Engine::Ui::TextAnchor::UpperLeft);
+  GetWorld().System<Engine::Ui::ImmediateGuiSystem>().Label(
+      rect, FormatReadout(deltaTime), fontSize, glm::vec4(0.f, 0.f, 0.5f, 1.f), Engine::Ui::TextAnchor::UpperLeft);
 }
 
 }  // namespace TessarinFramework::Game

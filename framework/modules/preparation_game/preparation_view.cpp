@@ -21,7 +21,8 @@ std::string PreparationView::FormatPercent(double percent, int decimalsCount) {
 void PreparationView::OnCreated() { Show(0.0f, std::string(), FormatPercent(0, decimalsCount)); }
 
 void PreparationView::UpdateStatus(const PreparationStatusSignal& signal) {
-  Show(signal.PercentProgress() / 100.0f, signal.StatusMessage(), FormatPercent(signal.PercentProgress(), decimalsCount));
+  Show(signal.PercentProgress() / 100.0f, signal.StatusMessage(),
+       FormatPercent(signal.PercentProgress(), decimalsCount));
 }
 
 void PreparationView::Show(float sliderValue, const std::string& message, const std::string& percent) {

@@ -9,8 +9,8 @@ namespace TessarinFramework::Modules::SceneManagement {
 // Nothing changes the record at run time.
 struct SceneManagementSettings {
   std::string firstSceneName = "EntryPointScene";  // = "EntryPointScene"; build index 0, protected
-  std::vector<std::string> excludeSceneNames;     // = empty; further protected scenes, not loaded at start-up
-  std::vector<std::string> levelNamePatterns = {  // = "Level\d+Scene", "Level\d+"; regular expressions
+  std::vector<std::string> excludeSceneNames;      // = empty; further protected scenes, not loaded at start-up
+  std::vector<std::string> levelNamePatterns = {   // = "Level\d+Scene", "Level\d+"; regular expressions
       "Level\\d+Scene", "Level\\d+"};
 
   // Name of the scene the engine opens at launch.

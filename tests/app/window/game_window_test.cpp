@@ -11,7 +11,6 @@
 // The run also shows that --level, --content, --data-dir, --trace, --seconds and the stored
 // settings work with the window. Without Xvfb, or without GL under it, the tests are skipped.
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,13 +24,12 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
@@ -377,11 +375,10 @@ class GameWindowTest : public ::testing::Test {
     std::string command = "DISPLAY=" + xvfb_->Display() +
                           // The GL driver and the X client libraries keep allocations until the
                           // process ends; our own code's leaks are checked by the headless runs.
-                          " ASAN_OPTIONS=detect_leaks=0 " + std::string(RACER_BINARY) +
-                          " --content " + Quoted(content_) + " --data-dir " + Quoted(dir_ / "data") +
-                          " --level " + std::to_string(level_) + " --bot careful --seconds " +
-                          std::to_string(kRunSeconds) + " --dt " + std::to_string(kFrameSeconds) +
-                          " --trace " + Quoted(dir_ / "trace.jsonl");
+                          " ASAN_OPTIONS=detect_leaks=0 " + std::string(RACER_BINARY) + " --content " +
+                          Quoted(content_) + " --data-dir " + Quoted(dir_ / "data") + " --level " +
+                          std::to_string(level_) + " --bot careful --seconds " + std::to_string(kRunSeconds) +
+                          " --dt " + std::to_string(kFrameSeconds) + " --trace " + Quoted(dir_ / "trace.jsonl");
     for (size_t i = 0; i < times.size(); ++i) {
       char name[32];
       std::snprintf(name, sizeof name, "shot%03zu.png", i);
@@ -481,7 +478,8 @@ TEST_F(GameWindowTest, TheRunEndsWithTheSummaryLineOfItsRace) {
   const json& done = completions.back()->at("data");
   const std::string expected = "racer: level " + std::to_string(done.value("LevelNumber", 0)) + ", place " +
                                std::to_string(done.value("PlayerPlace", 0)) + ", leaders [";
-  EXPECT_NE(run_.out.find(expected), std::string::npos) << run_.out.substr(run_.out.size() > 2000 ? run_.out.size() - 2000 : 0);
+  EXPECT_NE(run_.out.find(expected), std::string::npos)
+      << run_.out.substr(run_.out.size() > 2000 ? run_.out.size() - 2000 : 0);
   ASSERT_FALSE(shots_.empty());
   // The last mark is the run's end: pictured once game time reached it (a frame's rounding late at most).
   EXPECT_GE(shots_.back().time, kRunSeconds - 1e-6) << "the run stopped before its time";
@@ -559,10 +557,9 @@ TEST_F(GameWindowTest, RaceShowsTheHudRowsAndArrowsOnTheRoad) {
       SCOPED_TRACE(row);
       // The value ("1/3", "1/1") in white, and the row's picture in its colour.
       EXPECT_GE(Count(p, ToBox(*value, p), TextWhite), 60) << "no text in the HUD row";
-      const Rgb iconColor =
-          ToRgb(twin.Find(TessarinFramework::Game::Scenes::kHUDCanvas, std::string(row) + "Icon")
-                    ->GetComponent<Engine::Ui::Image>()
-                    ->color);
+      const Rgb iconColor = ToRgb(twin.Find(TessarinFramework::Game::Scenes::kHUDCanvas, std::string(row) + "Icon")
+                                      ->GetComponent<Engine::Ui::Image>()
+                                      ->color);
       EXPECT_GE(Count(p, ToBox(*icon, p), Near(iconColor, 40)), 60) << "no picture in the HUD row";
     }
     // Below the horizon the road ahead carries the arrows, green before a car comes, red
@@ -667,8 +664,8 @@ TEST_F(GameWindowTest, PreparationExampleFillsTheBarStepByStep) {
                         " --scene PreparationExampleScene --seconds 11 --trace " + Quoted(folder / "trace.jsonl");
   // The middle of each of the first four steps (three seconds apart).
   for (double t : {1.5, 4.5, 7.5, 10.5})
-    command += " --screenshot " + Quoted(folder / ("at" + std::to_string(int(t * 10)) + ".png")) + "@" +
-               std::to_string(t);
+    command +=
+        " --screenshot " + Quoted(folder / ("at" + std::to_string(int(t * 10)) + ".png")) + "@" + std::to_string(t);
   const RunResult r = RunCommand(command);
   ASSERT_EQ(r.exitCode, 0) << r.out;
   const Trace trace = Trace::Load(folder / "trace.jsonl");
@@ -712,7 +709,8 @@ TEST_F(GameWindowTest, ScriptedFingerAndRemoteValuesReachTheWindowedGame) {
   };
   const fs::path input = dir_ / "hold.json";
   std::ofstream(input) << R"([{"time": 0.2, "pointer": "down", "x": 270, "y": 480}])";
-  for (const Case& c : {Case{"held finger", "", true}, Case{"unreachable passage speed", "FailTurnSpeed=1000", false}}) {
+  for (const Case& c :
+       {Case{"held finger", "", true}, Case{"unreachable passage speed", "FailTurnSpeed=1000", false}}) {
     SCOPED_TRACE(c.name);
     const fs::path data = dir_ / (std::string("data_") + (c.fails ? "fails" : "holds"));
     fs::create_directories(data);
@@ -749,7 +747,8 @@ TEST_F(GameWindowTest, MouseResizeAndCloseActOnTheGameWindow) {
                         " --content " + Quoted(content_) + " --data-dir " + Quoted(folder / "data") + " --level " +
                         std::to_string(level_) + " --seconds 120 --trace " + Quoted(folder / "trace.jsonl");
   for (int t = 2; t <= 120; ++t)
-    command += " --screenshot " + Quoted(folder / "shots" / ("at" + std::to_string(t) + ".png")) + "@" + std::to_string(t);
+    command +=
+        " --screenshot " + Quoted(folder / "shots" / ("at" + std::to_string(t) + ".png")) + "@" + std::to_string(t);
   Background racer(command, folder / "out.txt");
   auto waitFor = [&](const std::string& signal, std::chrono::seconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
@@ -802,8 +801,7 @@ TEST_F(GameWindowTest, MouseResizeAndCloseActOnTheGameWindow) {
     const auto icon = twin.RectOf(canvas, std::string(row) + "Icon");
     ASSERT_TRUE(value && icon);
     EXPECT_GE(Count(p, ToBox(*value, p), TextWhite), 60) << "no HUD text where the layout puts it";
-    const Rgb iconColor =
-        ToRgb(twin.Find(canvas, std::string(row) + "Icon")->GetComponent<Engine::Ui::Image>()->color);
+    const Rgb iconColor = ToRgb(twin.Find(canvas, std::string(row) + "Icon")->GetComponent<Engine::Ui::Image>()->color);
     EXPECT_GE(Count(p, ToBox(*icon, p), Near(iconColor, 40)), 60) << "no HUD picture where the layout puts it";
   }
 }

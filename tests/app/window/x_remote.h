@@ -25,11 +25,10 @@ class XRemote {
     }
     if (!Bind(openDisplay_, x11_, "XOpenDisplay") || !Bind(closeDisplay_, x11_, "XCloseDisplay") ||
         !Bind(defaultRoot_, x11_, "XDefaultRootWindow") || !Bind(queryTree_, x11_, "XQueryTree") ||
-        !Bind(fetchName_, x11_, "XFetchName") || !Bind(free_, x11_, "XFree") ||
-        !Bind(resize_, x11_, "XResizeWindow") || !Bind(sync_, x11_, "XSync") ||
-        !Bind(internAtom_, x11_, "XInternAtom") || !Bind(sendEvent_, x11_, "XSendEvent") ||
-        !Bind(translate_, x11_, "XTranslateCoordinates") || !Bind(motion_, xtst_, "XTestFakeMotionEvent") ||
-        !Bind(button_, xtst_, "XTestFakeButtonEvent")) {
+        !Bind(fetchName_, x11_, "XFetchName") || !Bind(free_, x11_, "XFree") || !Bind(resize_, x11_, "XResizeWindow") ||
+        !Bind(sync_, x11_, "XSync") || !Bind(internAtom_, x11_, "XInternAtom") ||
+        !Bind(sendEvent_, x11_, "XSendEvent") || !Bind(translate_, x11_, "XTranslateCoordinates") ||
+        !Bind(motion_, xtst_, "XTestFakeMotionEvent") || !Bind(button_, xtst_, "XTestFakeButtonEvent")) {
       error_ = "an Xlib or XTest function is missing";
       return;
     }

@@ -64,8 +64,9 @@ class XvfbServer {
         continue;
       if (Launch(xvfb, number, screen)) return;
     }
-    if (error_.empty()) error_ = "no free display number found for Xvfb between :" + std::to_string(base) + " and :" +
-                                 std::to_string(base + 39);
+    if (error_.empty())
+      error_ = "no free display number found for Xvfb between :" + std::to_string(base) +
+               " and :" + std::to_string(base + 39);
   }
 
   static std::string SocketPath(int number) { return "/tmp/.X11-unix/X" + std::to_string(number); }

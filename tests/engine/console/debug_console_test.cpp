@@ -1,9 +1,9 @@
 #include "engine/console/debug_console.h"
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "engine/console/console_panel.h"
 #include "engine/core/scene.h"
@@ -28,7 +28,8 @@ class DebugConsoleTest : public ::testing::Test {
   DebugConsoleTest() : world_(Build(true)), console_(world_->System<DebugConsole>()) { world_.Step(); }
   // Registers an action that appends its label to pressed_.
   void Register(const std::string& label, Engine::Component* owner = nullptr) {
-    console_.RegisterAction(label, [this, label] { pressed_.push_back(label); }, owner);
+    console_.RegisterAction(
+        label, [this, label] { pressed_.push_back(label); }, owner);
   }
   std::vector<std::string> Labels() {
     std::vector<std::string> out;
@@ -187,8 +188,8 @@ TEST_F(DebugConsoleTest, ThePanelListsActionsAsButtonsAndVariablesWithStepButton
 TEST(DebugConsoleGesture, APressHeldTwoSecondsInTheTopLeftCornerTogglesOnce) {
   struct Case {
     const char* name;
-    glm::vec2 pressAt;    // fraction of the screen, origin bottom left
-    glm::vec2 moveTo;     // where the pointer is after the first frame
+    glm::vec2 pressAt;  // fraction of the screen, origin bottom left
+    glm::vec2 moveTo;   // where the pointer is after the first frame
     float holdSeconds;
     bool expectVisible;
   };

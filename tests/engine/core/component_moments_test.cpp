@@ -79,8 +79,7 @@ class MomentsTest : public testing::Test {
 TEST_F(MomentsTest, LoadRunsCreatedAndEnabledPerComponentThenFirstUpdateInTheNextFrame) {
   ASSERT_NE(world.LoadScene("Stage"), nullptr);
   // Nothing ran while the builder made the objects; then each component in turn.
-  EXPECT_EQ(Take(), (Lines{"A.created", "A.enabled", "B.created", "B.enabled", "C.created", "C.enabled",
-                           "E.created"}));
+  EXPECT_EQ(Take(), (Lines{"A.created", "A.enabled", "B.created", "B.enabled", "C.created", "C.enabled", "E.created"}));
   world.Step();
   EXPECT_EQ(Take(), (Lines{"A.first", "B.first", "C.first"}));
   world.Step(3);
@@ -201,8 +200,8 @@ TEST_F(MomentsTest, FrameMomentsRunOnlyWhileEnabledAndActive) {
   Take();
   Recorder& f = Object("Parent").AddComponent<Recorder>(journal, "F", /*frameMoments=*/true);
   world.Step();  // its first fixed step waits for its first update
-  EXPECT_EQ(Take(), (Lines{"F.created", "F.enabled", "A.first", "B.first", "C.first", "F.first", "F.frame",
-                           "F.after", "F.gui"}));
+  EXPECT_EQ(Take(), (Lines{"F.created", "F.enabled", "A.first", "B.first", "C.first", "F.first", "F.frame", "F.after",
+                           "F.gui"}));
   f.SetEnabled(false);
   world.Step(3);
   Object("Parent").SetActive(false);
@@ -269,8 +268,8 @@ TEST_F(MomentsTest, FrameMomentsKeepTheirOrderAsIdleComponentsDropOut) {
   EXPECT_EQ(Take(), (Lines{"P.frame", "Q.frame", "S.frame", "T.frame", "Q.after", "Q.gui"}));
   world->Destroy(*q);
   world.Step(2);
-  EXPECT_EQ(Take(), (Lines{"P.frame", "Q.frame", "S.frame", "T.frame", "Q.after", "Q.gui", "Q.disabled",
-                           "Q.destroyed", "P.frame", "S.frame", "T.frame"}));
+  EXPECT_EQ(Take(), (Lines{"P.frame", "Q.frame", "S.frame", "T.frame", "Q.after", "Q.gui", "Q.disabled", "Q.destroyed",
+                           "P.frame", "S.frame", "T.frame"}));
 }
 
 TEST_F(MomentsTest, AComponentThatThrowsIsReportedAndTheOthersGoOn) {
@@ -382,16 +381,16 @@ TEST(FrameOrder, OneStepRunsTheStagesInTheDocumentedOrder) {
 
   world.Step();
   EXPECT_EQ(journal, (Lines{
-                         "input@1",                             // 1. input
-                         "P.physics", "system.physics",         // 2. time, 3. fixed steps
-                         "N.first",                             // 4. before first update
-                         "P.frame", "system.frame",             // 5. frame update
-                         "routine",                             // 6. routines
-                         "P.after", "system.after",             // 7. after update
+                         "input@1",                                   // 1. input
+                         "P.physics", "system.physics",               // 2. time, 3. fixed steps
+                         "N.first",                                   // 4. before first update
+                         "P.frame", "system.frame",                   // 5. frame update
+                         "routine",                                   // 6. routines
+                         "P.after", "system.after",                   // 7. after update
                          "L.created", "L.enabled", "load completed",  // 8. scene operations
-                         "system.render",                       // 9. render
-                         "P.gui", "system.gui",                 // 10. immediate GUI
-                         "V.disabled", "V.destroyed",           // 11. destruction
+                         "system.render",                             // 9. render
+                         "P.gui", "system.gui",                       // 10. immediate GUI
+                         "V.disabled", "V.destroyed",                 // 11. destruction
                      }));
 }
 

@@ -1,11 +1,12 @@
 // The pointer as components read it, frame by frame, fed through the test world.
+#include "engine/core/input.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "engine/core/input.h"
 #include "support/test_world.h"
 
 namespace Engine {

@@ -1,4 +1,6 @@
 // Scene loads and unloads: when they complete, their callbacks, modes and failures.
+#include "engine/core/scene_manager.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -10,7 +12,6 @@
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
-#include "engine/core/scene_manager.h"
 #include "engine/core/world.h"
 #include "support/test_world.h"
 
@@ -55,7 +56,7 @@ class SceneManagerTest : public testing::Test {
 
 struct TimingCase {
   const char* name;
-  bool unload;         // else a load
+  bool unload;           // else a load
   bool fromFrameUpdate;  // requested inside OnFrame, else between frames
 };
 
@@ -195,13 +196,12 @@ TEST_P(LoadFailureTest, FailsButStillCompletesInALaterFrame) {
 
 INSTANTIATE_TEST_SUITE_P(
     Scenes, LoadFailureTest,
-    testing::Values(
-        FailureCase{"UnknownName", [](SceneManager& s) { return s.LoadAsync("Nowhere"); },
-                    "[ERROR] Scenes: scene 'Nowhere' is not in the build list"},
-        FailureCase{"IndexOutOfRange", [](SceneManager& s) { return s.LoadAsync(7); },
-                    "[ERROR] Scenes: build index 7 is out of range (0..3)"},
-        FailureCase{"BuilderThrows", [](SceneManager& s) { return s.LoadAsync("Broken"); },
-                    "[ERROR] Scenes: building scene 'Broken' failed: bad track anchors"}),
+    testing::Values(FailureCase{"UnknownName", [](SceneManager& s) { return s.LoadAsync("Nowhere"); },
+                                "[ERROR] Scenes: scene 'Nowhere' is not in the build list"},
+                    FailureCase{"IndexOutOfRange", [](SceneManager& s) { return s.LoadAsync(7); },
+                                "[ERROR] Scenes: build index 7 is out of range (0..3)"},
+                    FailureCase{"BuilderThrows", [](SceneManager& s) { return s.LoadAsync("Broken"); },
+                                "[ERROR] Scenes: building scene 'Broken' failed: bad track anchors"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SceneManagerTest, BuildListNamesAreFileNamesWithoutFoldersAndExtension) {
@@ -209,8 +209,9 @@ TEST_F(SceneManagerTest, BuildListNamesAreFileNamesWithoutFoldersAndExtension) {
   struct {
     const char* query;
     int index;
-  } cases[] = {{"EntryPointScene", 0}, {"Scenes/EntryPointScene.scene", 0}, {"Level1Scene", 1},
-               {"Plain", 2},           {"b.c", 3},                          {"Level1", -1}};
+  } cases[] = {
+      {"EntryPointScene", 0}, {"Scenes/EntryPointScene.scene", 0}, {"Level1Scene", 1}, {"Plain", 2}, {"b.c", 3},
+      {"Level1", -1}};
   for (const auto& c : cases) EXPECT_EQ(Scenes().BuildIndexOf(c.query), c.index) << c.query;
   EXPECT_EQ(Scenes().ScenePathByBuildIndex(1), "Scenes/Levels/Level1Scene.json");
   EXPECT_EQ(Scenes().ScenePathByBuildIndex(4), "");

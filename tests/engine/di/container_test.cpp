@@ -1,4 +1,6 @@
 // Container: binding kinds, construction from bindings, injection through Constructor.
+#include "engine/di/container.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -9,7 +11,6 @@
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
-#include "engine/di/container.h"
 #include "support/test_world.h"
 
 namespace Engine::Di {
@@ -186,50 +187,52 @@ TEST_P(ContainerErrorTest, SaysWhatIsMissingAndForWhom) {
     GetParam().act(c, world);
     FAIL() << "no InjectionError";
   } catch (const InjectionError& e) {
-    for (const auto& fragment : GetParam().fragments) EXPECT_NE(std::string(e.what()).find(fragment), std::string::npos) << e.what();
+    for (const auto& fragment : GetParam().fragments)
+      EXPECT_NE(std::string(e.what()).find(fragment), std::string::npos) << e.what();
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Container, ContainerErrorTest,
-    testing::Values(
-        ErrorCase{"MissingParameterOfAConstructorMethod",
-                  [](Container& c, Testing::TestWorld& w) {
-                    c.BindInstance<Settings>(std::make_shared<Settings>());
-                    // Not live yet, so the world does not inject it by itself.
-                    Consumer& consumer = w->CreateObject("Consumer").AddComponent<Consumer>();
-                    c.Inject(consumer);
-                  },
-                  {"Container 'Level1Scene'", "no binding for 'Other'", "needed by 'Consumer::Constructor'"}},
-        ErrorCase{"MissingConstructorArgumentOfASingle",
-                  [](Container& c, Testing::TestWorld&) {
-                    c.BindInstance<Settings>(std::make_shared<Settings>());
-                    c.BindSingle<Service>();
-                    c.Resolve<Service>();
-                  },
-                  {"no binding for 'Counter'", "needed by 'Service (constructor)'"}},
-        ErrorCase{"MissingNonLazySingleFailsTheBuild",
-                  [](Container& c, Testing::TestWorld&) {
-                    c.BindSingle<Service>(true);
-                    c.ResolveNonLazy();
-                  },
-                  {"no binding for 'Settings'", "'Service (constructor)'"}},
-        ErrorCase{"PlainLookup", [](Container& c, Testing::TestWorld&) { c.Resolve<Settings>(); },
-                  {"no binding for 'Settings'"}},
-        ErrorCase{"BoundTwice",
-                  [](Container& c, Testing::TestWorld&) {
-                    c.BindInstance<Settings>(std::make_shared<Settings>());
-                    c.BindSingle<Settings>();
-                  },
-                  {"'Settings' is bound twice"}},
-        ErrorCase{"DependencyCycle",
-                  [](Container& c, Testing::TestWorld&) {
-                    c.BindSingle<Chicken>();
-                    c.BindSingle<Egg>();
-                    c.Resolve<Chicken>();
-                  },
-                  {"depends on itself"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Container, ContainerErrorTest,
+                         testing::Values(ErrorCase{"MissingParameterOfAConstructorMethod",
+                                                   [](Container& c, Testing::TestWorld& w) {
+                                                     c.BindInstance<Settings>(std::make_shared<Settings>());
+                                                     // Not live yet, so the world does not inject it by itself.
+                                                     Consumer& consumer =
+                                                         w->CreateObject("Consumer").AddComponent<Consumer>();
+                                                     c.Inject(consumer);
+                                                   },
+                                                   {"Container 'Level1Scene'", "no binding for 'Other'",
+                                                    "needed by 'Consumer::Constructor'"}},
+                                         ErrorCase{"MissingConstructorArgumentOfASingle",
+                                                   [](Container& c, Testing::TestWorld&) {
+                                                     c.BindInstance<Settings>(std::make_shared<Settings>());
+                                                     c.BindSingle<Service>();
+                                                     c.Resolve<Service>();
+                                                   },
+                                                   {"no binding for 'Counter'", "needed by 'Service (constructor)'"}},
+                                         ErrorCase{"MissingNonLazySingleFailsTheBuild",
+                                                   [](Container& c, Testing::TestWorld&) {
+                                                     c.BindSingle<Service>(true);
+                                                     c.ResolveNonLazy();
+                                                   },
+                                                   {"no binding for 'Settings'", "'Service (constructor)'"}},
+                                         ErrorCase{"PlainLookup",
+                                                   [](Container& c, Testing::TestWorld&) { c.Resolve<Settings>(); },
+                                                   {"no binding for 'Settings'"}},
+                                         ErrorCase{"BoundTwice",
+                                                   [](Container& c, Testing::TestWorld&) {
+                                                     c.BindInstance<Settings>(std::make_shared<Settings>());
+                                                     c.BindSingle<Settings>();
+                                                   },
+                                                   {"'Settings' is bound twice"}},
+                                         ErrorCase{"DependencyCycle",
+                                                   [](Container& c, Testing::TestWorld&) {
+                                                     c.BindSingle<Chicken>();
+                                                     c.BindSingle<Egg>();
+                                                     c.Resolve<Chicken>();
+                                                   },
+                                                   {"depends on itself"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Injection chain: a base and derived classes, each with or without a Constructor.
 class BaseCar : public Component {
@@ -251,8 +254,8 @@ class AiCar : public BaseCar {
  public:
   using InjectBase = BaseCar;
   void Constructor(IRunner& runner, Settings byValue, const Other& other, Counter* counter) {
-    journal->push_back("ai " + std::to_string(runner.Run()) + " " + std::to_string(byValue.value) + " " +
-                       other.name + " " + std::to_string(counter->made));
+    journal->push_back("ai " + std::to_string(runner.Run()) + " " + std::to_string(byValue.value) + " " + other.name +
+                       " " + std::to_string(counter->made));
   }
 };
 
@@ -290,7 +293,8 @@ INSTANTIATE_TEST_SUITE_P(
                                [](GameObject& o) -> Component& { return o.AddComponent<TunedPlayerCar>(); },
                                {"base", "player"}},
                     InjectCase{"DerivedInheritingTheBasesOnly",
-                               [](GameObject& o) -> Component& { return o.AddComponent<PlainCar>(); }, {"base"}},
+                               [](GameObject& o) -> Component& { return o.AddComponent<PlainCar>(); },
+                               {"base"}},
                     InjectCase{"EveryParameterForm",
                                [](GameObject& o) -> Component& { return o.AddComponent<AiCar>(); },
                                {"base", "ai 7 1 other 0"}}),

@@ -1,19 +1,19 @@
 // Contexts: how the whole-run and scene containers are built and their scenes injected.
+#include "engine/di/context.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/core/world.h"
 #include "engine/di/container.h"
-#include "engine/di/context.h"
 #include "engine/di/installer.h"
 #include "engine/di/signal_bus.h"
 #include "support/test_world.h"
@@ -151,15 +151,14 @@ TEST_F(ContextTest, InstallersRunInTheOrderAddedAndNonLazyBindingsAreMadeBeforeI
   AddLevel("Level1Scene", [this](Scene& scene, Context& context) {
     GameObject& more = scene.CreateObject("More");
     // Added after the first installer although its object comes later: order of adding counts.
-    context.AddInstaller(more.AddComponent<TestInstaller>(journal, "second", [](TestInstaller& i) {
-      i.GetContainer().BindSingle<Tracker>(/*nonLazy=*/true);
-    }));
+    context.AddInstaller(more.AddComponent<TestInstaller>(
+        journal, "second", [](TestInstaller& i) { i.GetContainer().BindSingle<Tracker>(/*nonLazy=*/true); }));
   });
   world.Step();
   journal.clear();
   ASSERT_NE(world.LoadScene("Level1Scene"), nullptr);
-  EXPECT_EQ(journal, (Lines{"Level1Scene installs", "second installs", "tracker made", "player injected for Level1Scene",
-                            "parked injected for Level1Scene", "player created"}));
+  EXPECT_EQ(journal, (Lines{"Level1Scene installs", "second installs", "tracker made",
+                            "player injected for Level1Scene", "parked injected for Level1Scene", "player created"}));
 }
 
 TEST_F(ContextTest, ALazyBindingNobodyAsksForIsNeverMade) {
@@ -174,8 +173,10 @@ TEST_F(ContextTest, ALazyBindingNobodyAsksForIsNeverMade) {
 
 TEST_F(ContextTest, ASceneInstallerCanBindIntoTheWholeRunContainer) {
   AddLevel("Level1Scene", [this](Scene& scene, Context& context) {
-    context.AddInstaller(scene.CreateObject("Routines").AddComponent<TestInstaller>(
-        journal, "routines", [](TestInstaller& i) { i.ProjectContainer().BindSingle<Tracker>(true); }));
+    context.AddInstaller(
+        scene.CreateObject("Routines").AddComponent<TestInstaller>(journal, "routines", [](TestInstaller& i) {
+          i.ProjectContainer().BindSingle<Tracker>(true);
+        }));
   });
   ASSERT_NE(world.LoadScene("Level1Scene"), nullptr);
   EXPECT_TRUE(world->ProjectContainer().HasBinding<Tracker>(false));
@@ -268,8 +269,8 @@ TEST(TestWorldSignals, RecordsEverySignalOfTheWholeRunBusFromTheStart) {
   Lines journal;
   TestWorld world;
   GameObject& project = world.Scenes().PersistentScene().CreateObject("ProjectContext");
-  project.AddComponent<Context>().AddInstaller(project.AddComponent<TestInstaller>(
-      journal, "core", [&](TestInstaller& i) {
+  project.AddComponent<Context>().AddInstaller(
+      project.AddComponent<TestInstaller>(journal, "core", [&](TestInstaller& i) {
         auto bus = std::make_shared<SignalBus>(&world->GetLog());
         bus->DeclareSignal<LapSignal>();
         i.GetContainer().BindInstance<SignalBus>(bus);

@@ -1,18 +1,18 @@
 // SignalBus: declarations, both handler forms, order, changes during a fire, lifetimes.
+#include "engine/di/signal_bus.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
-#include "engine/di/signal_bus.h"
 #include "engine/log/log.h"
 #include "support/test_world.h"
 
@@ -163,43 +163,42 @@ TEST_P(DuringFireTest, ChangesDuringAFireFollowTheRules) {
 
 INSTANTIATE_TEST_SUITE_P(
     Bus, DuringFireTest,
-    testing::Values(
-        DuringFireCase{"AddedHandlerWaitsForTheNextFire",
-                       [](SignalBus& b, Listener&, Listener&, Listener& late) {
-                         b.Subscribe<LapSignal>(late, &Listener::OnLap);
-                       },
-                       {"first lap 1", "second lap 1"},
-                       {"first lap 2", "second lap 2", "late lap 2"}},
-        DuringFireCase{"RemovedHandlerIsNotCalledAfterItsRemoval",
-                       [](SignalBus& b, Listener&, Listener& second, Listener&) {
-                         b.Unsubscribe<LapSignal>(second, &Listener::OnLap);
-                       },
-                       {"first lap 1"},
-                       {"first lap 2"}},
-        DuringFireCase{"AHandlerRemovesItself",
-                       [](SignalBus& b, Listener& first, Listener&, Listener&) {
-                         b.Unsubscribe<LapSignal>(first, &Listener::OnLap);
-                       },
-                       {"first lap 1", "second lap 1"},
-                       {"second lap 2"}},
-        DuringFireCase{"RemovedAndAddedAgainGoesLast",
-                       [](SignalBus& b, Listener&, Listener& second, Listener&) {
-                         b.Unsubscribe<LapSignal>(second, &Listener::OnLap);
-                         b.Subscribe<LapSignal>(second, &Listener::OnLap);
-                       },
-                       {"first lap 1"},
-                       {"first lap 2", "second lap 2"}},
-        DuringFireCase{"NestedFireRunsInsideTheHandler",
-                       [](SignalBus& b, Listener&, Listener&, Listener&) { b.Fire(FinishSignal{}); },
-                       {"first lap 1", "second finish", "second lap 1"},
-                       {"first lap 2", "second lap 2"}},
-        DuringFireCase{"NestedFireOfTheSameSignal",
-                       [](SignalBus& b, Listener&, Listener&, Listener& late) {
-                         b.Subscribe<LapSignal>(late, &Listener::OnLap);
-                         b.Fire(LapSignal{9});  // sees the new handler: it is a fire of its own
-                       },
-                       {"first lap 1", "first lap 9", "second lap 9", "late lap 9", "second lap 1"},
-                       {"first lap 2", "second lap 2", "late lap 2"}}),
+    testing::Values(DuringFireCase{"AddedHandlerWaitsForTheNextFire",
+                                   [](SignalBus& b, Listener&, Listener&, Listener& late) {
+                                     b.Subscribe<LapSignal>(late, &Listener::OnLap);
+                                   },
+                                   {"first lap 1", "second lap 1"},
+                                   {"first lap 2", "second lap 2", "late lap 2"}},
+                    DuringFireCase{"RemovedHandlerIsNotCalledAfterItsRemoval",
+                                   [](SignalBus& b, Listener&, Listener& second, Listener&) {
+                                     b.Unsubscribe<LapSignal>(second, &Listener::OnLap);
+                                   },
+                                   {"first lap 1"},
+                                   {"first lap 2"}},
+                    DuringFireCase{"AHandlerRemovesItself",
+                                   [](SignalBus& b, Listener& first, Listener&, Listener&) {
+                                     b.Unsubscribe<LapSignal>(first, &Listener::OnLap);
+                                   },
+                                   {"first lap 1", "second lap 1"},
+                                   {"second lap 2"}},
+                    DuringFireCase{"RemovedAndAddedAgainGoesLast",
+                                   [](SignalBus& b, Listener&, Listener& second, Listener&) {
+                                     b.Unsubscribe<LapSignal>(second, &Listener::OnLap);
+                                     b.Subscribe<LapSignal>(second, &Listener::OnLap);
+                                   },
+                                   {"first lap 1"},
+                                   {"first lap 2", "second lap 2"}},
+                    DuringFireCase{"NestedFireRunsInsideTheHandler",
+                                   [](SignalBus& b, Listener&, Listener&, Listener&) { b.Fire(FinishSignal{}); },
+                                   {"first lap 1", "second finish", "second lap 1"},
+                                   {"first lap 2", "second lap 2"}},
+                    DuringFireCase{"NestedFireOfTheSameSignal",
+                                   [](SignalBus& b, Listener&, Listener&, Listener& late) {
+                                     b.Subscribe<LapSignal>(late, &Listener::OnLap);
+                                     b.Fire(LapSignal{9});  // sees the new handler: it is a fire of its own
+                                   },
+                                   {"first lap 1", "first lap 9", "second lap 9", "late lap 9", "second lap 1"},
+                                   {"first lap 2", "second lap 2", "late lap 2"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 template <int N>
@@ -215,7 +214,8 @@ TEST_F(SignalBusTest, DeclaringNewSignalsDuringAFireKeepsTheFireIntact) {
     [&]<int... N>(std::integer_sequence<int, N...>) {
       (bus.DeclareSignal<FreshSignal<N>>(), ...);
       (bus.Subscribe<FreshSignal<N>>(self, &Listener::OnFinish), ...);
-    }(std::make_integer_sequence<int, 16>{});
+    }
+    (std::make_integer_sequence<int, 16>{});
   };
   bus.Fire(LapSignal{1});
   EXPECT_EQ(Take(), (Lines{"first lap 1", "second lap 1"}));
@@ -316,25 +316,28 @@ TEST_P(DestroyedSubscriberTest, NeverRunsAHandlerOnADestroyedComponent) {
   EXPECT_EQ(journal, (Lines{"first lap 2", "third lap 2"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Bus, DestroyedSubscriberTest,
-    testing::Values(DestroyedCase{"ObjectDestroyedAndReleased",
-                                  [](Testing::TestWorld& w, Ear&, Ear& second) {
-                                    w->Destroy(second.GetGameObject());
-                                    w.Step();
-                                  }},
-                    DestroyedCase{"ObjectDestroyedNotYetReleased",
-                                  [](Testing::TestWorld& w, Ear&, Ear& second) { w->DestroyNow(second.GetGameObject()); }},
-                    DestroyedCase{"ComponentDestroyed",
-                                  [](Testing::TestWorld& w, Ear&, Ear& second) {
-                                    w->Destroy(second);
-                                    w.Step();
-                                  }},
-                    DestroyedCase{"DestroyedByAnEarlierHandlerOfTheSameFire",
-                                  [](Testing::TestWorld& w, Ear& first, Ear& second) {
-                                    first.during = [&w, &second] { w->DestroyNow(second.GetGameObject()); };
-                                  }}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Bus, DestroyedSubscriberTest,
+                         testing::Values(DestroyedCase{"ObjectDestroyedAndReleased",
+                                                       [](Testing::TestWorld& w, Ear&, Ear& second) {
+                                                         w->Destroy(second.GetGameObject());
+                                                         w.Step();
+                                                       }},
+                                         DestroyedCase{"ObjectDestroyedNotYetReleased",
+                                                       [](Testing::TestWorld& w, Ear&, Ear& second) {
+                                                         w->DestroyNow(second.GetGameObject());
+                                                       }},
+                                         DestroyedCase{"ComponentDestroyed",
+                                                       [](Testing::TestWorld& w, Ear&, Ear& second) {
+                                                         w->Destroy(second);
+                                                         w.Step();
+                                                       }},
+                                         DestroyedCase{"DestroyedByAnEarlierHandlerOfTheSameFire",
+                                                       [](Testing::TestWorld& w, Ear& first, Ear& second) {
+                                                         first.during = [&w, &second] {
+                                                           w->DestroyNow(second.GetGameObject());
+                                                         };
+                                                       }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DestroyedSubscriber, SubscribersOfAnUnloadedSceneAreGone) {
   Lines journal;
@@ -355,8 +358,11 @@ TEST(DestroyedSubscriber, SubscribersOfAnUnloadedSceneAreGone) {
 TEST_F(SignalBusTest, TraceHooksSeeEverySignalWithItsDataBeforeItsHandlers) {
   Listener& a = Make("a");
   bus.Subscribe<LapSignal>(a, &Listener::OnLap);
-  bus.SetTraceHook([&](const std::string& name, const nlohmann::json& data) { journal.push_back("trace " + name + " " + data.dump()); });
-  const size_t extra = bus.AddTraceHook([&](const std::string& name, const nlohmann::json&) { journal.push_back("extra " + name); });
+  bus.SetTraceHook([&](const std::string& name, const nlohmann::json& data) {
+    journal.push_back("trace " + name + " " + data.dump());
+  });
+  const size_t extra =
+      bus.AddTraceHook([&](const std::string& name, const nlohmann::json&) { journal.push_back("extra " + name); });
   bus.Fire(LapSignal{3});
   bus.Fire(FinishSignal{});
   bus.RemoveTraceHook(extra);

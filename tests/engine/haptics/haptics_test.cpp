@@ -1,9 +1,9 @@
 #include "engine/haptics/haptics.h"
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "engine/core/world.h"
 #include "engine/trace/trace.h"

@@ -1,3 +1,5 @@
+#include "engine/particles/particle_system.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,7 +10,6 @@
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/particles/particle_simulation.h"
-#include "engine/particles/particle_system.h"
 
 namespace Engine {
 namespace {

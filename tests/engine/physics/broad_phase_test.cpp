@@ -22,8 +22,8 @@ class BroadPhaseTest : public PhysicsFixture {
   void Populate(Random& random) {
     auto place = [&](GameObject& o) {
       o.GetTransform().SetPosition({random.Range(-40.f, 40.f), random.Range(-3.f, 3.f), random.Range(-40.f, 40.f)});
-      o.GetTransform().SetRotation(glm::angleAxis(random.Range(0.f, 6.28f), glm::normalize(glm::vec3(
-                                                      random.Range(-1.f, 1.f), 1.f, random.Range(-1.f, 1.f)))));
+      o.GetTransform().SetRotation(glm::angleAxis(
+          random.Range(0.f, 6.28f), glm::normalize(glm::vec3(random.Range(-1.f, 1.f), 1.f, random.Range(-1.f, 1.f)))));
     };
     for (int i = 0; i < 160; ++i) {
       GameObject& o = Object("body" + std::to_string(i));

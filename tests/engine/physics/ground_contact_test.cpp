@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/physics/physics_fixture.h"
@@ -21,9 +20,9 @@ struct Drop {
   const char* name;
   Ground ground;
   Shape shape;
-  float height;          // of the body's centre above the ground
-  glm::vec3 velocity;    // at the start
-  glm::vec3 spin;        // rad/s at the start
+  float height;        // of the body's centre above the ground
+  glm::vec3 velocity;  // at the start
+  glm::vec3 spin;      // rad/s at the start
 };
 
 // The lowest point of the body's shape.

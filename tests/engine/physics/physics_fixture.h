@@ -19,7 +19,8 @@ namespace Engine::Testing {
 // Writes "<object>.<label> <moment> <other object>" lines into a shared journal.
 class ContactRecorder : public Component {
  public:
-  ContactRecorder(std::vector<std::string>& journal, std::string label) : journal_(&journal), label_(std::move(label)) {}
+  ContactRecorder(std::vector<std::string>& journal, std::string label)
+      : journal_(&journal), label_(std::move(label)) {}
   Collision lastCollision;
 
  protected:

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/physics/physics_fixture.h"
@@ -118,9 +117,7 @@ TEST_F(RigidbodyTest, GravityActsOnlyWhenSwitchedOn) {
     bool kinematic;
     float expectedVelocityY;
   } cases[] = {
-      {true, false, -9.81f * 25.f * kDt},
-      {false, false, 0.f},
-      {true, true, 0.f},  // kinematic bodies ignore gravity
+      {true, false, -9.81f * 25.f * kDt}, {false, false, 0.f}, {true, true, 0.f},  // kinematic bodies ignore gravity
   };
   for (const auto& c : cases) {
     GameObject& o = Object("faller", {0.f, 100.f, 0.f});

@@ -1,10 +1,9 @@
+#include "engine/physics/shapes.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
-
 #include <glm/gtc/quaternion.hpp>
-
-#include "engine/physics/shapes.h"
 
 namespace Engine {
 namespace {
@@ -33,8 +32,8 @@ TEST(ShapesTest, OverlapTable) {
       {"ball near a box corner, outside", BallAt({0.8f, 0.8f, 0.8f}, 0.5f), BoxAt({0, 0, 0}, {1, 1, 1}), false},
       {"ball touching a face", BallAt({0, 0.95f, 0}, 0.5f), BoxAt({0, 0, 0}, {1, 1, 1}), true},
       {"ball centre inside a box", BallAt({0.1f, 0, 0}, 0.1f), BoxAt({0, 0, 0}, {2, 2, 2}), true},
-      {"box against ball at its turned corner (0.707 out)", BoxAt({0, 0, 0}, {1, 1, 1}, 45.f), BallAt({0.85f, 0, 0}, 0.2f),
-       true},
+      {"box against ball at its turned corner (0.707 out)", BoxAt({0, 0, 0}, {1, 1, 1}, 45.f),
+       BallAt({0.85f, 0, 0}, 0.2f), true},
       {"balls apart", BallAt({0, 0, 0}, 1.f), BallAt({2.01f, 0, 0}, 1.f), false},
       {"balls overlapping", BallAt({0, 0, 0}, 1.f), BallAt({1.9f, 0, 0}, 1.f), true},
   };

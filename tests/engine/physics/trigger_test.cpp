@@ -80,8 +80,7 @@ TEST_F(TriggerTest, PairEndsSilentlyWhenEitherSideStopsTakingPart) {
       {"car deactivated", [this] { car->SetActive(false); }, [this] { car->SetActive(true); }},
       {"zone deactivated", [this] { zone->SetActive(false); }, [this] { zone->SetActive(true); }, true},
       {"car collider disabled", [this] { carBox->SetEnabled(false); }, [this] { carBox->SetEnabled(true); }},
-      {"zone collider disabled", [this] { zoneBox->SetEnabled(false); }, [this] { zoneBox->SetEnabled(true); },
-       true},
+      {"zone collider disabled", [this] { zoneBox->SetEnabled(false); }, [this] { zoneBox->SetEnabled(true); }, true},
       {"car destroyed now", [this] { world.DestroyNow(*car); }, nullptr},
       {"zone destroyed at the end of the frame", [this] { world.Destroy(*zone); }, nullptr},
   };
@@ -151,7 +150,11 @@ TEST_F(ContactRulesTest, OnlyPairsWithATriggerAndABodyOrADynamicBodyReport) {
       {"kinematic solid against static solid", false, 1, false, {}},
       {"dynamic solid against static solid", false, 2, false, {"zone.r began mover", "mover.r began zone"}},
       {"kinematic ball in static trigger", false, 1, true, {"zone.r entered mover", "mover.r entered zone"}, true},
-      {"kinematic trigger ball over static solid", true, 1, false, {"zone.r entered mover", "mover.r entered zone"},
+      {"kinematic trigger ball over static solid",
+       true,
+       1,
+       false,
+       {"zone.r entered mover", "mover.r entered zone"},
        true},
   };
   for (const auto& c : cases) {

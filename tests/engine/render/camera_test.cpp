@@ -1,14 +1,15 @@
 // Camera matrices, screen/world conversions, the main-camera lookup and the camera order.
+#include "engine/render/camera.h"
+
 #include <gtest/gtest.h>
 
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
-#include "engine/render/camera.h"
 #include "engine/render/draw_list.h"
+#include "engine/vcam/camera_director.h"
 #include "engine/vcam/virtual_camera.h"
-#include "engine/vcam/camera_brain.h"
 
 namespace Engine {
 namespace {
@@ -80,8 +81,9 @@ TEST_P(CameraRoundTrip, ScreenToWorldAndBackGivesThePixelAndTheDepth) {
   cam.SetOrthographic(c.orthographic);
   cam.SetViewportRect(c.viewport);
   const glm::vec4 rect = cam.PixelRect();
-  for (glm::vec3 screen : {glm::vec3(rect.x + 10.f, rect.y + 20.f, 5.f), glm::vec3(rect.x + rect.z * 0.5f, rect.y + rect.w * 0.5f, 12.f),
-                           glm::vec3(rect.x + rect.z - 1.f, rect.y + rect.w - 3.f, 0.7f)}) {
+  for (glm::vec3 screen :
+       {glm::vec3(rect.x + 10.f, rect.y + 20.f, 5.f), glm::vec3(rect.x + rect.z * 0.5f, rect.y + rect.w * 0.5f, 12.f),
+        glm::vec3(rect.x + rect.z - 1.f, rect.y + rect.w - 3.f, 0.7f)}) {
     glm::vec3 world3 = cam.ScreenToWorldPoint(screen);
     // The depth is the distance along the camera's forward axis.
     EXPECT_NEAR(glm::dot(world3 - cam.GetTransform().Position(), cam.GetTransform().Forward()), screen.z, kEps);
@@ -91,11 +93,12 @@ TEST_P(CameraRoundTrip, ScreenToWorldAndBackGivesThePixelAndTheDepth) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CameraRoundTrip,
-    ::testing::Values(RoundTripCase{"portrait", {720.f, 1280.f}, {0.f, 2.f, -10.f}, {0.f, 0.f, 0.f}, false, {0, 0, 1, 1}},
-                      RoundTripCase{"tilted", {1280.f, 720.f}, {5.f, 8.f, -3.f}, {35.f, -60.f, 5.f}, false, {0, 0, 1, 1}},
-                      RoundTripCase{"ortho", {800.f, 600.f}, {1.f, 1.f, 1.f}, {90.f, 0.f, 0.f}, true, {0, 0, 1, 1}},
-                      RoundTripCase{"viewport", {1000.f, 1000.f}, {0.f, 0.f, 0.f}, {0.f, 180.f, 0.f}, false,
-                                    {0.25f, 0.5f, 0.5f, 0.5f}}),
+    ::testing::Values(
+        RoundTripCase{"portrait", {720.f, 1280.f}, {0.f, 2.f, -10.f}, {0.f, 0.f, 0.f}, false, {0, 0, 1, 1}},
+        RoundTripCase{"tilted", {1280.f, 720.f}, {5.f, 8.f, -3.f}, {35.f, -60.f, 5.f}, false, {0, 0, 1, 1}},
+        RoundTripCase{"ortho", {800.f, 600.f}, {1.f, 1.f, 1.f}, {90.f, 0.f, 0.f}, true, {0, 0, 1, 1}},
+        RoundTripCase{
+            "viewport", {1000.f, 1000.f}, {0.f, 0.f, 0.f}, {0.f, 180.f, 0.f}, false, {0.25f, 0.5f, 0.5f, 0.5f}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CameraTest, ScreenCentreIsStraightAheadAndRaysGoThroughTheirPixel) {
@@ -187,10 +190,10 @@ TEST_F(CameraTest, WithoutAMainCameraTheLowestDepthBaseCameraDraws) {
   EXPECT_TRUE(CameraRenderOrder(world).empty());
 }
 
-TEST_F(CameraTest, ABrainOnTheCameraHandsItTheShotsFieldOfView) {
+TEST_F(CameraTest, ADirectorOnTheCameraHandsItTheShotsFieldOfView) {
   world.EnsureProjectLive();
   Camera& cam = MakeCamera("Main");
-  cam.GetGameObject().AddComponent<CameraBrain>().blendTime = 0.f;
+  cam.GetGameObject().AddComponent<CameraDirector>().blendTime = 0.f;
   GameObject& shot = world.CreateObject("Shot");
   shot.GetTransform().SetPosition({0.f, 3.f, -8.f});
   shot.AddComponent<VirtualCamera>().fieldOfView = 35.f;

@@ -1,4 +1,6 @@
 // The draw list of a camera: what is drawn, and in which order.
+#include "engine/render/draw_list.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -6,7 +8,6 @@
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
-#include "engine/render/draw_list.h"
 #include "engine/render/mesh_builders.h"
 #include "engine/render/mesh_renderer.h"
 
@@ -60,7 +61,8 @@ TEST_F(RenderDrawListTest, TransparentItemsDrawBackToFrontAfterSortingOrder) {
   Add("FarButEarlier", {0, 0, 60}, glass, -1);
   DrawList list = Build();
   EXPECT_TRUE(list.opaque.empty());
-  EXPECT_EQ(Names(list.transparent), (std::vector<std::string>{"FarButEarlier", "Far", "Middle", "Near", "NearButLater"}));
+  EXPECT_EQ(Names(list.transparent),
+            (std::vector<std::string>{"FarButEarlier", "Far", "Middle", "Near", "NearButLater"}));
 }
 
 TEST_F(RenderDrawListTest, TransparentTiesKeepTheOrderTheRenderersWereFoundIn) {
@@ -126,10 +128,10 @@ TEST(FrustumTest, BoxesStraddlingAPlaneCountAsInside) {
   cam.SetNearClipPlane(1.f);
   cam.SetFarClipPlane(100.f);
   const glm::mat4 vp = cam.ViewProjectionMatrix();
-  EXPECT_TRUE(BoxInFrustum(vp, {-1, -1, 99}, {1, 1, 101}));     // across the far plane
-  EXPECT_TRUE(BoxInFrustum(vp, {-1, -1, -5}, {1, 1, 2}));       // across the camera plane
-  EXPECT_FALSE(BoxInFrustum(vp, {-1, -1, 101}, {1, 1, 102}));   // wholly beyond
-  EXPECT_FALSE(BoxInFrustum(vp, {30, -1, 10}, {31, 1, 11}));    // right of a 60 degree view at 10
+  EXPECT_TRUE(BoxInFrustum(vp, {-1, -1, 99}, {1, 1, 101}));    // across the far plane
+  EXPECT_TRUE(BoxInFrustum(vp, {-1, -1, -5}, {1, 1, 2}));      // across the camera plane
+  EXPECT_FALSE(BoxInFrustum(vp, {-1, -1, 101}, {1, 1, 102}));  // wholly beyond
+  EXPECT_FALSE(BoxInFrustum(vp, {30, -1, 10}, {31, 1, 11}));   // right of a 60 degree view at 10
   EXPECT_TRUE(BoxInFrustum(vp, {5, -1, 10}, {31, 1, 11}));
 }
 

@@ -1,9 +1,10 @@
 // Materials: named properties, copies, stencil settings; renderers' own material copies.
+#include "engine/render/material.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
-#include "engine/render/material.h"
 #include "engine/render/mesh_builders.h"
 #include "engine/render/mesh_renderer.h"
 
@@ -64,16 +65,17 @@ TEST_P(MaterialStencil, IntegerPropertiesBecomeTheStencilState) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MaterialStencil,
-    ::testing::Values(
-        StencilCase{"none", {}, {}},
-        StencilCase{"equalInsideMask", {{"_StencilComp", 3}, {"_Stencil", 1}}, {StencilCompare::Equal, 1}},
-        // The inverted mask image's comparison.
-        StencilCase{"notEqual", {{"_StencilComp", 6}, {"_Stencil", 2}}, {StencilCompare::NotEqual, 2}},
-        StencilCase{"writesWithReplace",
-                    {{"_StencilComp", 8}, {"_Stencil", 4}, {"_StencilOp", 2}, {"_StencilWriteMask", 15}},
-                    {StencilCompare::Always, 4, StencilOperation::Replace, 255, 15}},
-        StencilCase{"outOfRangeIsNoTest", {{"_StencilComp", 42}, {"_Stencil", 900}, {"_StencilOp", -3}},
-                    {StencilCompare::Disabled, 255, StencilOperation::Keep}}),
+    ::testing::Values(StencilCase{"none", {}, {}},
+                      StencilCase{
+                          "equalInsideMask", {{"_StencilComp", 3}, {"_Stencil", 1}}, {StencilCompare::Equal, 1}},
+                      // The inverted mask image's comparison.
+                      StencilCase{"notEqual", {{"_StencilComp", 6}, {"_Stencil", 2}}, {StencilCompare::NotEqual, 2}},
+                      StencilCase{"writesWithReplace",
+                                  {{"_StencilComp", 8}, {"_Stencil", 4}, {"_StencilOp", 2}, {"_StencilWriteMask", 15}},
+                                  {StencilCompare::Always, 4, StencilOperation::Replace, 255, 15}},
+                      StencilCase{"outOfRangeIsNoTest",
+                                  {{"_StencilComp", 42}, {"_Stencil", 900}, {"_StencilOp", -3}},
+                                  {StencilCompare::Disabled, 255, StencilOperation::Keep}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class RendererMaterialTest : public ::testing::Test {

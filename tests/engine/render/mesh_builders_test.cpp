@@ -1,12 +1,12 @@
 // Procedural meshes: sizes, valid arrays, unit normals, faces wound outwards.
+#include "engine/render/mesh_builders.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
-
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/render/mesh.h"
-#include "engine/render/mesh_builders.h"
 
 namespace Engine {
 namespace {
@@ -42,7 +42,8 @@ TEST_P(MeshBuilders, HaveTheExpectedSizeAndOutwardUnitNormals) {
     glm::vec3 face = glm::cross(p1 - p0, p2 - p0);
     if (glm::length(face) < 1e-8f) continue;
     // The winding agrees with the vertex normals (front faces are what the normals show).
-    glm::vec3 n = mesh->normals[mesh->indices[i]] + mesh->normals[mesh->indices[i + 1]] + mesh->normals[mesh->indices[i + 2]];
+    glm::vec3 n =
+        mesh->normals[mesh->indices[i]] + mesh->normals[mesh->indices[i + 1]] + mesh->normals[mesh->indices[i + 2]];
     EXPECT_GT(glm::dot(face, n), 0.f) << "triangle " << i / 3;
     if (c.closedConvex) {
       EXPECT_GT(glm::dot(face, (p0 + p1 + p2) / 3.f - centre), 0.f) << "triangle " << i / 3;
@@ -53,19 +54,59 @@ TEST_P(MeshBuilders, HaveTheExpectedSizeAndOutwardUnitNormals) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, MeshBuilders,
     ::testing::Values(
-        BuilderCase{"box", [] { return MakeBox({2.f, 1.f, 4.f}); }, 24, 12, {-1.f, -0.5f, -2.f}, {1.f, 0.5f, 2.f}, true},
-        BuilderCase{"plane", [] { return MakePlane({10.f, 6.f}, 4, 3); }, 20, 24, {-5.f, 0.f, -3.f}, {5.f, 0.f, 3.f}, false},
-        BuilderCase{"quad", [] { return MakeQuad({2.f, 1.f}); }, 4, 2, {-1.f, -0.5f, 0.f}, {1.f, 0.5f, 0.f}, false},
+        BuilderCase{"box",
+                    [] {
+                      return MakeBox({2.f, 1.f, 4.f});
+                    },
+                    24,
+                    12,
+                    {-1.f, -0.5f, -2.f},
+                    {1.f, 0.5f, 2.f},
+                    true},
+        BuilderCase{"plane",
+                    [] {
+                      return MakePlane({10.f, 6.f}, 4, 3);
+                    },
+                    20,
+                    24,
+                    {-5.f, 0.f, -3.f},
+                    {5.f, 0.f, 3.f},
+                    false},
+        BuilderCase{"quad",
+                    [] {
+                      return MakeQuad({2.f, 1.f});
+                    },
+                    4,
+                    2,
+                    {-1.f, -0.5f, 0.f},
+                    {1.f, 0.5f, 0.f},
+                    false},
         // Side: 2 x (segments + 1); caps: 2 x (centre + segments).
-        BuilderCase{"cylinder", [] { return MakeCylinder(1.f, 2.f, 8); }, 18 + 18, 16 + 16, {-1.f, -1.f, -1.f},
-                    {1.f, 1.f, 1.f}, true},
-        BuilderCase{"cone", [] { return MakeCone(1.f, 2.f, 8); }, 24 + 9, 8 + 8, {-1.f, 0.f, -1.f}, {1.f, 2.f, 1.f}, true},
+        BuilderCase{"cylinder",
+                    [] { return MakeCylinder(1.f, 2.f, 8); },
+                    18 + 18,
+                    16 + 16,
+                    {-1.f, -1.f, -1.f},
+                    {1.f, 1.f, 1.f},
+                    true},
+        BuilderCase{
+            "cone", [] { return MakeCone(1.f, 2.f, 8); }, 24 + 9, 8 + 8, {-1.f, 0.f, -1.f}, {1.f, 2.f, 1.f}, true},
         // (rings + 1) x (segments + 1) vertices; pole rows keep one triangle per segment.
-        BuilderCase{"sphere", [] { return MakeSphere(1.f, 4, 6); }, 35, 6 * (2 * 4 - 2), {-1.f, -1.f, -0.866f},
-                    {1.f, 1.f, 0.866f}, true},
+        BuilderCase{"sphere",
+                    [] { return MakeSphere(1.f, 4, 6); },
+                    35,
+                    6 * (2 * 4 - 2),
+                    {-1.f, -1.f, -0.866f},
+                    {1.f, 1.f, 0.866f},
+                    true},
         // Six outline points; two quads on top and bottom; six walls.
-        BuilderCase{"chevron", [] { return MakeChevronArrow(2.f, 1.f, 0.25f, 0.1f); }, 16 + 24, 8 + 12,
-                    {-1.f, 0.f, -0.5f}, {1.f, 0.1f, 0.5f}, false}),
+        BuilderCase{"chevron",
+                    [] { return MakeChevronArrow(2.f, 1.f, 0.25f, 0.1f); },
+                    16 + 24,
+                    8 + 12,
+                    {-1.f, 0.f, -0.5f},
+                    {1.f, 0.1f, 0.5f},
+                    false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MeshBuildersTest, OpenRibbonFollowsThePointsAtHalfWidthEitherSide) {
@@ -101,7 +142,8 @@ TEST(MeshBuildersTest, ClosedRibbonJoinsItsEndsAndDegenerateInputsGiveNothing) {
 TEST(MeshTest, AppendCarriesTransformsAndKeepsMirroredFacesOutward) {
   Mesh combined;
   combined.Append(*MakeBox());
-  combined.Append(*MakeBox(), glm::translate(glm::mat4(1.f), {5.f, 0.f, 0.f}) * glm::scale(glm::mat4(1.f), {-1.f, 2.f, 1.f}));
+  combined.Append(*MakeBox(),
+                  glm::translate(glm::mat4(1.f), {5.f, 0.f, 0.f}) * glm::scale(glm::mat4(1.f), {-1.f, 2.f, 1.f}));
   ASSERT_TRUE(combined.IsValid());
   EXPECT_EQ(combined.VertexCount(), 48u);
   MeshBounds b = combined.Bounds();

@@ -1,4 +1,6 @@
 // Fog and light of a frame, from the active scene and its Light.
+#include "engine/render/render_environment.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/core/game_object.h"
@@ -6,7 +8,6 @@
 #include "engine/core/scene_manager.h"
 #include "engine/core/world.h"
 #include "engine/render/light.h"
-#include "engine/render/render_environment.h"
 
 namespace Engine {
 namespace {
@@ -28,13 +29,13 @@ TEST_P(LinearFog, KeepsTheSurfaceColourByDistance) {
   EXPECT_NEAR(LinearFogFactor(env, c.distance), c.expected, 1e-5f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, LinearFog,
-                         ::testing::Values(FogCase{"off", false, 0, 10, 50, 1}, FogCase{"beforeStart", true, 10, 110, 5, 1},
-                                           FogCase{"halfway", true, 10, 110, 60, 0.5f},
-                                           FogCase{"pastEnd", true, 10, 110, 500, 0},
-                                           // A zero-width band is a wall at the end distance.
-                                           FogCase{"wallNear", true, 50, 50, 49, 1}, FogCase{"wallFar", true, 50, 50, 51, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LinearFog,
+    ::testing::Values(FogCase{"off", false, 0, 10, 50, 1}, FogCase{"beforeStart", true, 10, 110, 5, 1},
+                      FogCase{"halfway", true, 10, 110, 60, 0.5f}, FogCase{"pastEnd", true, 10, 110, 500, 0},
+                      // A zero-width band is a wall at the end distance.
+                      FogCase{"wallNear", true, 50, 50, 49, 1}, FogCase{"wallFar", true, 50, 50, 51, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RenderEnvironmentTest, FogComesFromTheActiveSceneAndLightFromTheFirstEnabledLight) {
   World world;

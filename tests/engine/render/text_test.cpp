@@ -21,25 +21,28 @@ struct Utf8Case {
 
 class Utf8Decoding : public ::testing::TestWithParam<Utf8Case> {};
 
-TEST_P(Utf8Decoding, DecodesOrReplacesEachBrokenSequenceOnce) { EXPECT_EQ(DecodeUtf8(GetParam().bytes), GetParam().expected); }
+TEST_P(Utf8Decoding, DecodesOrReplacesEachBrokenSequenceOnce) {
+  EXPECT_EQ(DecodeUtf8(GetParam().bytes), GetParam().expected);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Utf8Decoding,
-    ::testing::Values(Utf8Case{"ascii", "Lap 1/3", U"Lap 1/3"},
-                      Utf8Case{"cyrillic", "Круг", U"Круг"},
+    ::testing::Values(Utf8Case{"ascii", "Lap 1/3", U"Lap 1/3"}, Utf8Case{"cyrillic", "Круг", U"Круг"},
                       Utf8Case{"numeroSign", "№5", U"\u21165"},
                       Utf8Case{"fourBytes", "\xF0\x9F\x8F\x81", U"\U0001F3C1"},
-                      Utf8Case{"strayContinuation", "a\x80" "b", U"a\uFFFDb"},
+                      Utf8Case{"strayContinuation",
+                               "a\x80"
+                               "b",
+                               U"a\uFFFDb"},
                       Utf8Case{"truncatedAtEnd", "ab\xD0", U"ab\uFFFD"},
                       // A lead byte cut short by an ASCII byte: the ASCII byte survives.
-                      Utf8Case{"cutShort", "\xE2\x84Z", U"\uFFFDZ"},
-                      Utf8Case{"overlong", "\xC0\xAF", U"\uFFFD"},
-                      Utf8Case{"surrogate", "\xED\xA0\x80", U"\uFFFD"},
-                      Utf8Case{"invalidLead", "\xFF!", U"\uFFFD!"}),
+                      Utf8Case{"cutShort", "\xE2\x84Z", U"\uFFFDZ"}, Utf8Case{"overlong", "\xC0\xAF", U"\uFFFD"},
+                      Utf8Case{"surrogate", "\xED\xA0\x80", U"\uFFFD"}, Utf8Case{"invalidLead", "\xFF!", U"\uFFFD!"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Utf8Test, EncodeRoundTripsEveryPlane) {
-  for (char32_t cp : {U'A', U'\u00E9', U'\u2116', U'\U0001F3C1'}) EXPECT_EQ(DecodeUtf8(EncodeUtf8(cp)), std::u32string(1, cp));
+  for (char32_t cp : {U'A', U'\u00E9', U'\u2116', U'\U0001F3C1'})
+    EXPECT_EQ(DecodeUtf8(EncodeUtf8(cp)), std::u32string(1, cp));
   EXPECT_EQ(EncodeUtf8(0xD800), EncodeUtf8(kReplacementCharacter));
 }
 
@@ -115,7 +118,7 @@ TEST_F(TextLayoutTest, AlignmentPlacesTheBlockInsideTheRect) {
     return std::pair{lo, hi};
   };
   auto [lo, hi] = bounds(TextAlignH::Left, TextAlignV::Top);
-  EXPECT_NEAR(lo.x, 100.f, 6.f);   // the distance-field padding sits around the ink
+  EXPECT_NEAR(lo.x, 100.f, 6.f);  // the distance-field padding sits around the ink
   EXPECT_NEAR(hi.y, 500.f, 12.f);
   auto [clo, chi] = bounds(TextAlignH::Center, TextAlignV::Middle);
   EXPECT_NEAR((clo.x + chi.x) * 0.5f, 300.f, 3.f);

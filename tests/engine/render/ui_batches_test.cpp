@@ -1,11 +1,12 @@
 // The UI as quads and batches: sprites sliced and cut, masks as stencil steps, labels.
+#include "engine/render/ui_batches.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "engine/render/font_atlas.h"
 #include "engine/render/sprite_atlas.h"
-#include "engine/render/ui_batches.h"
 #include "engine/ui/image.h"
 #include "engine/ui/immediate_gui.h"
 #include "engine/ui/stencil_mask.h"

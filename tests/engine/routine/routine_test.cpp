@@ -1,4 +1,6 @@
 // Routines: their waits, nesting, stopping, failures, and how they follow their host.
+#include "engine/routine/routine.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -9,7 +11,6 @@
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
-#include "engine/routine/routine.h"
 #include "engine/routine/routine_scheduler.h"
 #include "support/test_world.h"
 
@@ -142,8 +143,8 @@ TEST_F(RoutineTest, AwaitingARoutineObjectRunsItAsAChildAndGoesOnInTheFrameItEnd
   world.Step();
   EXPECT_EQ(Take(), Lines{"inner 1"});
   world.Step();
-  EXPECT_EQ(Take(), (Lines{"inner 2", "inner gone", "middle ends", "outer ends", "instant gone",
-                           "outer after instant"}));
+  EXPECT_EQ(Take(),
+            (Lines{"inner 2", "inner gone", "middle ends", "outer ends", "instant gone", "outer after instant"}));
   EXPECT_EQ(Routines().RunningCount(), 0u);
 }
 

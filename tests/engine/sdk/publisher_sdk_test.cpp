@@ -1,19 +1,19 @@
 #include "engine/sdk/publisher_sdk.h"
 
+#include <gtest/gtest.h>
+
 #include <fstream>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
-
 #include "engine/core/scene.h"
+#include "engine/storage/temp_folder.h"
 #include "engine/trace/trace.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/text.h"
-#include "engine/storage/temp_folder.h"
 #include "support/test_world.h"
 
 namespace {
@@ -65,10 +65,12 @@ const std::vector<OperationCase>& Operations() {
       {"ReportLevelFailed", [](PublisherSdk& s) { s.ReportLevelFailed(2, 0); }, {2, 0}},
       {"ReportChunkStarted", [](PublisherSdk& s) { s.ReportChunkStarted("Level 3", 1); }, {"Level 3", 1}},
       {"ReportChunkCompleted", [](PublisherSdk& s) { s.ReportChunkCompleted(); }, json::array()},
-      {"ReportCustomEvent", [](PublisherSdk& s) { s.ReportCustomEvent("Turn Failed", "Level №7"); },
+      {"ReportCustomEvent",
+       [](PublisherSdk& s) { s.ReportCustomEvent("Turn Failed", "Level №7"); },
        {"Turn Failed", "Level №7"}},
       {"ShowRateAppPrompt", [](PublisherSdk& s) { s.ShowRateAppPrompt(); }, json::array()},
-      {"ShowInterstitial", [](PublisherSdk& s) { s.ShowInterstitial("ad_interstitial_levelStart", nullptr); },
+      {"ShowInterstitial",
+       [](PublisherSdk& s) { s.ShowInterstitial("ad_interstitial_levelStart", nullptr); },
        {"ad_interstitial_levelStart"}},
   };
   return cases;

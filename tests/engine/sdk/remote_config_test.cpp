@@ -103,10 +103,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"OverrideInnerSpace", "", {{"FailTurnSpeed", "- 3"}}, "expected a number", {}},
         BadInput{"FileNotJson", "{\"FailTurnSpeed\": 3", {}, "not valid JSON", {}},
         BadInput{"FileNotAnObject", "[1, 2]", {}, "expected a JSON object", {}},
-        BadInput{"FileWrongType", R"({"FailTurnSpeed": "31", "TooFastSpeedVisible": 20})", {},
-                 "FailTurnSpeed: expected a number, got string", With(30.f, 20.f)},
-        BadInput{"FileUnknownKey", R"({"Speed": 1, "FailTurnSpeed": 33})", {}, "unknown key 'Speed'",
-                 With(33.f, 25.f)}),
+        BadInput{"FileWrongType",
+                 R"({"FailTurnSpeed": "31", "TooFastSpeedVisible": 20})",
+                 {},
+                 "FailTurnSpeed: expected a number, got string",
+                 With(30.f, 20.f)},
+        BadInput{
+            "FileUnknownKey", R"({"Speed": 1, "FailTurnSpeed": 33})", {}, "unknown key 'Speed'", With(33.f, 25.f)}),
     [](const testing::TestParamInfo<BadInput>& info) { return info.param.name; });
 
 TEST_F(RemoteConfigTest, InstallBindsTheServiceIntoTheWholeRunContainer) {

@@ -1,20 +1,20 @@
+#include "engine/storage/file_stored_settings.h"
+
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <climits>
 #include <cmath>
 #include <csignal>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "engine/log/log.h"
 #include "engine/random/random.h"
 #include "engine/storage/data_dir.h"
-#include "engine/storage/file_stored_settings.h"
 #include "temp_folder.h"
 
 namespace Engine {
@@ -25,329 +25,327 @@ using Testing::ReadBytes;
 using Testing::WriteBytes;
 
 class FileStoredSettingsTest : public testing::Test {
-protected:
-    void SetUp() override {
-        log_.SetCapture(true);
-        log_.SetMinLevel(LogLevel::Debug);
-    }
+ protected:
+  void SetUp() override {
+    log_.SetCapture(true);
+    log_.SetMinLevel(LogLevel::Debug);
+  }
 
-    // Lines at Warning or above.
-    std::vector<std::string> Problems() const {
-        std::vector<std::string> problems;
-        for (const auto& line : log_.Lines()) {
-            if (line.starts_with("[WARN]") || line.starts_with("[ERROR]")) {
-                problems.push_back(line);
-            }
-        }
-        return problems;
+  // Lines at Warning or above.
+  std::vector<std::string> Problems() const {
+    std::vector<std::string> problems;
+    for (const auto& line : log_.Lines()) {
+      if (line.starts_with("[WARN]") || line.starts_with("[ERROR]")) {
+        problems.push_back(line);
+      }
     }
+    return problems;
+  }
 
-    // The file parsed into values; fails the test if it is not a valid settings file.
-    static StoredValues ReadStored(const fs::path& path) {
-        StoredValues values;
-        std::string error;
-        nlohmann::json document;
-        try {
-            document = nlohmann::json::parse(ReadBytes(path));
-        } catch (const nlohmann::json::parse_error& e) {
-            ADD_FAILURE() << path << " is not JSON: " << e.what();
-            return values;
-        }
-        EXPECT_TRUE(StoredValuesFromJson(document, values, error)) << error;
-        return values;
+  // The file parsed into values; fails the test if it is not a valid settings file.
+  static StoredValues ReadStored(const fs::path& path) {
+    StoredValues values;
+    std::string error;
+    nlohmann::json document;
+    try {
+      document = nlohmann::json::parse(ReadBytes(path));
+    } catch (const nlohmann::json::parse_error& e) {
+      ADD_FAILURE() << path << " is not JSON: " << e.what();
+      return values;
     }
+    EXPECT_TRUE(StoredValuesFromJson(document, values, error)) << error;
+    return values;
+  }
 
-    Testing::TempFolder folder_;
-    fs::path file_ = folder_.Path() / kSettingsFileName;
-    Log log_;
+  Testing::TempFolder folder_;
+  fs::path file_ = folder_.Path() / kSettingsFileName;
+  Log log_;
 };
 
 TEST_F(FileStoredSettingsTest, ValuesSurviveIntoANewInstance) {
-    const std::string awkwardKey = "Clé \"quoted\" \\ /slash\n";
-    {
-        FileStoredSettings s(file_, log_);
-        s.SetInt("CurrentLevelNumber", 12);
-        s.SetInt("Min", INT_MIN);
-        s.SetInt("Max", INT_MAX);
-        s.SetFloat("CollectProgress", 0.333f);
-        s.SetFloat("Tiny", 1e-38f);
-        s.SetFloat("Huge", -3.4e38f);
-        s.SetFloat("NegativeZero", -0.f);
-        s.SetInt(awkwardKey, 5);
-        s.SetFloat(awkwardKey, 2.5f);
-        s.SetInt("Overwritten", 1);
-        s.SetInt("Overwritten", 2);
-        s.SetInt("Deleted", 1);
-        s.DeleteKey("Deleted");
-    }
-    FileStoredSettings reopened(file_, log_);
-    EXPECT_EQ(reopened.GetInt("CurrentLevelNumber"), 12);
-    EXPECT_EQ(reopened.GetInt("Min"), INT_MIN);
-    EXPECT_EQ(reopened.GetInt("Max"), INT_MAX);
-    EXPECT_EQ(reopened.GetFloat("CollectProgress"), 0.333f) << "floats must come back bit for bit";
-    EXPECT_EQ(reopened.GetFloat("Tiny"), 1e-38f);
-    EXPECT_EQ(reopened.GetFloat("Huge"), -3.4e38f);
-    EXPECT_TRUE(std::signbit(reopened.GetFloat("NegativeZero", 1.f)));
-    EXPECT_EQ(reopened.GetInt(awkwardKey), 5);
-    EXPECT_EQ(reopened.GetFloat(awkwardKey), 2.5f);
-    EXPECT_EQ(reopened.GetInt("Overwritten"), 2);
-    EXPECT_FALSE(reopened.HasKey("Deleted"));
-    EXPECT_TRUE(Problems().empty()) << Problems().front();
-    EXPECT_FALSE(fs::exists(fs::path(file_) += ".tmp")) << "no temp file is left behind";
+  const std::string awkwardKey = "Clé \"quoted\" \\ /slash\n";
+  {
+    FileStoredSettings s(file_, log_);
+    s.SetInt("CurrentLevelNumber", 12);
+    s.SetInt("Min", INT_MIN);
+    s.SetInt("Max", INT_MAX);
+    s.SetFloat("CollectProgress", 0.333f);
+    s.SetFloat("Tiny", 1e-38f);
+    s.SetFloat("Huge", -3.4e38f);
+    s.SetFloat("NegativeZero", -0.f);
+    s.SetInt(awkwardKey, 5);
+    s.SetFloat(awkwardKey, 2.5f);
+    s.SetInt("Overwritten", 1);
+    s.SetInt("Overwritten", 2);
+    s.SetInt("Deleted", 1);
+    s.DeleteKey("Deleted");
+  }
+  FileStoredSettings reopened(file_, log_);
+  EXPECT_EQ(reopened.GetInt("CurrentLevelNumber"), 12);
+  EXPECT_EQ(reopened.GetInt("Min"), INT_MIN);
+  EXPECT_EQ(reopened.GetInt("Max"), INT_MAX);
+  EXPECT_EQ(reopened.GetFloat("CollectProgress"), 0.333f) << "floats must come back bit for bit";
+  EXPECT_EQ(reopened.GetFloat("Tiny"), 1e-38f);
+  EXPECT_EQ(reopened.GetFloat("Huge"), -3.4e38f);
+  EXPECT_TRUE(std::signbit(reopened.GetFloat("NegativeZero", 1.f)));
+  EXPECT_EQ(reopened.GetInt(awkwardKey), 5);
+  EXPECT_EQ(reopened.GetFloat(awkwardKey), 2.5f);
+  EXPECT_EQ(reopened.GetInt("Overwritten"), 2);
+  EXPECT_FALSE(reopened.HasKey("Deleted"));
+  EXPECT_TRUE(Problems().empty()) << Problems().front();
+  EXPECT_FALSE(fs::exists(fs::path(file_) += ".tmp")) << "no temp file is left behind";
 }
 
 TEST_F(FileStoredSettingsTest, FileHasTheDocumentedShape) {
-    FileStoredSettings s(file_, log_);
-    s.SetInt("ProgressIndex", 3);
-    s.SetFloat("CollectProgress", 0.5f);
-    EXPECT_EQ(nlohmann::json::parse(ReadBytes(file_)),
-              (nlohmann::json{{"ints", {{"ProgressIndex", 3}}}, {"floats", {{"CollectProgress", 0.5}}}}));
+  FileStoredSettings s(file_, log_);
+  s.SetInt("ProgressIndex", 3);
+  s.SetFloat("CollectProgress", 0.5f);
+  EXPECT_EQ(nlohmann::json::parse(ReadBytes(file_)),
+            (nlohmann::json{{"ints", {{"ProgressIndex", 3}}}, {"floats", {{"CollectProgress", 0.5}}}}));
 }
 
 TEST_F(FileStoredSettingsTest, DeleteAllPersists) {
-    {
-        FileStoredSettings s(file_, log_);
-        s.SetInt("CurrentLevelNumber", 4);
-        s.SetFloat("CollectProgress", 0.666f);
-        s.DeleteAll();
-    }
-    EXPECT_EQ(ReadStored(file_), StoredValues{});
-    FileStoredSettings reopened(file_, log_);
-    EXPECT_FALSE(reopened.HasKey("CurrentLevelNumber"));
-    EXPECT_FALSE(reopened.HasKey("CollectProgress"));
+  {
+    FileStoredSettings s(file_, log_);
+    s.SetInt("CurrentLevelNumber", 4);
+    s.SetFloat("CollectProgress", 0.666f);
+    s.DeleteAll();
+  }
+  EXPECT_EQ(ReadStored(file_), StoredValues{});
+  FileStoredSettings reopened(file_, log_);
+  EXPECT_FALSE(reopened.HasKey("CurrentLevelNumber"));
+  EXPECT_FALSE(reopened.HasKey("CollectProgress"));
 }
 
 TEST_F(FileStoredSettingsTest, MissingFileAndFolderStartFromDefaultsAndAreCreatedOnFirstChange) {
-    const fs::path nested = folder_.Path() / "a" / "b" / kSettingsFileName;
-    FileStoredSettings s(nested, log_);
-    EXPECT_FALSE(s.HasKey("CurrentLevelNumber"));
-    EXPECT_FALSE(fs::exists(nested)) << "reading alone creates nothing";
-    s.SetInt("CurrentLevelNumber", 1);
-    EXPECT_EQ(ReadStored(nested).ints.at("CurrentLevelNumber"), 1);
-    EXPECT_TRUE(Problems().empty()) << Problems().front();
+  const fs::path nested = folder_.Path() / "a" / "b" / kSettingsFileName;
+  FileStoredSettings s(nested, log_);
+  EXPECT_FALSE(s.HasKey("CurrentLevelNumber"));
+  EXPECT_FALSE(fs::exists(nested)) << "reading alone creates nothing";
+  s.SetInt("CurrentLevelNumber", 1);
+  EXPECT_EQ(ReadStored(nested).ints.at("CurrentLevelNumber"), 1);
+  EXPECT_TRUE(Problems().empty()) << Problems().front();
 }
 
 TEST_F(FileStoredSettingsTest, HandWrittenFilesAreAccepted) {
-    const struct {
-        const char* name;
-        std::string bytes;
-        StoredValues expected;
-    } cases[] = {
-        {"empty object", "{}", {}},
-        {"only ints", R"({"ints":{"A":1}})", {{{"A", 1}}, {}}},
-        {"integer written for a float", R"({"floats":{"F":1}})", {{}, {{"F", 1.f}}}},
-        {"unknown member ignored", R"({"ints":{"A":2},"version":3})", {{{"A", 2}}, {}}},
-        {"spaces and newlines", " {\n \"floats\" : { \"F\" : 0.25 }\n}\n", {{}, {{"F", 0.25f}}}},
-    };
-    for (const auto& c : cases) {
-        WriteBytes(file_, c.bytes);
-        log_.ClearLines();
-        FileStoredSettings s(file_, log_);
-        EXPECT_EQ(s.Values(), c.expected) << c.name;
-        EXPECT_TRUE(Problems().empty()) << c.name;
-        EXPECT_EQ(ReadBytes(file_), c.bytes) << c.name << ": loading must not rewrite the file";
-    }
+  const struct {
+    const char* name;
+    std::string bytes;
+    StoredValues expected;
+  } cases[] = {
+      {"empty object", "{}", {}},
+      {"only ints", R"({"ints":{"A":1}})", {{{"A", 1}}, {}}},
+      {"integer written for a float", R"({"floats":{"F":1}})", {{}, {{"F", 1.f}}}},
+      {"unknown member ignored", R"({"ints":{"A":2},"version":3})", {{{"A", 2}}, {}}},
+      {"spaces and newlines", " {\n \"floats\" : { \"F\" : 0.25 }\n}\n", {{}, {{"F", 0.25f}}}},
+  };
+  for (const auto& c : cases) {
+    WriteBytes(file_, c.bytes);
+    log_.ClearLines();
+    FileStoredSettings s(file_, log_);
+    EXPECT_EQ(s.Values(), c.expected) << c.name;
+    EXPECT_TRUE(Problems().empty()) << c.name;
+    EXPECT_EQ(ReadBytes(file_), c.bytes) << c.name << ": loading must not rewrite the file";
+  }
 }
 
 TEST_F(FileStoredSettingsTest, DamagedFileIsSetAsideAndRunStartsFromDefaults) {
-    const struct {
-        const char* name;
-        std::string bytes;
-    } cases[] = {
-        {"garbage", "this is not json {"},
-        {"empty file", ""},
-        {"truncated", R"({"ints":{"CurrentLevelNumber":3)"},
-        {"array", "[1,2,3]"},
-        {"number", "42"},
-        {"ints not an object", R"({"ints":[1,2]})"},
-        {"string int", R"({"ints":{"CurrentLevelNumber":"3"}})"},
-        {"fractional int", R"({"ints":{"CurrentLevelNumber":1.5}})"},
-        {"int out of range", R"({"ints":{"CurrentLevelNumber":4294967296}})"},
-        {"boolean float", R"({"floats":{"CollectProgress":true}})"},
-        {"null float", R"({"floats":{"CollectProgress":null}})"},
-        {"float out of range", R"({"floats":{"CollectProgress":1e300}})"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        Testing::TempFolder folder;
-        const fs::path file = folder.Path() / kSettingsFileName;
-        const fs::path aside = fs::path(file) += ".damaged-1";
-        WriteBytes(file, c.bytes);
-        log_.ClearLines();
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"garbage", "this is not json {"},
+      {"empty file", ""},
+      {"truncated", R"({"ints":{"CurrentLevelNumber":3)"},
+      {"array", "[1,2,3]"},
+      {"number", "42"},
+      {"ints not an object", R"({"ints":[1,2]})"},
+      {"string int", R"({"ints":{"CurrentLevelNumber":"3"}})"},
+      {"fractional int", R"({"ints":{"CurrentLevelNumber":1.5}})"},
+      {"int out of range", R"({"ints":{"CurrentLevelNumber":4294967296}})"},
+      {"boolean float", R"({"floats":{"CollectProgress":true}})"},
+      {"null float", R"({"floats":{"CollectProgress":null}})"},
+      {"float out of range", R"({"floats":{"CollectProgress":1e300}})"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Testing::TempFolder folder;
+    const fs::path file = folder.Path() / kSettingsFileName;
+    const fs::path aside = fs::path(file) += ".damaged-1";
+    WriteBytes(file, c.bytes);
+    log_.ClearLines();
 
-        FileStoredSettings s(file, log_);
-        EXPECT_FALSE(s.HasKey("CurrentLevelNumber"));
-        EXPECT_EQ(s.GetInt("CurrentLevelNumber", 1), 1);
-        EXPECT_EQ(s.GetFloat("CollectProgress"), 0.f);
-        EXPECT_FALSE(fs::exists(file)) << "the damaged file must be moved away";
-        ASSERT_TRUE(fs::exists(aside));
-        EXPECT_EQ(ReadBytes(aside), c.bytes) << "the aside file keeps the old bytes";
+    FileStoredSettings s(file, log_);
+    EXPECT_FALSE(s.HasKey("CurrentLevelNumber"));
+    EXPECT_EQ(s.GetInt("CurrentLevelNumber", 1), 1);
+    EXPECT_EQ(s.GetFloat("CollectProgress"), 0.f);
+    EXPECT_FALSE(fs::exists(file)) << "the damaged file must be moved away";
+    ASSERT_TRUE(fs::exists(aside));
+    EXPECT_EQ(ReadBytes(aside), c.bytes) << "the aside file keeps the old bytes";
 
-        const auto problems = Problems();
-        ASSERT_EQ(problems.size(), 1u);
-        EXPECT_TRUE(problems[0].starts_with("[WARN] Storage: ")) << problems[0];
-        EXPECT_NE(problems[0].find(file.string() + "'"), std::string::npos) << problems[0];
-        EXPECT_NE(problems[0].find(aside.string()), std::string::npos) << problems[0];
+    const auto problems = Problems();
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_TRUE(problems[0].starts_with("[WARN] Storage: ")) << problems[0];
+    EXPECT_NE(problems[0].find(file.string() + "'"), std::string::npos) << problems[0];
+    EXPECT_NE(problems[0].find(aside.string()), std::string::npos) << problems[0];
 
-        s.SetInt("CurrentLevelNumber", 2);
-        EXPECT_EQ(ReadStored(file).ints, (std::map<std::string, int, std::less<>>{{"CurrentLevelNumber", 2}}));
-        EXPECT_EQ(ReadBytes(aside), c.bytes) << "a later write leaves the aside file alone";
-    }
+    s.SetInt("CurrentLevelNumber", 2);
+    EXPECT_EQ(ReadStored(file).ints, (std::map<std::string, int, std::less<>>{{"CurrentLevelNumber", 2}}));
+    EXPECT_EQ(ReadBytes(aside), c.bytes) << "a later write leaves the aside file alone";
+  }
 }
 
 TEST_F(FileStoredSettingsTest, EarlierAsideFilesAreNeverOverwritten) {
-    const std::vector<std::string> damaged = {"first damage", "[\"second\"]", "{\"ints\":7}"};
-    for (const auto& bytes : damaged) {
-        WriteBytes(file_, bytes);
-        FileStoredSettings s(file_, log_);
-    }
-    for (std::size_t i = 0; i < damaged.size(); ++i) {
-        const fs::path aside = fs::path(file_) += ".damaged-" + std::to_string(i + 1);
-        EXPECT_EQ(ReadBytes(aside), damaged[i]) << aside;
-    }
+  const std::vector<std::string> damaged = {"first damage", "[\"second\"]", "{\"ints\":7}"};
+  for (const auto& bytes : damaged) {
+    WriteBytes(file_, bytes);
+    FileStoredSettings s(file_, log_);
+  }
+  for (std::size_t i = 0; i < damaged.size(); ++i) {
+    const fs::path aside = fs::path(file_) += ".damaged-" + std::to_string(i + 1);
+    EXPECT_EQ(ReadBytes(aside), damaged[i]) << aside;
+  }
 }
 
 TEST_F(FileStoredSettingsTest, LeftoverTempFileIsIgnoredAndRemoved) {
-    const fs::path temp = fs::path(file_) += ".tmp";
-    WriteBytes(file_, R"({"ints":{"CurrentLevelNumber":5}})");
-    WriteBytes(temp, R"({"ints":{"CurrentLevelNu)");
-    FileStoredSettings s(file_, log_);
-    EXPECT_EQ(s.GetInt("CurrentLevelNumber"), 5);
-    EXPECT_FALSE(fs::exists(temp));
-    EXPECT_TRUE(Problems().empty()) << Problems().front();
+  const fs::path temp = fs::path(file_) += ".tmp";
+  WriteBytes(file_, R"({"ints":{"CurrentLevelNumber":5}})");
+  WriteBytes(temp, R"({"ints":{"CurrentLevelNu)");
+  FileStoredSettings s(file_, log_);
+  EXPECT_EQ(s.GetInt("CurrentLevelNumber"), 5);
+  EXPECT_FALSE(fs::exists(temp));
+  EXPECT_TRUE(Problems().empty()) << Problems().front();
 }
 
 TEST_F(FileStoredSettingsTest, FailedWritesAreLoggedAndRetriedWithValuesKept) {
-    const struct {
-        const char* name;
-        // Makes writing fail for the file at the given place; returns the path the error must name.
-        std::function<fs::path(const fs::path& folder)> block;
-        std::function<void(const fs::path& folder)> unblock;
-        fs::path fileInFolder;
-    } cases[] = {
-        {"folder cannot be created under a regular file",
-         [](const fs::path& folder) {
-             WriteBytes(folder / "blocker", "a file, not a folder");
-             return folder / "blocker" / "sub";
-         },
-         [](const fs::path& folder) { fs::remove(folder / "blocker"); },
-         fs::path("blocker") / "sub" / kSettingsFileName},
-        {"temp file name taken by a folder",
-         [](const fs::path& folder) {
-             const fs::path temp = folder / "prefs.json.tmp";
-             fs::create_directories(temp / "keep");
-             return temp;
-         },
-         [](const fs::path& folder) { fs::remove_all(folder / "prefs.json.tmp"); },
-         fs::path(kSettingsFileName)},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        Testing::TempFolder folder;
-        const fs::path file = folder.Path() / c.fileInFolder;
-        log_.ClearLines();
-        FileStoredSettings s(file, log_);
-        const fs::path named = c.block(folder.Path());
+  const struct {
+    const char* name;
+    // Makes writing fail for the file at the given place; returns the path the error must name.
+    std::function<fs::path(const fs::path& folder)> block;
+    std::function<void(const fs::path& folder)> unblock;
+    fs::path fileInFolder;
+  } cases[] = {
+      {"folder cannot be created under a regular file",
+       [](const fs::path& folder) {
+         WriteBytes(folder / "blocker", "a file, not a folder");
+         return folder / "blocker" / "sub";
+       },
+       [](const fs::path& folder) { fs::remove(folder / "blocker"); }, fs::path("blocker") / "sub" / kSettingsFileName},
+      {"temp file name taken by a folder",
+       [](const fs::path& folder) {
+         const fs::path temp = folder / "prefs.json.tmp";
+         fs::create_directories(temp / "keep");
+         return temp;
+       },
+       [](const fs::path& folder) { fs::remove_all(folder / "prefs.json.tmp"); }, fs::path(kSettingsFileName)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Testing::TempFolder folder;
+    const fs::path file = folder.Path() / c.fileInFolder;
+    log_.ClearLines();
+    FileStoredSettings s(file, log_);
+    const fs::path named = c.block(folder.Path());
 
-        ASSERT_NO_THROW({
-            s.SetInt("CurrentLevelNumber", 3);
-            s.SetFloat("CollectProgress", 0.5f);
-        });
-        EXPECT_EQ(s.GetInt("CurrentLevelNumber"), 3);
-        EXPECT_EQ(s.GetFloat("CollectProgress"), 0.5f);
-        EXPECT_TRUE(s.WritePending());
-        const auto problems = Problems();
-        ASSERT_FALSE(problems.empty());
-        EXPECT_TRUE(problems[0].starts_with("[ERROR] Storage: ")) << problems[0];
-        EXPECT_NE(problems[0].find(named.string()), std::string::npos) << problems[0];
-        EXPECT_FALSE(fs::exists(file));
+    ASSERT_NO_THROW({
+      s.SetInt("CurrentLevelNumber", 3);
+      s.SetFloat("CollectProgress", 0.5f);
+    });
+    EXPECT_EQ(s.GetInt("CurrentLevelNumber"), 3);
+    EXPECT_EQ(s.GetFloat("CollectProgress"), 0.5f);
+    EXPECT_TRUE(s.WritePending());
+    const auto problems = Problems();
+    ASSERT_FALSE(problems.empty());
+    EXPECT_TRUE(problems[0].starts_with("[ERROR] Storage: ")) << problems[0];
+    EXPECT_NE(problems[0].find(named.string()), std::string::npos) << problems[0];
+    EXPECT_FALSE(fs::exists(file));
 
-        c.unblock(folder.Path());
-        // Storing an unchanged value still retries the pending write, which carries every value.
-        s.SetInt("CurrentLevelNumber", 3);
-        EXPECT_FALSE(s.WritePending());
-        const StoredValues stored = ReadStored(file);
-        EXPECT_EQ(stored, s.Values());
-        EXPECT_EQ(stored.floats.at("CollectProgress"), 0.5f);
-    }
+    c.unblock(folder.Path());
+    // Storing an unchanged value still retries the pending write, which carries every value.
+    s.SetInt("CurrentLevelNumber", 3);
+    EXPECT_FALSE(s.WritePending());
+    const StoredValues stored = ReadStored(file);
+    EXPECT_EQ(stored, s.Values());
+    EXPECT_EQ(stored.floats.at("CollectProgress"), 0.5f);
+  }
 }
 
 TEST_F(FileStoredSettingsTest, UnreadableFileIsLeftAloneAndRunKeepsValuesInMemory) {
-    // A folder where the file should be: it exists but cannot be read as settings.
-    fs::create_directories(file_ / "inside");
-    FileStoredSettings s(file_, log_);
-    EXPECT_FALSE(s.WritesThrough());
-    const auto problems = Problems();
-    ASSERT_EQ(problems.size(), 1u);
-    EXPECT_TRUE(problems[0].starts_with("[ERROR] Storage: ")) << problems[0];
-    EXPECT_NE(problems[0].find(file_.string()), std::string::npos) << problems[0];
+  // A folder where the file should be: it exists but cannot be read as settings.
+  fs::create_directories(file_ / "inside");
+  FileStoredSettings s(file_, log_);
+  EXPECT_FALSE(s.WritesThrough());
+  const auto problems = Problems();
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_TRUE(problems[0].starts_with("[ERROR] Storage: ")) << problems[0];
+  EXPECT_NE(problems[0].find(file_.string()), std::string::npos) << problems[0];
 
-    s.SetInt("CurrentLevelNumber", 8);
-    EXPECT_EQ(s.GetInt("CurrentLevelNumber"), 8);
-    EXPECT_TRUE(fs::is_directory(file_ / "inside")) << "what could not be read is never replaced";
-    EXPECT_FALSE(fs::exists(folder_.Path() / "prefs.json.damaged-1"));
+  s.SetInt("CurrentLevelNumber", 8);
+  EXPECT_EQ(s.GetInt("CurrentLevelNumber"), 8);
+  EXPECT_TRUE(fs::is_directory(file_ / "inside")) << "what could not be read is never replaced";
+  EXPECT_FALSE(fs::exists(folder_.Path() / "prefs.json.damaged-1"));
 }
 
 TEST_F(FileStoredSettingsTest, RefusedFloatIsLoggedAndFileStaysValid) {
-    FileStoredSettings s(file_, log_);
-    s.SetFloat("CollectProgress", 0.25f);
-    s.SetFloat("CollectProgress", NAN);
-    const auto problems = Problems();
-    ASSERT_EQ(problems.size(), 1u);
-    EXPECT_NE(problems[0].find("CollectProgress"), std::string::npos) << problems[0];
-    EXPECT_EQ(ReadStored(file_).floats.at("CollectProgress"), 0.25f);
+  FileStoredSettings s(file_, log_);
+  s.SetFloat("CollectProgress", 0.25f);
+  s.SetFloat("CollectProgress", NAN);
+  const auto problems = Problems();
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_NE(problems[0].find("CollectProgress"), std::string::npos) << problems[0];
+  EXPECT_EQ(ReadStored(file_).floats.at("CollectProgress"), 0.25f);
 }
 
 // A writer killed at any instant must leave the previous or the next complete file, never a
 // broken one and never an older one than it already replaced.
 TEST_F(FileStoredSettingsTest, KilledWriterNeverLeavesABrokenOrOlderFile) {
-    {
-        FileStoredSettings s(file_, log_);
-        s.SetInt("Seed", 7);
-        s.SetFloat("Fill", 0.f);
+  {
+    FileStoredSettings s(file_, log_);
+    s.SetInt("Seed", 7);
+    s.SetFloat("Fill", 0.f);
+  }
+  Random delays(2024);
+  int lastCounter = 0;
+  for (int round = 0; round < 50; ++round) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      Log quiet;
+      quiet.SetSink([](LogLevel, std::string_view, std::string_view) {});
+      FileStoredSettings s(file_, quiet);
+      // Fill runs one step ahead of Counter, so every complete file has Fill = Counter / 4
+      // or (Counter + 1) / 4, whichever write the kill fell after.
+      for (int counter = s.GetInt("Counter");;) {
+        s.SetFloat("Fill", static_cast<float>(counter + 1) * 0.25f);
+        ++counter;
+        s.SetInt("Counter", counter);
+      }
     }
-    Random delays(2024);
-    int lastCounter = 0;
-    for (int round = 0; round < 50; ++round) {
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            Log quiet;
-            quiet.SetSink([](LogLevel, std::string_view, std::string_view) {});
-            FileStoredSettings s(file_, quiet);
-            // Fill runs one step ahead of Counter, so every complete file has Fill = Counter / 4
-            // or (Counter + 1) / 4, whichever write the kill fell after.
-            for (int counter = s.GetInt("Counter");;) {
-                s.SetFloat("Fill", static_cast<float>(counter + 1) * 0.25f);
-                ++counter;
-                s.SetInt("Counter", counter);
-            }
-        }
-        ::usleep(static_cast<useconds_t>(delays.Range(500, 15000)));
-        ASSERT_EQ(::kill(child, SIGKILL), 0);
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the writer stopped on its own";
+    ::usleep(static_cast<useconds_t>(delays.Range(500, 15000)));
+    ASSERT_EQ(::kill(child, SIGKILL), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the writer stopped on its own";
 
-        SCOPED_TRACE("round " + std::to_string(round));
-        const StoredValues stored = ReadStored(file_);
-        ASSERT_EQ(stored.ints.count("Seed"), 1u);
-        EXPECT_EQ(stored.ints.at("Seed"), 7);
-        const int counter = stored.ints.count("Counter") ? stored.ints.at("Counter") : 0;
-        EXPECT_GE(counter, lastCounter) << "a newer file was replaced by an older one";
-        const float fill = stored.floats.at("Fill");
-        EXPECT_TRUE(fill == static_cast<float>(counter) * 0.25f || fill == static_cast<float>(counter + 1) * 0.25f)
-            << fill << " with counter " << counter;
-        lastCounter = counter;
-    }
-    EXPECT_GT(lastCounter, 0) << "the writers never got to write; the test proved nothing";
+    SCOPED_TRACE("round " + std::to_string(round));
+    const StoredValues stored = ReadStored(file_);
+    ASSERT_EQ(stored.ints.count("Seed"), 1u);
+    EXPECT_EQ(stored.ints.at("Seed"), 7);
+    const int counter = stored.ints.count("Counter") ? stored.ints.at("Counter") : 0;
+    EXPECT_GE(counter, lastCounter) << "a newer file was replaced by an older one";
+    const float fill = stored.floats.at("Fill");
+    EXPECT_TRUE(fill == static_cast<float>(counter) * 0.25f || fill == static_cast<float>(counter + 1) * 0.25f)
+        << fill << " with counter " << counter;
+    lastCounter = counter;
+  }
+  EXPECT_GT(lastCounter, 0) << "the writers never got to write; the test proved nothing";
 
-    log_.ClearLines();
-    FileStoredSettings survivor(file_, log_);
-    EXPECT_EQ(survivor.GetInt("Counter"), lastCounter);
-    EXPECT_TRUE(Problems().empty()) << Problems().front();
-    EXPECT_FALSE(fs::exists(fs::path(file_) += ".damaged-1"));
+  log_.ClearLines();
+  FileStoredSettings survivor(file_, log_);
+  EXPECT_EQ(survivor.GetInt("Counter"), lastCounter);
+  EXPECT_TRUE(Problems().empty()) << Problems().front();
+  EXPECT_FALSE(fs::exists(fs::path(file_) += ".damaged-1"));
 }
 
-} // namespace
-} // namespace Engine
+}  // namespace
+}  // namespace Engine

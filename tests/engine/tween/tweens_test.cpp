@@ -1,8 +1,8 @@
 #include "engine/tween/tweens.h"
 
-#include <vector>
-
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include "engine/core/game_object.h"
 #include "engine/ui/canvas_group.h"
@@ -173,14 +173,13 @@ TEST_F(TweenFixture, RealTimeTweensIgnoreTheTimeScale) {
 
 TEST_F(TweenFixture, ACompletionCanStartTheNextTween) {
   std::vector<float> scalesAtCompletion;
-  tweens.Scale(panel->GetTransform(), glm::vec3(1.2f), 0.25f,
-               {.onComplete = [&] {
-                  scalesAtCompletion.push_back(panel->GetTransform().LocalScale().x);
-                  tweens.Scale(panel->GetTransform(), glm::vec3(0.f), 0.5f,
-                               {.ease = Ease::Linear, .onComplete = [&] {
-                                  scalesAtCompletion.push_back(panel->GetTransform().LocalScale().x);
-                                }});
-                }});
+  tweens.Scale(panel->GetTransform(), glm::vec3(1.2f), 0.25f, {.onComplete = [&] {
+                 scalesAtCompletion.push_back(panel->GetTransform().LocalScale().x);
+                 tweens.Scale(panel->GetTransform(), glm::vec3(0.f), 0.5f,
+                              {.ease = Ease::Linear, .onComplete = [&] {
+                                 scalesAtCompletion.push_back(panel->GetTransform().LocalScale().x);
+                               }});
+               }});
   Frames(1);
   EXPECT_EQ(scalesAtCompletion, (std::vector<float>{1.2f}));
   Frames(1);
@@ -190,7 +189,7 @@ TEST_F(TweenFixture, ACompletionCanStartTheNextTween) {
 }
 
 TEST(EaseTest, EveryCurveRunsFromZeroToOne) {
-  const Ease all[] = {Ease::Linear,  Ease::InQuad,     Ease::OutQuad,   Ease::InOutQuad, Ease::InCubic,
+  const Ease all[] = {Ease::Linear,   Ease::InQuad,     Ease::OutQuad,   Ease::InOutQuad, Ease::InCubic,
                       Ease::OutCubic, Ease::InOutCubic, Ease::InOutSine, Ease::OutBack};
   for (Ease e : all) {
     EXPECT_NEAR(Evaluate(e, 0.f), 0.f, 1e-6f) << static_cast<int>(e);

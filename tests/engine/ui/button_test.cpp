@@ -1,10 +1,10 @@
 #include "engine/ui/button.h"
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "engine/core/game_object.h"
 #include "engine/ui/canvas_group.h"
@@ -40,12 +40,9 @@ TEST_F(ButtonFixture, ATapClicksOnlyWhenPressedAndReleasedInside) {
     int clicks;
   };
   const Case cases[] = {
-      {"inside", {540, 960}, {540, 960}, 1},
-      {"inside, released elsewhere inside", {450, 920}, {630, 1000}, 1},
-      {"outside", {100, 100}, {100, 100}, 0},
-      {"dragged out", {540, 960}, {700, 960}, 0},
-      {"dragged in", {700, 960}, {540, 960}, 0},
-      {"on the edge", {440, 910}, {440, 910}, 1},
+      {"inside", {540, 960}, {540, 960}, 1},     {"inside, released elsewhere inside", {450, 920}, {630, 1000}, 1},
+      {"outside", {100, 100}, {100, 100}, 0},    {"dragged out", {540, 960}, {700, 960}, 0},
+      {"dragged in", {700, 960}, {540, 960}, 0}, {"on the edge", {440, 910}, {440, 910}, 1},
   };
   for (const Case& c : cases) {
     clicks = 0;

@@ -1,10 +1,10 @@
 #include "engine/ui/callback_list.h"
 
+#include <gtest/gtest.h>
+
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 namespace Engine {
 namespace {
@@ -15,9 +15,9 @@ TEST(CallbackListTest, ChangesDuringInvokeFollowTheRules) {
   CallbackId third = 0;
   list.Add([&](int v) {
     calls.push_back("a" + std::to_string(v));
-    list.Remove(third);                                        // removed before its turn: not called
+    list.Remove(third);                                                     // removed before its turn: not called
     list.Add([&](int w) { calls.push_back("late" + std::to_string(w)); });  // first called next time
-    if (v == 1) list.Invoke(2);                                // re-entrant
+    if (v == 1) list.Invoke(2);                                             // re-entrant
   });
   list.Add([&](int v) { calls.push_back("b" + std::to_string(v)); });
   third = list.Add([&](int v) { calls.push_back("c" + std::to_string(v)); });

@@ -1,9 +1,9 @@
 #include "engine/ui/horizontal_layout_group.h"
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "engine/core/game_object.h"
 #include "engine/ui/layout_system.h"

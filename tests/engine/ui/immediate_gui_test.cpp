@@ -1,8 +1,8 @@
 #include "engine/ui/immediate_gui.h"
 
-#include <string>
-
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"

@@ -1,8 +1,8 @@
 #include "engine/ui/stencil_mask.h"
 
-#include <vector>
-
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include "engine/core/game_object.h"
 #include "engine/ui/canvas_group.h"
@@ -61,12 +61,9 @@ TEST_F(MaskFixture, TheDrawListSpellsOutTheStencilSteps) {
     int materialRef;
   };
   const std::vector<Expect> expected = {
-      {outer, StencilOp::Increment, 0, true, 8, 0},
-      {inner, StencilOp::Increment, 1, false, -1, -1},
-      {deep, StencilOp::Keep, 2, true, 3, 2},
-      {inner, StencilOp::Decrement, 2, false, -1, -1},
-      {plain, StencilOp::Keep, 1, true, 6, 1},
-      {outer, StencilOp::Decrement, 1, false, 8, 0},
+      {outer, StencilOp::Increment, 0, true, 8, 0}, {inner, StencilOp::Increment, 1, false, -1, -1},
+      {deep, StencilOp::Keep, 2, true, 3, 2},       {inner, StencilOp::Decrement, 2, false, -1, -1},
+      {plain, StencilOp::Keep, 1, true, 6, 1},      {outer, StencilOp::Decrement, 1, false, 8, 0},
       {free, StencilOp::Keep, 0, true, 8, 0},
   };
   ASSERT_EQ(items.size(), expected.size());

@@ -1,9 +1,8 @@
 #pragma once
 // A headless world with one portrait canvas (reference 1080 x 1920) for the UI tests,
 // plus helpers to make UI objects and to tap the screen.
-#include <string>
-
 #include <glm/glm.hpp>
+#include <string>
 
 #include "engine/core/world.h"
 #include "engine/ui/canvas.h"

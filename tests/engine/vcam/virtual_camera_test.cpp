@@ -1,13 +1,13 @@
 #include "engine/vcam/virtual_camera.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <string>
 
-#include <gtest/gtest.h>
-
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
-#include "engine/vcam/camera_brain.h"
+#include "engine/vcam/camera_director.h"
 
 namespace Engine {
 namespace {
@@ -25,8 +25,8 @@ struct FollowFixture : ::testing::Test {
     camera = &camObject.AddComponent<VirtualCamera>();
     camera->offset = {0, 5, -10};
     camera->SetFollow(&car.GetTransform());
-    brainObject = &world.CreateObject("Main Camera");
-    brainObject->AddComponent<CameraBrain>();
+    directorObject = &world.CreateObject("Main Camera");
+    directorObject->AddComponent<CameraDirector>();
     world.EnsureProjectLive();
   }
   void Frame(float seconds = 0.1f) { world.Step(seconds); }
@@ -34,7 +34,7 @@ struct FollowFixture : ::testing::Test {
   World world;
   GameObject& car;
   GameObject& camObject;
-  GameObject* brainObject = nullptr;
+  GameObject* directorObject = nullptr;
   VirtualCamera* camera = nullptr;
 };
 
@@ -56,7 +56,7 @@ TEST_F(FollowFixture, TheOffsetIsTakenInTheChosenAxes) {
     car.GetTransform().SetEulerAngles(c.carEuler);
     Frame();
     ExpectNear(camObject.GetTransform().Position(), c.expected, c.name);
-    ExpectNear(brainObject->GetTransform().Position(), c.expected, std::string(c.name) + " (main camera)");
+    ExpectNear(directorObject->GetTransform().Position(), c.expected, std::string(c.name) + " (main camera)");
   }
 }
 
@@ -69,7 +69,7 @@ TEST_F(FollowFixture, FollowsAMovingTargetAndLooksAtIt) {
   const glm::vec3 toCar = glm::normalize(glm::vec3(0, -5, 10));
   ExpectNear(camObject.GetTransform().Forward(), toCar, "looking at the car");
   EXPECT_NEAR(camObject.GetTransform().Right().y, 0.f, 1e-4f) << "the horizon stays level";
-  ExpectNear(brainObject->GetTransform().Forward(), toCar, "main camera looks the same way");
+  ExpectNear(directorObject->GetTransform().Forward(), toCar, "main camera looks the same way");
 }
 
 TEST_F(FollowFixture, DampingClosesTheGapGradually) {

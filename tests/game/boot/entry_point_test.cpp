@@ -1,9 +1,9 @@
 #include "game/boot/entry_point.h"
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "engine/di/context.h"
 #include "framework/modules/preparation_game/signals/preparation_signals.h"
@@ -85,10 +85,9 @@ TEST(EntryPointTest, BootWithThreeStartUpScenesReportsEveryFifth) {
   const std::vector<std::string> order = world.Signals().NamesAmong(
       {"PreparationStatusSignal", "LevelLoadingSignal", "PreparationCompletedSignal", "GameInitializedSignal"});
   EXPECT_EQ(order, (std::vector<std::string>{"PreparationStatusSignal", "PreparationStatusSignal",
+                                             "PreparationStatusSignal", "PreparationStatusSignal", "LevelLoadingSignal",
                                              "PreparationStatusSignal", "PreparationStatusSignal",
-                                             "LevelLoadingSignal", "PreparationStatusSignal",
-                                             "PreparationStatusSignal", "PreparationCompletedSignal",
-                                             "GameInitializedSignal"}));
+                                             "PreparationCompletedSignal", "GameInitializedSignal"}));
   EXPECT_FALSE(probe.preparationLoadedAtInitialized);
   EXPECT_EQ(world.Loaded(), (std::vector<std::string>{"EntryPointScene", "S1", "S2", "S3", "Level1Scene"}));
   EXPECT_EQ(world.ActiveScene(), "Level1Scene");

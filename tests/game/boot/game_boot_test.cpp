@@ -1,13 +1,13 @@
 #include "game/boot/game_boot.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "engine/core/world.h"
 #include "engine/log/log.h"
@@ -204,19 +204,26 @@ TEST(GameBootTest, ContentErrorsStopTheStartNamingFileAndPlace) {
     std::vector<std::string> mentions;
   };
   const std::vector<Case> cases = {
-      {"settings/GameSettings.json", [](auto& j) { j["genericSettings"]["startRaceDelai"] = 3; },
+      {"settings/GameSettings.json",
+       [](auto& j) { j["genericSettings"]["startRaceDelai"] = 3; },
        {"GameSettings.json", "genericSettings.startRaceDelai", "unknown key"}},
-      {"settings/GameSettings.json", [](auto& j) { j["levelsSettings"]["levels"][1]["circles"] = "three"; },
+      {"settings/GameSettings.json",
+       [](auto& j) { j["levelsSettings"]["levels"][1]["circles"] = "three"; },
        {"GameSettings.json", "levelsSettings.levels[1].circles", "expected int", "string"}},
-      {"settings/UISettings.json", [](auto& j) { j["finishSettings"]["showDelay"] = true; },
+      {"settings/UISettings.json",
+       [](auto& j) { j["finishSettings"]["showDelay"] = true; },
        {"UISettings.json", "finishSettings.showDelay", "expected number"}},
-      {"settings/SceneManagementSettings.json", [](auto& j) { j["settings"]["excludeSceneNames"] = "PreparationScene"; },
+      {"settings/SceneManagementSettings.json",
+       [](auto& j) { j["settings"]["excludeSceneNames"] = "PreparationScene"; },
        {"SceneManagementSettings.json", "settings.excludeSceneNames", "expected list"}},
-      {"settings/SceneManagementSettings.json", [](auto& j) { j["scenes"] = 1; },
+      {"settings/SceneManagementSettings.json",
+       [](auto& j) { j["scenes"] = 1; },
        {"SceneManagementSettings.json", "scenes", "unknown key"}},
-      {"build_list.json", [](auto& j) { j["scenes"].push_back("scenes/NoSuchScene"); },
+      {"build_list.json",
+       [](auto& j) { j["scenes"].push_back("scenes/NoSuchScene"); },
        {"build_list.json", "scenes[15]", "NoSuchScene"}},
-      {"build_list.json", [](auto& j) { j["scenes"].push_back("other/UIScene"); },
+      {"build_list.json",
+       [](auto& j) { j["scenes"].push_back("other/UIScene"); },
        {"build_list.json", "scenes[15]", "twice"}},
       {"levels/Level2Scene.json", [](auto& j) { j["fogEnd"] = 10; }, {"Level2Scene.json", "fogEnd", "unknown key"}},
   };

@@ -1,9 +1,9 @@
 // AddToStackCamera and SortToStackCameras: overlay cameras that stay loaded join the main
 // camera of each level scene when the level has loaded, in the order of their sortingOrder.
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
@@ -117,7 +117,8 @@ TEST(CameraStackTest, TheSortKeepsTheSameStackObjectAndPutsCamerasWithoutTheComp
   StackWorld world({{"A", 4}, {"B", 1}});
   std::vector<Engine::Weak<Engine::Camera>>* stack = &world.Base().CameraStack();
   // A camera put on the stack by other code, without an AddToStackCamera.
-  Engine::Camera& stray = world.Camera("A").GetGameObject().GetScene().CreateObject("Stray").AddComponent<Engine::Camera>();
+  Engine::Camera& stray =
+      world.Camera("A").GetGameObject().GetScene().CreateObject("Stray").AddComponent<Engine::Camera>();
   stack->emplace_back(&stray);
   world.LevelLoaded();
   EXPECT_EQ(world.Stack(), (std::vector<std::string>{"B", "A", "Stray"}));

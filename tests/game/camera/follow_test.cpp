@@ -1,12 +1,12 @@
 // Follow and Rotation: the camera rig's helpers that move and spin scene objects.
 #include "game/camera/follow.h"
 
+#include <gtest/gtest.h>
+
 #include <functional>
+#include <glm/gtc/quaternion.hpp>
 #include <string>
 #include <vector>
-
-#include <glm/gtc/quaternion.hpp>
-#include <gtest/gtest.h>
 
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
@@ -69,26 +69,39 @@ TEST(FollowTest, FollowsTheTargetPerAxisFlagsAndBounds) {
        [](Follow& f) { f.freezeDecreaseY = true; },
        {{{0, -3, 0}, {0, 5, -10}}, {{0, 2, 0}, {0, 7, -10}}, {{0, 1, 0}, {0, 7, -10}}}},
       {"clampMaxX 10: past it the X stays at 10 exactly",
-       [](Follow& f) { f.clampMaxX = true; f.maxX = 10.f; },
+       [](Follow& f) {
+         f.clampMaxX = true;
+         f.maxX = 10.f;
+       },
        {{{9, 0, 0}, {9, 5, -10}}, {{10.5f, 0, 0}, {10, 5, -10}}, {{200, 0, 0}, {10, 5, -10}}}},
       {"lower bounds on every axis",
        [](Follow& f) {
          f.clampMinX = f.clampMinY = f.clampMinZ = true;
-         f.minX = -1.f; f.minY = 4.f; f.minZ = -12.f;
+         f.minX = -1.f;
+         f.minY = 4.f;
+         f.minZ = -12.f;
        },
        {{{-5, -5, -5}, {-1, 4, -12}}, {{1, 1, 1}, {1, 6, -9}}}},
       {"crossed bounds: the upper one wins",
-       [](Follow& f) { f.clampMinZ = f.clampMaxZ = true; f.minZ = 3.f; f.maxZ = 1.f; },
+       [](Follow& f) {
+         f.clampMinZ = f.clampMaxZ = true;
+         f.minZ = 3.f;
+         f.maxZ = 1.f;
+       },
        {{{0, 0, -50}, {0, 5, 1}}, {{0, 0, 50}, {0, 5, 1}}}},
       {"the ratchet runs after the clamp and can hold Y outside it",
-       [](Follow& f) { f.freezeDecreaseY = true; f.clampMaxY = true; f.maxY = 2.f; },
+       [](Follow& f) {
+         f.freezeDecreaseY = true;
+         f.clampMaxY = true;
+         f.maxY = 2.f;
+       },
        {{{0, 0, 0}, {0, 5, -10}}, {{0, -10, 0}, {0, 5, -10}}}},
       {"an addition offset is subtracted from then on",
-       [](Follow& f) { f.SetAdditionOffest({1.f, 2.f, 3.f}); },
+       [](Follow& f) {
+         f.SetAdditionOffest({1.f, 2.f, 3.f});
+       },
        {{{0, 0, 0}, {-1, 3, -13}}, {{4, 4, 4}, {3, 7, -9}}}},
-      {"without a target nothing moves",
-       [](Follow& f) { f.SetTarget(nullptr); },
-       {{{4, 4, 4}, {0, 5, -10}}}},
+      {"without a target nothing moves", [](Follow& f) { f.SetTarget(nullptr); }, {{{4, 4, 4}, {0, 5, -10}}}},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
@@ -121,7 +134,11 @@ TEST(RotationTest, SpinsAtItsRateAboutItsAxisInItsSpace) {
        tilt * glm::angleAxis(glm::radians(10.f), glm::vec3(0, 1, 0))},
       {"world space: about the world's up", [](Rotation& r) { r.space = Space::World; },
        glm::angleAxis(glm::radians(10.f), glm::vec3(0, 1, 0)) * tilt},
-      {"a faster spin about a longer axis", [](Rotation& r) { r.speed = 9.f; r.axis = {0, 0, 4}; },
+      {"a faster spin about a longer axis",
+       [](Rotation& r) {
+         r.speed = 9.f;
+         r.axis = {0, 0, 4};
+       },
        tilt * glm::angleAxis(glm::radians(90.f), glm::vec3(0, 0, 1))},
       {"a zero axis turns nothing", [](Rotation& r) { r.axis = glm::vec3(0.f); }, tilt},
   };

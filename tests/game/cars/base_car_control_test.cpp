@@ -4,11 +4,11 @@
 
 #include <cmath>
 
+#include "car_test_level.h"
 #include "engine/particles/particle_system.h"
-#include "engine/path/path_creator.h"
+#include "engine/path/track_path.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/sdk/remote_config.h"
-#include "car_test_level.h"
 #include "game/cars/physics_control.h"
 
 namespace TessarinFramework::Game {
@@ -49,7 +49,8 @@ TEST_F(BaseCarControlTest, AWaitingCarBrakesToAStandstillAndCannotFail) {
 
 TEST_F(BaseCarControlTest, TheRaceStartMakesEveryCarActive) {
   StartRace();
-  for (BaseCarControl* car : world_->FindAll<BaseCarControl>()) EXPECT_TRUE(car->IsActive()) << car->GetGameObject().Name();
+  for (BaseCarControl* car : world_->FindAll<BaseCarControl>())
+    EXPECT_TRUE(car->IsActive()) << car->GetGameObject().Name();
 }
 
 TEST_F(BaseCarControlTest, FailTestIsStrictAtThePassageSpeed) {
@@ -106,9 +107,9 @@ TEST_F(BaseCarControlTest, FailingThrowsTheCarAndTheResetPutsItBackAfterResetCar
   EXPECT_EQ(player_->Speed(), 0.f);
   const glm::vec3 rotation = player_->model->GetTransform().LocalEulerAngles();
   EXPECT_NEAR(glm::distance(rotation, player_->DefaultRotation()), 0.f, 1e-3f);
-  EXPECT_NEAR(glm::distance(player_->GetTransform().Position(),
-                            player_->speedControl->trackPath->GetPointAtDistance(distance)),
-              0.f, 1e-3f);
+  EXPECT_NEAR(
+      glm::distance(player_->GetTransform().Position(), player_->speedControl->trackPath->GetPointAtDistance(distance)),
+      0.f, 1e-3f);
 }
 
 TEST_F(BaseCarControlTest, AStandingCarFailsWithoutBeingThrown) {

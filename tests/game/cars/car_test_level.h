@@ -6,7 +6,6 @@
 
 #include <filesystem>
 #include <functional>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/core/game_object.h"

@@ -14,9 +14,7 @@ namespace {
 class CarefulBotTest : public Testing::CarTestLevel {
  protected:
   void SetUp() override {
-    Load({}, [](nlohmann::json& level) {
-      level["arrows"] = {{{"from", 30}, {"to", 60}, {"nonOverspeedSpeed", 18}}};
-    });
+    Load({}, [](nlohmann::json& level) { level["arrows"] = {{{"from", 30}, {"to", 60}, {"nonOverspeedSpeed", 18}}}; });
     zone_ = world_->FindFirstActive<Track::ArrowEnter>();
     zoneCollider_ = zone_->GetGameObject().GetComponent<Engine::Collider>();
   }

@@ -38,10 +38,14 @@ class DriftControlTest : public testing::Test {
   }
   Turn* ByName(char name) {
     switch (name) {
-      case 'A': return a_;
-      case 'B': return b_;
-      case 'F': return flat_;
-      default: return ignored_;
+      case 'A':
+        return a_;
+      case 'B':
+        return b_;
+      case 'F':
+        return flat_;
+      default:
+        return ignored_;
     }
   }
 
@@ -62,11 +66,19 @@ struct TurnSteps {
 TEST_F(DriftControlTest, StateTable) {
   const std::vector<TurnSteps> table = {
       {"outside every turn", "", 0.f, std::nullopt, false, {{0.f, true}, {1000.f, true}}},
-      {"in one turn: strictly below the passage speed", "+A", 20.f, 30.f, true,
+      {"in one turn: strictly below the passage speed",
+       "+A",
+       20.f,
+       30.f,
+       true,
        {{29.9f, true}, {30.f, false}, {30.1f, false}}},
       {"ignore flag never fails", "+I", 10.f, 30.f, true, {{100.f, true}, {30.f, true}}},
       {"second overlapping turn: angle of the first, lower limit, first decides",
-       "+A+B", 20.f, 20.f, true, {{25.f, true}, {29.9f, true}, {30.f, false}}},
+       "+A+B",
+       20.f,
+       20.f,
+       true,
+       {{25.f, true}, {29.9f, true}, {30.f, false}}},
       {"leaving promotes the next turn", "+A+B-", -15.f, 20.f, true, {{19.9f, true}, {20.f, false}}},
       {"leaving the only turn", "+A-", 0.f, std::nullopt, false, {{50.f, true}}},
       {"leaving both", "+A+B--", 0.f, std::nullopt, false, {{50.f, true}}},

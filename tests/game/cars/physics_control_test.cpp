@@ -36,7 +36,7 @@ DepartureInput Axes(float driftAngle, float speed) {
 }
 
 TEST(DepartureTable, ForceAndTorqueFollowTheDriftDirection) {
-  const CarData car;  // departureForce 100, departureRotation 10, departureAxisYRotation 100
+  const CarData car;            // departureForce 100, departureRotation 10, departureAxisYRotation 100
   const CarsSettings settings;  // global factors 1
   struct Case {
     std::string name;

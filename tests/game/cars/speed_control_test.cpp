@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/core/game_object.h"
-#include "engine/path/path_creator.h"
+#include "engine/path/track_path.h"
 #include "engine/physics/box_collider.h"
 #include "engine/render/mesh_renderer.h"
 #include "game/track/arrow.h"
@@ -24,8 +24,8 @@ class SpeedControlTest : public testing::Test {
  protected:
   void SetUp() override {
     world_.AddScene("Track", [this](Engine::Scene& scene) {
-      path_ = &scene.CreateObject("Path").AddComponent<Engine::PathCreator>(
-          Engine::BezierPath({{0, 0, 0}, {0, 0, 80}, {80, 0, 80}, {80, 0, 0}}, true));
+      path_ = &scene.CreateObject("Path").AddComponent<Engine::TrackPath>(
+          Engine::TrackCurve({{0, 0, 0}, {0, 0, 80}, {80, 0, 80}, {80, 0, 0}}, true));
       Engine::GameObject& car = scene.CreateObject("Car");
       speed_ = &car.AddComponent<SpeedControl>();
       speed_->trackPath = path_;
@@ -50,7 +50,7 @@ class SpeedControlTest : public testing::Test {
   void Enter(Engine::Collider& volume) { Engine::ComponentMoments::TriggerEntered(*speed_, volume); }
 
   Engine::Testing::TestWorld world_{0.02f};
-  Engine::PathCreator* path_ = nullptr;
+  Engine::TrackPath* path_ = nullptr;
   SpeedControl* speed_ = nullptr;
   Track::Arrow* arrow_ = nullptr;
   Engine::GameObject* enterObject_ = nullptr;
@@ -136,7 +136,7 @@ TEST_F(SpeedControlTest, APathChangeKeepsTheCarWhereItStands) {
   const glm::vec3 where = speed_->GetTransform().Position();
   const float firstSide = path_->GetClosestDistanceAlongPath({0.f, 0.f, 0.f});
   // The same loop, started one corner earlier: the car's distance grows by one side.
-  path_->SetBezierPath(Engine::BezierPath({{80, 0, 0}, {0, 0, 0}, {0, 0, 80}, {80, 0, 80}}, true));
+  path_->SetCurve(Engine::TrackCurve({{80, 0, 0}, {0, 0, 0}, {0, 0, 80}, {80, 0, 80}}, true));
   const float side = path_->GetClosestDistanceAlongPath({0.f, 0.f, 0.f});
   EXPECT_NEAR(speed_->MoveProgress(), 40.f + side - firstSide, 0.05f);
   EXPECT_NEAR(glm::distance(path_->GetPointAtDistance(speed_->MoveProgress()), where), 0.f, 0.05f);

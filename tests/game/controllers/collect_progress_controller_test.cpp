@@ -1,9 +1,9 @@
 #include "game/controllers/collect_progress_controller.h"
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
@@ -151,8 +151,8 @@ TEST_F(CollectProgressTest, OnlyAFinishContinueWhileRewardsRemainOpensTheScreen)
     bool isFinish;
     bool opens;
   };
-  for (const Case c : {Case{0, true, true}, Case{5, true, true}, Case{6, true, false}, Case{0, false, false},
-                       Case{2, false, false}}) {
+  for (const Case c :
+       {Case{0, true, true}, Case{5, true, true}, Case{6, true, false}, Case{0, false, false}, Case{2, false, false}}) {
     SCOPED_TRACE(::testing::Message() << "index " << c.storedIndex << ", IsFinish " << c.isFinish);
     ScreensTestWorld fresh;
     if (c.storedIndex) fresh.Stored().SetInt(CollectProgressView::kProgressIndexKey, c.storedIndex);

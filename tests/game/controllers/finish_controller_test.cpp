@@ -1,9 +1,9 @@
 #include "game/controllers/finish_controller.h"
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "engine/ui/text.h"
 #include "game/screens/screens_test_world.h"

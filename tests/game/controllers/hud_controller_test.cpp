@@ -1,9 +1,9 @@
 #include "game/controllers/hud_controller.h"
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "engine/core/scene.h"
 #include "engine/sdk/remote_config.h"

@@ -1,10 +1,10 @@
 #include "game/debug/debug_console_actions.h"
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "engine/console/debug_console.h"
 #include "engine/log/log.h"
@@ -74,10 +74,21 @@ class ConsoleWorld {
 TEST(DebugConsoleActionsTest, ADevelopmentBuildRegistersTheFifteenActionsInOrder) {
   ConsoleWorld run;
   const std::vector<std::string> expected = {
-      "Use Camera #1", "Use Camera #2", "Use Camera #3", "Use Camera #4", "Use Camera #5",
-      "Camera Follow to Enemy1", "Camera Follow to Enemy2", "Camera Follow to Player",
-      "Load Scene with Demo Vibrations", "Load Scene with Demo Meta", "Show/Hide FPS counter",
-      "Show/Hide HUD", "Show/Hide Remote Controller", "Set All Car Params", "Reset All Progress",
+      "Use Camera #1",
+      "Use Camera #2",
+      "Use Camera #3",
+      "Use Camera #4",
+      "Use Camera #5",
+      "Camera Follow to Enemy1",
+      "Camera Follow to Enemy2",
+      "Camera Follow to Player",
+      "Load Scene with Demo Vibrations",
+      "Load Scene with Demo Meta",
+      "Show/Hide FPS counter",
+      "Show/Hide HUD",
+      "Show/Hide Remote Controller",
+      "Set All Car Params",
+      "Reset All Progress",
   };
   EXPECT_EQ(RegisteredLabels(run.Console()), expected);
   std::vector<std::string> variables;
@@ -128,7 +139,8 @@ TEST(DebugConsoleActionsTest, UseCameraLeavesOnlyTheNamedVirtualCamerasActive) {
     });
     run.Press(test.label);
     std::vector<std::string> active;
-    for (Engine::VirtualCamera* camera : DebugConsoleActions::FindAllObjects<Engine::VirtualCamera>(run.World().GetWorld()))
+    for (Engine::VirtualCamera* camera :
+         DebugConsoleActions::FindAllObjects<Engine::VirtualCamera>(run.World().GetWorld()))
       if (camera->GetGameObject().IsActiveSelf()) active.push_back(camera->GetGameObject().Name());
     EXPECT_EQ(active, test.expectActive);
     EXPECT_FALSE(run.Console().IsVisible());
@@ -161,7 +173,8 @@ TEST(DebugConsoleActionsTest, FollowActionsPointEveryVirtualCameraAtTheCar) {
       }
     });
     run.Press(test.label);
-    for (Engine::VirtualCamera* camera : DebugConsoleActions::FindAllObjects<Engine::VirtualCamera>(run.World().GetWorld())) {
+    for (Engine::VirtualCamera* camera :
+         DebugConsoleActions::FindAllObjects<Engine::VirtualCamera>(run.World().GetWorld())) {
       ASSERT_NE(camera->Follow(), nullptr);
       EXPECT_EQ(camera->Follow()->GetGameObject().Name(), test.expectFollow.empty() ? "Start" : test.expectFollow);
     }

@@ -1,8 +1,8 @@
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "engine/trace/trace.h"
 #include "framework/modules/preparation_game/preparation_game_service.h"
@@ -63,12 +63,11 @@ struct WholeRunProbe : Engine::Component {
                    Modules::SceneManagement::SceneService& scenes,
                    Modules::PreparationGame::PreparationGameService& preparation,
                    Settings::Game::GenericSettings& generic, Settings::Game::LevelsSettings& levelsSettings,
-                   Settings::Game::CarsSettings& cars, Settings::Game::AISettings& ai,
-                   Settings::UI::HUDSettings& hud, Settings::UI::FinishSettings& finish,
-                   Settings::UI::CollectProgressSettings& progress,
+                   Settings::Game::CarsSettings& cars, Settings::Game::AISettings& ai, Settings::UI::HUDSettings& hud,
+                   Settings::UI::FinishSettings& finish, Settings::UI::CollectProgressSettings& progress,
                    Modules::RoutineService::IRoutineRunner& routines, Services::ABTestService& remoteValues) {
-    seen = {&bus, &levels, &scenes, &preparation, &generic, &levelsSettings, &cars, &ai, &hud, &finish, &progress,
-            &routines, &remoteValues};
+    seen = {&bus, &levels, &scenes, &preparation, &generic,  &levelsSettings, &cars,
+            &ai,  &hud,    &finish, &progress,    &routines, &remoteValues};
   }
   std::vector<void*> seen;
 };

@@ -1,10 +1,10 @@
 #include "game/managers/levels_manager.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "game/boot/boot_test_world.h"
 
@@ -21,9 +21,7 @@ std::vector<std::string> BuildList() {
   return {"EntryPointScene", "PreparationScene", "A", "B", "Level1Scene", "Level2Scene", "Level3Scene"};
 }
 
-bool IsLevelScene(const std::string& name) {
-  return name == "A" || name == "B" || name.rfind("Level", 0) == 0;
-}
+bool IsLevelScene(const std::string& name) { return name == "A" || name == "B" || name.rfind("Level", 0) == 0; }
 
 std::vector<std::string> LoadedLevelScenes(BootTestWorld& world) {
   std::vector<std::string> out;

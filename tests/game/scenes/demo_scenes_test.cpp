@@ -1,9 +1,9 @@
 #include "game/scenes/demo_scenes.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "engine/haptics/haptics.h"
 #include "engine/ui/button.h"
@@ -57,7 +57,8 @@ TEST(DemoScenes, TheMetaDemoCountsCoinsWithoutStoringThem) {
 TEST(DemoScenes, AreInTheBuildListButNotLoadedAtStartUp) {
   Engine::Testing::TestWorld world;
   InstallGame(world.GetWorld(), {.contentDir = kContent});
-  for (const char* name : {kDemoVibrationsScene, kDemoMetaScene}) EXPECT_GE(world.Scenes().BuildIndexOf(name), 0) << name;
+  for (const char* name : {kDemoVibrationsScene, kDemoMetaScene})
+    EXPECT_GE(world.Scenes().BuildIndexOf(name), 0) << name;
   StartGame(world.GetWorld());
   auto& levels = world->ProjectContainer().Resolve<Managers::LevelsManager>();
   ASSERT_TRUE(world.StepUntil([&] { return world.Signals().Count("LevelLoadedSignal") == 1; }, 600));

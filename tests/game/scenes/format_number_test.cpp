@@ -1,5 +1,3 @@
-#include "game/scenes/level_file.h"
-
 #include <gtest/gtest.h>
 
 #include <charconv>
@@ -9,6 +7,8 @@
 #include <limits>
 #include <string>
 #include <vector>
+
+#include "game/scenes/level_file.h"
 
 namespace {
 
@@ -28,9 +28,19 @@ TEST(FormatNumber, ReadsLikeTheShortestRoundTripText) {
     const char* expected;
   };
   const std::vector<Case> cases = {
-      {0.f, "0"},         {-0.f, "-0"},      {62.f, "62"},       {70.f, "70"},         {-20.f, "-20"},
-      {0.5f, "0.5"},      {0.1f, "0.1"},     {27.5f, "27.5"},    {100000.f, "1e+05"},  {123456.f, "123456"},
-      {0.0001f, "1e-04"}, {1e30f, "1e+30"},  {3.25e-7f, "3.25e-07"},
+      {0.f, "0"},
+      {-0.f, "-0"},
+      {62.f, "62"},
+      {70.f, "70"},
+      {-20.f, "-20"},
+      {0.5f, "0.5"},
+      {0.1f, "0.1"},
+      {27.5f, "27.5"},
+      {100000.f, "1e+05"},
+      {123456.f, "123456"},
+      {0.0001f, "1e-04"},
+      {1e30f, "1e+30"},
+      {3.25e-7f, "3.25e-07"},
       {std::numeric_limits<float>::infinity(), "inf"},
       {-std::numeric_limits<float>::infinity(), "-inf"},
   };

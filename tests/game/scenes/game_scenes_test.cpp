@@ -1,10 +1,10 @@
 #include "game/scenes/game_scenes.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "engine/core/world.h"
 #include "engine/ui/text.h"

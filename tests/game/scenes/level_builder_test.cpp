@@ -5,13 +5,12 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/core/game_object.h"
-#include "engine/path/path_creator.h"
+#include "engine/path/track_path.h"
 #include "engine/physics/box_collider.h"
 #include "game/boot/game_boot.h"
 #include "game/cars/ai_control.h"
@@ -70,8 +69,10 @@ TEST(LevelFileErrors, NameTheFileTheObjectAndTheValue) {
        "cars[2] (EnemyCar2).aiId: 9 matches no profile in AISettings"},
       {"computer car without a profile", [](auto& j) { j["cars"][1].erase("aiId"); }, "cars[1] (EnemyCar1).aiId"},
       {"two player cars", [](auto& j) { j["cars"][2]["driver"] = "Player"; }, "exactly one car with driver"},
-      {"a Drift volume without a Turn", [](auto& j) { j["scenery"] = {{{"name", "Rock7"}, {"kind", "Rock"},
-                                                                        {"position", {5, 5}}, {"tag", "Drift"}}}; },
+      {"a Drift volume without a Turn",
+       [](auto& j) {
+         j["scenery"] = {{{"name", "Rock7"}, {"kind", "Rock"}, {"position", {5, 5}}, {"tag", "Drift"}}};
+       },
        "scenery[0] (Rock7).tag: \"Drift\" marks a turn's volume"},
       {"wrong value type", [](auto& j) { j["turns"][0]["driftAngle"] = "twenty"; },
        "turns[0].driftAngle: expected number, got string"},
@@ -86,12 +87,16 @@ TEST(LevelFileErrors, NameTheFileTheObjectAndTheValue) {
       {"drift angle against the bend", [](auto& j) { j["turns"][0]["driftAngle"] = -20; },
        "turns[0] (Turn1).driftAngle: -20 drifts the cars to the left, but the road bends right"},
       {"a turn bending too far", [](auto& j) { j["turns"][0]["to"] = 300; }, "split it into two turns"},
-      {"three overlapping turns", [](auto& j) {
+      {"three overlapping turns",
+       [](auto& j) {
          j["turns"].push_back({{"from", 70}, {"to", 90}, {"driftAngle", 20}});
          j["turns"].push_back({{"from", 75}, {"to", 95}, {"driftAngle", 20}});
        },
        "at 75 the turns Turn1, Turn2, Turn3 overlap"},
-      {"too few anchors", [](auto& j) { j["track"]["anchors"] = {{0, 0}, {1, 1}}; },
+      {"too few anchors",
+       [](auto& j) {
+         j["track"]["anchors"] = {{0, 0}, {1, 1}};
+       },
        "track.anchors: expected at least 3"},
       {"anchor of one number", [](auto& j) { j["track"]["anchors"][3] = {4}; },
        "track.anchors[3]: expected [x, z] or [x, y, z], got a list of 1"},

@@ -2,18 +2,18 @@
 // and the objects a level scene gets, as the RaceService and the debug console find them.
 #include "game/scenes/level_race_rig.h"
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include "engine/core/game_object.h"
 #include "engine/particles/particle_system.h"
 #include "engine/render/camera.h"
-#include "engine/vcam/camera_brain.h"
+#include "engine/vcam/camera_director.h"
 #include "engine/vcam/virtual_camera.h"
 #include "game/boot/game_boot.h"
 #include "game/camera/sort_to_stack_cameras.h"
@@ -63,8 +63,7 @@ TEST(LevelRaceRigTest, BadCameraKeysNameTheFileThePlaceAndTheValue) {
        "(Follow VCam).lookAt: expected [x, y, z]"},
       {"field of view 0", cameras({{{"name", "Follow VCam"}, {"fieldOfView", 0}}}),
        "(Follow VCam).fieldOfView: expected degrees between 0 and 180"},
-      {"negative damping", cameras({{{"name", "Follow VCam"}, {"followDamping", -1}}}),
-       "(Follow VCam).followDamping"},
+      {"negative damping", cameras({{{"name", "Follow VCam"}, {"followDamping", -1}}}), "(Follow VCam).followDamping"},
       {"unknown follow space", cameras({{{"name", "Follow VCam"}, {"followSpace", "Orbit"}}}),
        "followSpace: expected one of World, TargetLocal, TargetYaw"},
       {"far clip before the near one", [](auto& j) { j["cameras"]["farClip"] = 0.1; },
@@ -116,7 +115,7 @@ TEST_F(RealLevelRig, TheLevelHasAMainCameraTheNamedCamerasAndThePreviewHandedToT
   Engine::Camera* main = Engine::FindMainCamera(world_.GetWorld());
   ASSERT_NE(main, nullptr);
   EXPECT_EQ(&main->GetGameObject().GetScene(), &race_->GetGameObject().GetScene()) << "it comes with the level";
-  EXPECT_NE(main->GetGameObject().GetComponent<Engine::CameraBrain>(), nullptr);
+  EXPECT_NE(main->GetGameObject().GetComponent<Engine::CameraDirector>(), nullptr);
   EXPECT_NE(main->GetGameObject().GetComponent<SortToStackCameras>(), nullptr);
   EXPECT_EQ(main->RenderType(), Engine::CameraRenderType::Base);
 
@@ -155,16 +154,16 @@ TEST_F(RealLevelRig, TheLevelHasAMainCameraTheNamedCamerasAndThePreviewHandedToT
 TEST_F(RealLevelRig, ThePreviewDrivesTheViewThenTheRaceCameraBehindThePlayersCar) {
   Engine::Camera* main = Engine::FindMainCamera(world_.GetWorld());
   ASSERT_NE(main, nullptr);
-  auto* brain = main->GetGameObject().GetComponent<Engine::CameraBrain>();
+  auto* director = main->GetGameObject().GetComponent<Engine::CameraDirector>();
   world_.Step();
-  ASSERT_NE(brain->ActiveCamera(), nullptr);
-  EXPECT_EQ(brain->ActiveCamera()->GetGameObject().Name(), std::string(kPreviewCameraPrefix) + "1");
+  ASSERT_NE(director->ActiveCamera(), nullptr);
+  EXPECT_EQ(director->ActiveCamera()->GetGameObject().Name(), std::string(kPreviewCameraPrefix) + "1");
   float preview = 0.f;
   for (const LevelPreviewShot& shot : level_.previewShots) preview += shot.waitTime;
   world_.StepSeconds(preview + level_.cameras.blendTime + 0.1f);
-  ASSERT_NE(brain->ActiveCamera(), nullptr);
-  EXPECT_EQ(brain->ActiveCamera()->GetGameObject().Name(), "Follow VCam");
-  EXPECT_FALSE(brain->IsBlending());
+  ASSERT_NE(director->ActiveCamera(), nullptr);
+  EXPECT_EQ(director->ActiveCamera()->GetGameObject().Name(), "Follow VCam");
+  EXPECT_FALSE(director->IsBlending());
   // Behind the car (against its heading) and above it.
   const Engine::Transform& car = Object("PlayerCar").GetTransform();
   const glm::vec3 fromCar = main->GetTransform().Position() - car.Position();

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "engine/core/world.h"
-#include "engine/path/path_creator.h"
+#include "engine/path/track_path.h"
 #include "game/boot/game_boot.h"
 #include "game/cars/ai_control.h"
 #include "game/cars/careful_bot.h"
@@ -102,7 +102,8 @@ TEST_F(LevelRaceTest, LapsAreCountedAtTheStartLine) {
   auto playerLaps = [&] {
     int n = 0;
     for (const auto& fired : world_.Signals().All())
-      if (fired.name == "CircleCompleteSignal" && fired.data.value("IsPlayer", false)) n = fired.data.value("Number", 0);
+      if (fired.name == "CircleCompleteSignal" && fired.data.value("IsPlayer", false))
+        n = fired.data.value("Number", 0);
     return n;
   };
   ASSERT_TRUE(world_.StepUntil([&] { return playerLaps() == 2; }, 60 * 120));

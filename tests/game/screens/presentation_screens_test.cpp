@@ -1,10 +1,10 @@
 // The presentation levels: the first-car and first-track screens, the car-building scene and
 // its showcase, loaded as levels of the order list by the level manager.
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "engine/animation/animator.h"
 #include "engine/animation/timeline_player.h"

@@ -1,9 +1,9 @@
 #include "game/scenes/rewards_file.h"
 
-#include <string>
-
 #include <gtest/gtest.h>
+
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "game/settings/content_error.h"
 

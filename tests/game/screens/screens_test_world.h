@@ -34,7 +34,7 @@ class ScreensTestWorld : public BootTestWorld {
   struct Options {
     GameSettingsFiles settings = ScreenSettings();
     Scenes::RewardsFile rewards = Scenes::RewardsFile::BuiltIn();
-    int storedLevel = 0;              // 0: none stored (level 1)
+    int storedLevel = 0;  // 0: none stored (level 1)
     // Scenes after the start-up ones; the presentation scenes get their real builders, any
     // other name is an empty stand-in.
     std::vector<std::string> levelScenes = {"Level1Scene", "Level2Scene"};
@@ -50,9 +50,8 @@ class ScreensTestWorld : public BootTestWorld {
              {Scenes::kFirstTrackScene, Scenes::BuildFirstTrackScene},
              {Scenes::kCreatorCharacterScene, Scenes::BuildCreatorCharacterScene}})
       Scenes().RegisterBuilder(name, builder);
-    Scenes().RegisterBuilder("UIScene", [rewards = options.rewards](Engine::Scene& scene) {
-      Scenes::BuildUISceneWith(scene, rewards);
-    });
+    Scenes().RegisterBuilder(
+        "UIScene", [rewards = options.rewards](Engine::Scene& scene) { Scenes::BuildUISceneWith(scene, rewards); });
     if (options.storedLevel > 0) Storage().SetInt(Managers::LevelsManager::kCurrentLevelKey, options.storedLevel);
     MakeProjectLive();
     LoadScene("UIScene");

@@ -1,11 +1,11 @@
 #include "game/services/ads_service.h"
 
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include "engine/di/context.h"
 #include "game/boot/boot_test_world.h"
@@ -102,20 +102,28 @@ TEST(AdsServiceTest, ThePlayersLapsBecomeConsecutiveChunksAndALevelLoadDropsTheO
     bool startCircleAfter;
   };
   const std::vector<Step> steps = {
-      {"level loaded: its own number is reported", [](AdsWorld& a) { a.Fire(LevelLoadedSignal(7)); },
-       {Call("ReportLevelStarted", {7})}, false},
+      {"level loaded: its own number is reported",
+       [](AdsWorld& a) { a.Fire(LevelLoadedSignal(7)); },
+       {Call("ReportLevelStarted", {7})},
+       false},
       {"a computer car's lap", [](AdsWorld& a) { a.Fire(CircleCompleteSignal(false, 1)); }, {}, false},
       {"first player crossing opens a chunk named after the manager's level",
-       [](AdsWorld& a) { a.Fire(CircleCompleteSignal(true, 1)); }, {Call("ReportChunkStarted", {"Level 4", 1})}, true},
-      {"a computer car's lap in between", [](AdsWorld& a) { a.Fire(CircleCompleteSignal(false, 2)); },
-       {}, true},
+       [](AdsWorld& a) { a.Fire(CircleCompleteSignal(true, 1)); },
+       {Call("ReportChunkStarted", {"Level 4", 1})},
+       true},
+      {"a computer car's lap in between", [](AdsWorld& a) { a.Fire(CircleCompleteSignal(false, 2)); }, {}, true},
       {"second crossing closes it and opens the next",
        [](AdsWorld& a) { a.Fire(CircleCompleteSignal(true, 2)); },
-       {Call("ReportChunkCompleted"), Call("ReportChunkStarted", {"Level 4", 2})}, true},
-      {"a restart drops the open chunk unreported", [](AdsWorld& a) { a.Fire(LevelLoadedSignal(4)); },
-       {Call("ReportLevelStarted", {4})}, false},
-      {"the next crossing only opens a chunk", [](AdsWorld& a) { a.Fire(CircleCompleteSignal(true, 1)); },
-       {Call("ReportChunkStarted", {"Level 4", 1})}, true},
+       {Call("ReportChunkCompleted"), Call("ReportChunkStarted", {"Level 4", 2})},
+       true},
+      {"a restart drops the open chunk unreported",
+       [](AdsWorld& a) { a.Fire(LevelLoadedSignal(4)); },
+       {Call("ReportLevelStarted", {4})},
+       false},
+      {"the next crossing only opens a chunk",
+       [](AdsWorld& a) { a.Fire(CircleCompleteSignal(true, 1)); },
+       {Call("ReportChunkStarted", {"Level 4", 1})},
+       true},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.name);
@@ -131,7 +139,8 @@ TEST(AdsServiceTest, AFailedTurnIsACustomEventNamingTheLevel) {
     AdsWorld ads(level);
     ads.Take();
     ads.Fire(CarFailSignal{});
-    EXPECT_EQ(ads.Take(), std::vector<json>{Call("ReportCustomEvent", {"Turn Failed", "Level №" + std::to_string(level)})});
+    EXPECT_EQ(ads.Take(),
+              std::vector<json>{Call("ReportCustomEvent", {"Turn Failed", "Level №" + std::to_string(level)})});
   }
 }
 

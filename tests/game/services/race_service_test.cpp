@@ -1,17 +1,17 @@
 #include "game/services/race_service.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
-
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/di/context.h"
-#include "engine/path/path_creator.h"
+#include "engine/path/track_path.h"
 #include "engine/vcam/virtual_camera.h"
 #include "game/boot/boot_test_world.h"
 #include "game/cars/ai_control.h"
@@ -111,10 +111,11 @@ class RaceWorld {
     scene.RenderSettings().fogEndDistance = spec_.fogEndDistance;
     Engine::GameObject& contextObject = scene.CreateObject("LevelContext");
     contextObject.AddComponent<Engine::Di::Context>().AddInstaller(contextObject.AddComponent<LevelInstaller>());
-    auto& track = scene.CreateObject("Track").AddComponent<Engine::PathCreator>(Engine::BezierPath(
+    auto& track = scene.CreateObject("Track").AddComponent<Engine::TrackPath>(Engine::TrackCurve(
         {{0.f, 0.f, 0.f}, {100.f, 0.f, 0.f}, {100.f, 0.f, 100.f}, {0.f, 0.f, 100.f}}, /*closed=*/true));
     player_ = &MakeCar<PlayerControl>(scene, "PlayerCar");
-    for (int i = 0; i < spec_.enemies; ++i) enemies_.push_back(&MakeCar<AIControl>(scene, "EnemyCar" + std::to_string(i + 1)));
+    for (int i = 0; i < spec_.enemies; ++i)
+      enemies_.push_back(&MakeCar<AIControl>(scene, "EnemyCar" + std::to_string(i + 1)));
     mainVCam_ = &scene.CreateObject("Follow VCam");
     mainVCam_->AddComponent<Engine::VirtualCamera>();
     for (size_t i = 0; i < spec_.previewWaits.size(); ++i) {
@@ -255,14 +256,17 @@ TEST(RaceServiceTest, PreviewEdgeCases) {
   struct Case {
     const char* name;
     RaceSpec setup;
-    double fogBackBy;     // the fog is normal from this time on (-1: never touched)
-    double mainBackAt;    // the race camera is active again from this time on
+    double fogBackBy;   // the fog is normal from this time on (-1: never touched)
+    double mainBackAt;  // the race camera is active again from this time on
   };
   const std::vector<Case> cases = {
       {"one shot: the fog returns at once, with that shot", {.previewWaits = {2.f}, .visibleFogTime = 0.5f}, 0.5, 2.0},
       {"no race camera: no preview, no fog change", {.mainVCam = false, .previewWaits = {2.f, 3.f}}, -1.0, 0.0},
       {"no preview shots: no preview, no fog change", {.previewWaits = {}}, -1.0, 0.0},
-      {"a fog time of 0: the fog is normal after one frame", {.previewWaits = {1.f}, .visibleFogTime = 0.f}, kFrame, 1.0},
+      {"a fog time of 0: the fog is normal after one frame",
+       {.previewWaits = {1.f}, .visibleFogTime = 0.f},
+       kFrame,
+       1.0},
       {"a negative fog time: the same", {.previewWaits = {1.f}, .visibleFogTime = -2.f}, kFrame, 1.0},
   };
   for (const Case& test : cases) {
@@ -322,12 +326,12 @@ TEST(RaceServiceTest, PlaceIsAnnouncedInTheFirstFrameAndThenOnlyWhenItChanges) {
     std::vector<int> announced;  // places fired by this frame
   };
   const std::vector<Step> steps = {
-      {0.f, 0.f, 0.f, {}},         // the first frame announced 1 already (checked below)
-      {10.f, 10.f, 10.f, {}},      // all equal: still 1
-      {10.f, 30.f, 10.f, {2}},     // one ahead
-      {10.f, 30.f, 20.f, {3}},     // both ahead
-      {10.f, 30.f, 20.f, {}},      // no change, no signal
-      {50.f, 30.f, 20.f, {1}},     // the player overtakes both in one frame
+      {0.f, 0.f, 0.f, {}},      // the first frame announced 1 already (checked below)
+      {10.f, 10.f, 10.f, {}},   // all equal: still 1
+      {10.f, 30.f, 10.f, {2}},  // one ahead
+      {10.f, 30.f, 20.f, {3}},  // both ahead
+      {10.f, 30.f, 20.f, {}},   // no change, no signal
+      {50.f, 30.f, 20.f, {1}},  // the player overtakes both in one frame
   };
   EXPECT_EQ(race.Fired({"PlayerChangedPlaceSignal"}).size(), 1u);
   EXPECT_EQ(race.Fired({"PlayerChangedPlaceSignal"})[0]["data"]["PlaceNumber"], 1);
@@ -386,9 +390,10 @@ TEST(RaceServiceTest, FinishCountsCrossingsPastTheLapCountAndCompletesTheLevelOn
   }
   const std::vector<json> completed = race.Fired({"LevelCompletedSignal"});
   ASSERT_EQ(completed.size(), 1u);
-  EXPECT_EQ(completed[0]["data"],
-            (json{{"IsPlayerWin", true}, {"PlayerPlace", 2}, {"LeadersList", {"Josh", "Player 1", "Stacy"}},
-                  {"LevelNumber", 1}}));
+  EXPECT_EQ(completed[0]["data"], (json{{"IsPlayerWin", true},
+                                        {"PlayerPlace", 2},
+                                        {"LeadersList", {"Josh", "Player 1", "Stacy"}},
+                                        {"LevelNumber", 1}}));
   EXPECT_TRUE(race.FinishFX().IsActiveSelf());
 }
 

@@ -96,8 +96,7 @@ TEST(SettingsAssets, ContentFaultsNameFileAndPlace) {
 
   try {
     (void)UISettingsAsset::FromJson(
-        nlohmann::json::parse(R"({"hudSettings": {"remoteControl": {"mainPressSpeed": "fast"}}})"),
-        "UISettings.json");
+        nlohmann::json::parse(R"({"hudSettings": {"remoteControl": {"mainPressSpeed": "fast"}}})"), "UISettings.json");
     ADD_FAILURE() << "no error";
   } catch (const ContentError& error) {
     EXPECT_EQ(std::string(error.what()),
@@ -112,8 +111,7 @@ TEST(SettingsAssets, ContentFaultsNameFileAndPlace) {
   } catch (const ContentError& error) {
     const std::string message = error.what();
     EXPECT_EQ(
-        message.rfind(
-            "SceneManagementSettings.json: settings.levelNamePatterns[1]: expected a regular expression", 0),
+        message.rfind("SceneManagementSettings.json: settings.levelNamePatterns[1]: expected a regular expression", 0),
         0u)
         << message;
   }
@@ -169,8 +167,7 @@ TEST_F(SettingsFileTest, FileNameLeadsTheMessageOfAFieldError) {
     (void)UISettingsAsset::LoadFromFile(file);
     ADD_FAILURE() << "no error";
   } catch (const ContentError& error) {
-    EXPECT_EQ(std::string(error.what()),
-              file.string() + ": finishSettings.showDelay: expected number, got list");
+    EXPECT_EQ(std::string(error.what()), file.string() + ": finishSettings.showDelay: expected number, got list");
   }
 }
 

@@ -122,30 +122,25 @@ TEST(SettingsReader, ReadsByTheRulesOfTheTable) {
        "inner, items, tags)"},
       {"unknown key in a list element", R"({"items": [{}, {"cnt": 1}]})", nullptr,
        "content/probe.json: items[1].cnt: unknown key (known keys: count, limit)"},
-      {"bool given a string", R"({"flag": "yes"})", nullptr,
-       "content/probe.json: flag: expected bool, got string"},
+      {"bool given a string", R"({"flag": "yes"})", nullptr, "content/probe.json: flag: expected bool, got string"},
       {"wrong type in a list element", R"({"items": [{"count": 1}, {"count": "2"}]})", nullptr,
        "content/probe.json: items[1].count: expected int, got string"},
       {"wrong type in a nested record", R"({"inner": {"limit": true}})", nullptr,
        "content/probe.json: inner.limit: expected number or null, got bool"},
       {"optional given a string", R"({"bound": "x"})", nullptr,
        "content/probe.json: bound: expected number or null, got string"},
-      {"float given null", R"({"ratio": null})", nullptr,
-       "content/probe.json: ratio: expected number, got null"},
+      {"float given null", R"({"ratio": null})", nullptr, "content/probe.json: ratio: expected number, got null"},
       {"int given a fraction", R"({"number": 2.5})", nullptr,
        "content/probe.json: number: expected int, got number 2.5"},
       {"int out of range", R"({"number": 3000000000})", nullptr,
        "content/probe.json: number: expected int in range, got 3000000000"},
       {"float out of range", R"({"ratio": 1e300})", nullptr,
        "content/probe.json: ratio: expected number in range, got 1e+300"},
-      {"string given a number", R"({"name": 5})", nullptr,
-       "content/probe.json: name: expected string, got int"},
-      {"list given a string", R"({"tags": "a"})", nullptr,
-       "content/probe.json: tags: expected list, got string"},
+      {"string given a number", R"({"name": 5})", nullptr, "content/probe.json: name: expected string, got int"},
+      {"list given a string", R"({"tags": "a"})", nullptr, "content/probe.json: tags: expected list, got string"},
       {"string list element given a number", R"({"tags": ["a", 1]})", nullptr,
        "content/probe.json: tags[1]: expected string, got int"},
-      {"record given a number", R"({"inner": 3})", nullptr,
-       "content/probe.json: inner: expected object, got int"},
+      {"record given a number", R"({"inner": 3})", nullptr, "content/probe.json: inner: expected object, got int"},
       {"enum with an unknown name", R"({"action": "Fast"})", nullptr,
        "content/probe.json: action: expected one of None, HoldSpeed, RandomSpeed, BelowSpeed, RaiseSpeed, "
        "RaiseSpeedWithFailTurn, got \"Fast\""},
@@ -198,10 +193,9 @@ TEST(SettingsReader, WritesEveryFieldInDeclarationOrderAndReadsItBack) {
   record.action = AIAction::RandomSpeed;
   record.items = {Inner{1, 0.3f}};
   const auto json = WriteRecord(record);
-  EXPECT_EQ(
-      json.dump(),
-      R"({"flag":true,"number":4,"ratio":0.1,"name":"probe","bound":null,"colour":[0.0,1.0,0.0,1.0],)"
-      R"("action":"RandomSpeed","inner":{"count":7,"limit":null},"items":[{"count":1,"limit":0.3}],"tags":[]})");
+  EXPECT_EQ(json.dump(),
+            R"({"flag":true,"number":4,"ratio":0.1,"name":"probe","bound":null,"colour":[0.0,1.0,0.0,1.0],)"
+            R"("action":"RandomSpeed","inner":{"count":7,"limit":null},"items":[{"count":1,"limit":0.3}],"tags":[]})");
   EXPECT_EQ(ReadRecord<Probe>(json, kFile), record);
 }
 
@@ -215,10 +209,10 @@ TEST(SettingsReader, CarRecordWritesItsFourteenKeysAndRoundTrips) {
   const auto json = WriteRecord(car);
   std::vector<std::string> keys;
   for (const auto& item : json.items()) keys.push_back(item.key());
-  EXPECT_EQ(keys, (std::vector<std::string>{
-                      "id", "startSpeed", "speed", "maxSpeed", "brakeSpeed", "driftAngleMultiplier",
-                      "driftSpeed", "startSpeedDrift", "tiltDrift", "tiltSpeedDrift", "departureForce",
-                      "departureRotation", "departureAxisYRotation", "rageModeDuration"}));
+  EXPECT_EQ(keys,
+            (std::vector<std::string>{"id", "startSpeed", "speed", "maxSpeed", "brakeSpeed", "driftAngleMultiplier",
+                                      "driftSpeed", "startSpeedDrift", "tiltDrift", "tiltSpeedDrift", "departureForce",
+                                      "departureRotation", "departureAxisYRotation", "rageModeDuration"}));
   EXPECT_EQ(json.at("maxSpeed").dump(), "33.3");
   EXPECT_EQ(ReadRecord<CarData>(json, kFile), car);
 }

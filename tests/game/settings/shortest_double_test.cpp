@@ -1,5 +1,3 @@
-#include "game/settings/settings_reader.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,6 +5,8 @@
 #include <cstring>
 #include <limits>
 #include <vector>
+
+#include "game/settings/settings_reader.h"
 
 namespace {
 

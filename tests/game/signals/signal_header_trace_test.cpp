@@ -22,13 +22,10 @@ nlohmann::json TraceLikeTheBus(const Signal& signal) {
 TEST(SignalHeaderTrace, EachSignalHeaderMakesItsTraceFormVisible) {
   using TessarinFramework::Game::Signals::CircleCompleteSignal;
   using TessarinFramework::Modules::PreparationGame::PreparationStatusSignal;
-  EXPECT_EQ(TraceLikeTheBus(CircleCompleteSignal(true, 2)),
-            (nlohmann::json{{"IsPlayer", true}, {"Number", 2}}));
+  EXPECT_EQ(TraceLikeTheBus(CircleCompleteSignal(true, 2)), (nlohmann::json{{"IsPlayer", true}, {"Number", 2}}));
   EXPECT_EQ(TraceLikeTheBus(PreparationStatusSignal(100.0f, "Done", true, false)),
-            (nlohmann::json{{"PercentProgress", 100.0},
-                            {"StatusMessage", "Done"},
-                            {"IsCompleted", true},
-                            {"HasError", false}}));
+            (nlohmann::json{
+                {"PercentProgress", 100.0}, {"StatusMessage", "Done"}, {"IsCompleted", true}, {"HasError", false}}));
 }
 
 }  // namespace

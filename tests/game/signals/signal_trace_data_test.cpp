@@ -32,17 +32,11 @@ TEST(SignalTraceData, GivesEachPropertyByName) {
       {"PlayerChangedPlace", TraceOf(PlayerChangedPlaceSignal(2)), {{"PlaceNumber", 2}}},
       {"LevelCompleted",
        TraceOf(LevelCompletedSignal(true, 1, {"Player", "Red", "Blue"}, 5)),
-       {{"IsPlayerWin", true},
-        {"PlayerPlace", 1},
-        {"LeadersList", {"Player", "Red", "Blue"}},
-        {"LevelNumber", 5}}},
+       {{"IsPlayerWin", true}, {"PlayerPlace", 1}, {"LeadersList", {"Player", "Red", "Blue"}}, {"LevelNumber", 5}}},
       // An empty leader list stays a list, so trace readers never meet null there.
       {"LevelCompleted empty",
        TraceOf(LevelCompletedSignal()),
-       {{"IsPlayerWin", false},
-        {"PlayerPlace", 0},
-        {"LeadersList", nlohmann::json::array()},
-        {"LevelNumber", 0}}},
+       {{"IsPlayerWin", false}, {"PlayerPlace", 0}, {"LeadersList", nlohmann::json::array()}, {"LevelNumber", 0}}},
   };
   for (const auto& c : cases) EXPECT_EQ(c.actual, c.expected) << c.name;
 }
@@ -68,10 +62,9 @@ TEST(SignalTraceData, FollowsSetters) {
   signal.SetPlayerPlace(2);
   signal.SetLeadersList({"B", "Player"});
   signal.SetLevelNumber(9);
-  EXPECT_EQ(
-      TraceOf(signal),
-      (nlohmann::json{
-          {"IsPlayerWin", true}, {"PlayerPlace", 2}, {"LeadersList", {"B", "Player"}}, {"LevelNumber", 9}}));
+  EXPECT_EQ(TraceOf(signal),
+            (nlohmann::json{
+                {"IsPlayerWin", true}, {"PlayerPlace", 2}, {"LeadersList", {"B", "Player"}}, {"LevelNumber", 9}}));
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ TEST_F(ArrowTest, ThresholdsPickTheColour) {
     float speed;
     glm::vec4 color;
   };
-  const std::vector<Case> table = {{0.f, first_->NonOverspeedColor()},    {19.9f, first_->NonOverspeedColor()},
+  const std::vector<Case> table = {{0.f, first_->NonOverspeedColor()},     {19.9f, first_->NonOverspeedColor()},
                                    {20.f, first_->MediumOverspeedColor()}, {24.9f, first_->MediumOverspeedColor()},
                                    {25.f, first_->BigOverspeedColor()},    {80.f, first_->BigOverspeedColor()}};
   for (const Case& c : table) {

@@ -36,8 +36,7 @@ TEST(MaskInvertImageTest, DrawsOutsideTheMaskWithTheMasksReference) {
 
     const Engine::Ui::MaterialRef normal = plain.MaterialForRendering();
     const Engine::Ui::MaterialRef inverted = cut.MaterialForRendering();
-    EXPECT_EQ(normal.GetInt(Engine::Ui::kStencilCompProperty),
-              static_cast<int>(Engine::Ui::StencilCompare::Equal));
+    EXPECT_EQ(normal.GetInt(Engine::Ui::kStencilCompProperty), static_cast<int>(Engine::Ui::StencilCompare::Equal));
     EXPECT_EQ(inverted.GetInt(Engine::Ui::kStencilCompProperty),
               static_cast<int>(Engine::Ui::StencilCompare::NotEqual));
     EXPECT_EQ(inverted.GetInt(Engine::Ui::kStencilRefProperty), depth) << "the mask's reference stays";

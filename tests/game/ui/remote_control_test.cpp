@@ -1,10 +1,10 @@
 #include "game/ui/remote_control.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "engine/core/world.h"
 #include "engine/haptics/haptics.h"

@@ -1,9 +1,9 @@
 #include "game/ui/tap_to_continue_bot.h"
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"

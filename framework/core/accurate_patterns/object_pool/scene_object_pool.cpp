@@ -10,8 +10,7 @@ using Engine::Weak;
 
 SceneObjectPool::SceneObjectPool(Engine::World& world) : SceneObjectPool(world, nullptr) {}
 
-SceneObjectPool::SceneObjectPool(Engine::World& world, Engine::Transform* parent)
-    : Base(nullptr), world_(world) {
+SceneObjectPool::SceneObjectPool(Engine::World& world, Engine::Transform* parent) : Base(nullptr), world_(world) {
   SetParent(parent);
 }
 

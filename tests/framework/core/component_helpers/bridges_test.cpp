@@ -1,7 +1,7 @@
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "engine/animation/animator.h"
 #include "engine/core/scene.h"
@@ -77,10 +77,13 @@ TEST(ColliderBridge, PassesTriggerAndCollisionNotificationsOnEnabledOrNot) {
     car.AddComponent<Engine::Rigidbody>().SetKinematic(true);
 
     std::vector<std::string> journal;
-    bridge.onTriggerEnterEvents.Add([&](Engine::Collider& c) { journal.push_back("enter " + c.GetGameObject().Name()); });
+    bridge.onTriggerEnterEvents.Add(
+        [&](Engine::Collider& c) { journal.push_back("enter " + c.GetGameObject().Name()); });
     bridge.onTriggerExitEvents.Add([&](Engine::Collider& c) { journal.push_back("exit " + c.GetGameObject().Name()); });
-    bridge.onCollisionEnterEvents.Add([&](const Engine::Collision& c) { journal.push_back("began " + c.otherObject->Name()); });
-    bridge.onCollisionExitEvents.Add([&](const Engine::Collision& c) { journal.push_back("ended " + c.otherObject->Name()); });
+    bridge.onCollisionEnterEvents.Add(
+        [&](const Engine::Collision& c) { journal.push_back("began " + c.otherObject->Name()); });
+    bridge.onCollisionExitEvents.Add(
+        [&](const Engine::Collision& c) { journal.push_back("ended " + c.otherObject->Name()); });
 
     for (float z : {0.f, 10.f, 10.5f, 30.f}) {
       car.GetTransform().SetPosition({0.f, 0.f, z});

@@ -1,9 +1,9 @@
 #include "framework/core/component_helpers/fps_display.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "engine/core/scene.h"
 #include "engine/ui/immediate_gui.h"
@@ -30,8 +30,8 @@ TEST(FPSDisplay, ReadoutGivesTheRateToTheWholeNumberThenTheFrameTimeToOneDecimal
     const char* text;
   };
   const std::vector<Case> cases = {
-      {1.f / 60.f, "60 fps 16.7 ms"}, {0.02f, "50 fps 20.0 ms"}, {0.1f, "10 fps 100.0 ms"},
-      {1.f / 144.f, "144 fps 6.9 ms"}, {0.25f, "4 fps 250.0 ms"},   {0.f, "0 fps 0.0 ms"},
+      {1.f / 60.f, "60 fps 16.7 ms"},  {0.02f, "50 fps 20.0 ms"}, {0.1f, "10 fps 100.0 ms"},
+      {1.f / 144.f, "144 fps 6.9 ms"}, {0.25f, "4 fps 250.0 ms"}, {0.f, "0 fps 0.0 ms"},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.deltaTime);

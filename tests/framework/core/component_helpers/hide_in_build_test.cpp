@@ -1,8 +1,8 @@
 #include "framework/core/component_helpers/hide_in_build.h"
 
-#include <vector>
-
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include "engine/core/scene.h"
 #include "support/test_world.h"
@@ -19,10 +19,8 @@ TEST(HideInBuild, DeactivatesItsObjectOnlyInAReleaseBuildWithHideInRelease) {
     bool expectActive;
   };
   const std::vector<Case> cases = {
-      {false, true, true, false},
-      {false, true, false, false},
-      {false, false, true, true},
-      {true, true, true, true},  // hideInDevelop is not read
+      {false, true, true, false}, {false, true, false, false},
+      {false, false, true, true}, {true, true, true, true},  // hideInDevelop is not read
       {true, false, false, true},
   };
   for (const Case& test : cases) {

@@ -1,12 +1,11 @@
-#include "framework/core/component_helpers/mesh_renderer_sorting.h"
-#include "framework/core/component_helpers/skinned_mesh_renderer_sorting.h"
+#include <gtest/gtest.h>
 
 #include <utility>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "engine/core/scene.h"
+#include "framework/core/component_helpers/mesh_renderer_sorting.h"
+#include "framework/core/component_helpers/skinned_mesh_renderer_sorting.h"
 #include "support/test_world.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "framework/core/extensions/behaviour_extension.h"
 
-#include <vector>
-
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include "engine/core/scene.h"
 #include "framework/core/tools/routine_host.h"

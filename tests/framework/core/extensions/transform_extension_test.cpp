@@ -1,18 +1,18 @@
 #include "framework/core/extensions/transform_extension.h"
 
+#include <gtest/gtest.h>
+
 #include <set>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "engine/core/scene.h"
 #include "support/test_world.h"
 
 namespace {
 
-using TessarinFramework::Core::FirstChildOrDefault;
 using Engine::Transform;
+using TessarinFramework::Core::FirstChildOrDefault;
 
 TEST(FirstChildOrDefault, SearchesDepthFirstInPreOrderAndNeverTestsTheParent) {
   // Root(A(B(D(E)), C), F): names are the objects.
@@ -42,9 +42,8 @@ TEST(FirstChildOrDefault, SearchesDepthFirstInPreOrderAndNeverTestsTheParent) {
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
-    Transform* found = FirstChildOrDefault(*test.from, [&](const Transform& t) {
-      return test.matching.count(t.GetGameObject().Name()) > 0;
-    });
+    Transform* found = FirstChildOrDefault(
+        *test.from, [&](const Transform& t) { return test.matching.count(t.GetGameObject().Name()) > 0; });
     EXPECT_EQ(found ? found->GetGameObject().Name() : "", test.expected);
   }
 }

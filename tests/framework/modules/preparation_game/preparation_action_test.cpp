@@ -1,10 +1,10 @@
 #include "framework/modules/preparation_game/preparation_action.h"
 
+#include <gtest/gtest.h>
+
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 namespace TessarinFramework::Modules::PreparationGame {
 namespace {
@@ -18,7 +18,8 @@ TEST(PreparationActionTest, ReportsExactlyOneOutcome) {
   const std::vector<Case> cases = {
       {"action runs, then success", [] {}, {"success"}},
       {"no action still succeeds", nullptr, {"success"}},
-      {"error becomes failure with its message", [] { throw std::runtime_error("no level scene"); },
+      {"error becomes failure with its message",
+       [] { throw std::runtime_error("no level scene"); },
        {"failed: no level scene"}},
       {"non-standard error", [] { throw 42; }, {"failed: unknown error"}},
   };
@@ -38,9 +39,9 @@ TEST(PreparationActionTest, ErrorAfterSuccessIsNotReportedAsFailureToo) {
   // What the success callback sets off (the next step, its handlers) is not this step's fault.
   int failures = 0;
   PreparationAction step([] {});
-  EXPECT_THROW(step.StartLoading([] { throw std::runtime_error("later step broke"); },
-                                 [&](const std::string&) { ++failures; }),
-               std::runtime_error);
+  EXPECT_THROW(
+      step.StartLoading([] { throw std::runtime_error("later step broke"); }, [&](const std::string&) { ++failures; }),
+      std::runtime_error);
   EXPECT_EQ(failures, 0);
 }
 

@@ -1,10 +1,10 @@
 #include "framework/modules/preparation_game/preparation_game_service.h"
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "framework/modules/preparation_game/pipeline_test_world.h"
 
@@ -94,9 +94,9 @@ TEST_F(PipelineTest, EveryStepReportsItsShareAndStartsAFrameLater) {
     EXPECT_EQ(step->startFrame, statusFrame + 1);
     EXPECT_EQ(step->starts, 1);
   }
-  const std::vector<Status> expected = {{0, "one", false, false}, {20, "two", false, false},
+  const std::vector<Status> expected = {{0, "one", false, false},    {20, "two", false, false},
                                         {40, "three", false, false}, {60, "", false, false},
-                                        {80, "", false, false}, {100, "", true, false}};
+                                        {80, "", false, false},      {100, "", true, false}};
   const auto statuses = Statuses(world);
   ASSERT_EQ(statuses.size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) {
@@ -158,7 +158,7 @@ TEST_F(PipelineTest, StepsAddedDuringARunAreRunWithTheLongerList) {
   world.Step(5);
   const auto statuses = Statuses(world);
   ASSERT_EQ(statuses.size(), 4u);
-  EXPECT_FLOAT_EQ(statuses[0].percent, 0.0f);          // 0 of 2
+  EXPECT_FLOAT_EQ(statuses[0].percent, 0.0f);           // 0 of 2
   EXPECT_FLOAT_EQ(statuses[1].percent, 100.0f / 3.0f);  // 1 of 3
   EXPECT_EQ(statuses[2].message, "late");
   EXPECT_TRUE(statuses[3].completed);

@@ -1,9 +1,9 @@
 #include "framework/modules/preparation_game/preparation_view.h"
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
@@ -21,10 +21,9 @@ TEST(NumberFormatTest, FixedPointWithGroupingAndHalfAwayFromZero) {
     const char* expected;
   };
   const std::vector<Case> cases = {
-      {0, 0, "0"},          {0, 2, "0.00"},           {33.333, 2, "33.33"},  {100.0 / 6.0, 2, "16.67"},
-      {200.0 / 3.0, 0, "67"}, {12.5, 0, "13"},         {0.125, 2, "0.13"},    {100, 0, "100"},
-      {1234.5, 2, "1,234.50"}, {1234567, 0, "1,234,567"}, {-2.5, 0, "-3"},     {-0.001, 1, "0.0"},
-      {40, -1, "40"},
+      {0, 0, "0"},     {0, 2, "0.00"},     {33.333, 2, "33.33"}, {100.0 / 6.0, 2, "16.67"}, {200.0 / 3.0, 0, "67"},
+      {12.5, 0, "13"}, {0.125, 2, "0.13"}, {100, 0, "100"},      {1234.5, 2, "1,234.50"},   {1234567, 0, "1,234,567"},
+      {-2.5, 0, "-3"}, {-0.001, 1, "0.0"}, {40, -1, "40"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.value) + " with " + std::to_string(c.decimals));

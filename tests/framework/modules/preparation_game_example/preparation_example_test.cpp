@@ -1,10 +1,10 @@
 #include "framework/modules/preparation_game_example/preparation_example.h"
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "framework/modules/preparation_game/pipeline_test_world.h"
 #include "framework/modules/preparation_game_example/custom_load.h"

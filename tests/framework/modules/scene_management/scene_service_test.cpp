@@ -1,9 +1,9 @@
 #include "framework/modules/scene_management/scene_service.h"
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "support/test_world.h"
 
@@ -14,7 +14,8 @@ namespace {
 struct SceneWorld {
   explicit SceneWorld(std::vector<std::string> paths, SceneManagementSettings settings = {})
       : service(settings, world.Scenes()) {
-    for (const std::string& path : paths) world.Scenes().RegisterBuilder(Engine::SceneManager::NameFromPath(path), [](Engine::Scene&) {});
+    for (const std::string& path : paths)
+      world.Scenes().RegisterBuilder(Engine::SceneManager::NameFromPath(path), [](Engine::Scene&) {});
     world.SetBuildList(std::move(paths));
   }
   int LoadedNamed(const std::string& name) {
@@ -61,7 +62,7 @@ TEST(SceneServiceTest, SceneNameIsTheFileNameWithoutFoldersAndExtension) {
 }
 
 TEST(SceneServiceTest, LevelScenesMatchAnyPatternOnceEach) {
-  const std::vector<std::string> paths = {"EntryPointScene", "Level1", "Level12Scene", "TestLevel3Copy", "level1",
+  const std::vector<std::string> paths = {"EntryPointScene", "Level1",      "Level12Scene", "TestLevel3Copy",  "level1",
                                           "LevelScene",      "Level5Scene", "dir/   .json", "Level7Scene.json"};
   SceneWorld w(paths);
   EXPECT_EQ(w.service.GetLevelsIndexes(), (std::vector<int>{1, 2, 3, 6, 8}));

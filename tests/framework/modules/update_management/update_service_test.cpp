@@ -1,10 +1,10 @@
 #include "framework/modules/update_management/update_service.h"
 
+#include <gtest/gtest.h>
+
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "engine/core/game_object.h"
 #include "engine/di/context.h"
@@ -45,16 +45,28 @@ class Receiver : public IUpdate, public ILateUpdate, public IFixedUpdate {
 
 void Add(IUpdateService& s, Receiver& r) {
   switch (r.kind) {
-    case Kind::Frame: s.Add(static_cast<IUpdate&>(r)); break;
-    case Kind::Late: s.Add(static_cast<ILateUpdate&>(r)); break;
-    case Kind::Fixed: s.Add(static_cast<IFixedUpdate&>(r)); break;
+    case Kind::Frame:
+      s.Add(static_cast<IUpdate&>(r));
+      break;
+    case Kind::Late:
+      s.Add(static_cast<ILateUpdate&>(r));
+      break;
+    case Kind::Fixed:
+      s.Add(static_cast<IFixedUpdate&>(r));
+      break;
   }
 }
 void Remove(IUpdateService& s, Receiver& r) {
   switch (r.kind) {
-    case Kind::Frame: s.Remove(static_cast<IUpdate&>(r)); break;
-    case Kind::Late: s.Remove(static_cast<ILateUpdate&>(r)); break;
-    case Kind::Fixed: s.Remove(static_cast<IFixedUpdate&>(r)); break;
+    case Kind::Frame:
+      s.Remove(static_cast<IUpdate&>(r));
+      break;
+    case Kind::Late:
+      s.Remove(static_cast<ILateUpdate&>(r));
+      break;
+    case Kind::Fixed:
+      s.Remove(static_cast<IFixedUpdate&>(r));
+      break;
   }
 }
 
@@ -189,9 +201,12 @@ TEST_P(UpdateServiceTest, NoPassWhileTheServiceIsDisabledOrItsObjectInactive) {
 INSTANTIATE_TEST_SUITE_P(EachPass, UpdateServiceTest, ::testing::Values(Kind::Frame, Kind::Late, Kind::Fixed),
                          [](const auto& info) {
                            switch (info.param) {
-                             case Kind::Frame: return std::string("FrameUpdate");
-                             case Kind::Late: return std::string("AfterUpdate");
-                             case Kind::Fixed: return std::string("PhysicsStep");
+                             case Kind::Frame:
+                               return std::string("FrameUpdate");
+                             case Kind::Late:
+                               return std::string("AfterUpdate");
+                             case Kind::Fixed:
+                               return std::string("PhysicsStep");
                            }
                            return std::string();
                          });

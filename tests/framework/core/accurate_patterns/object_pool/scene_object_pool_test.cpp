@@ -7,9 +7,9 @@
 
 namespace {
 
-using TessarinFramework::Core::AccuratePatterns::ObjectPool::SceneObjectPool;
 using Engine::GameObject;
 using Engine::Testing::TestWorld;
+using TessarinFramework::Core::AccuratePatterns::ObjectPool::SceneObjectPool;
 
 class SceneObjectPoolTest : public ::testing::Test {
  protected:

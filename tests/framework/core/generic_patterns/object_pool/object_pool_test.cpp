@@ -1,9 +1,9 @@
 #include "framework/core/generic_patterns/object_pool/object_pool.h"
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 namespace {
 

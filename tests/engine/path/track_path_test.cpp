@@ -1,35 +1,35 @@
+#include "engine/path/track_path.h"
+
 #include <gtest/gtest.h>
 
+#include <glm/gtc/quaternion.hpp>
 #include <string>
 #include <vector>
 
-#include <glm/gtc/quaternion.hpp>
-
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
-#include "engine/path/path_creator.h"
 
 namespace Engine {
 namespace {
 
-BezierPath Square(float side) {
-  BezierPath path({{0, 0, 0}, {0, 0, side}, {side, 0, side}, {side, 0, 0}});
+TrackCurve Square(float side) {
+  TrackCurve path({{0, 0, 0}, {0, 0, side}, {side, 0, side}, {side, 0, 0}});
   for (size_t i = 0; i < path.AnchorCount(); ++i) path.SetHandles(i, glm::vec3(0.f), glm::vec3(0.f));
   return path;
 }
 
-class PathCreatorTest : public ::testing::Test {
+class TrackPathTest : public ::testing::Test {
  protected:
-  PathCreatorTest() {
+  TrackPathTest() {
     world.EnsureProjectLive();
-    track = &world.CreateObject("track").AddComponent<PathCreator>(Square(10.f));
+    track = &world.CreateObject("track").AddComponent<TrackPath>(Square(10.f));
   }
   World world;
-  PathCreator* track = nullptr;
+  TrackPath* track = nullptr;
   std::vector<std::string> calls;
 };
 
-TEST_F(PathCreatorTest, QueriesAreInWorldSpaceAndFollowTheObject) {
+TEST_F(TrackPathTest, QueriesAreInWorldSpaceAndFollowTheObject) {
   EXPECT_NEAR(track->Length(), 40.f, 1e-3f);
   EXPECT_NEAR(glm::length(track->GetPointAtDistance(5.f) - glm::vec3(0, 0, 5)), 0.f, 1e-4f);
   track->GetTransform().SetPosition({100.f, 0.f, 0.f});
@@ -42,7 +42,7 @@ TEST_F(PathCreatorTest, QueriesAreInWorldSpaceAndFollowTheObject) {
 
 // The world path follows every way the object's pose can change after a query: its
 // parent moving or scaling, a new parent, being unparented, a grandparent turning.
-TEST_F(PathCreatorTest, QueriesFollowTheAncestorsAndReparenting) {
+TEST_F(TrackPathTest, QueriesFollowTheAncestorsAndReparenting) {
   GameObject& holder = world.CreateObject("holder");
   GameObject& grandparent = world.CreateObject("grandparent");
   const glm::vec3 start(0, 0, 5);  // the point at distance 5 on the unmoved square
@@ -66,12 +66,12 @@ TEST_F(PathCreatorTest, QueriesFollowTheAncestorsAndReparenting) {
   expectAt(start, "unparented, local pose kept");
 }
 
-TEST_F(PathCreatorTest, EditsNotifySubscribersInOrder) {
+TEST_F(TrackPathTest, EditsNotifySubscribersInOrder) {
   track->SubscribeChanged([&] { calls.push_back("first"); });
   const PathSubscription second = track->SubscribeChanged([&] { calls.push_back("second"); });
-  track->SetBezierPath(Square(20.f));
+  track->SetCurve(Square(20.f));
   EXPECT_NEAR(track->Length(), 80.f, 1e-3f) << "rebuilt before the handlers ran";
-  track->EditBezierPath([](BezierPath& p) { p.MoveAnchor(2, {20, 0, 30}); });
+  track->EditCurve([](TrackCurve& p) { p.MoveAnchor(2, {20, 0, 30}); });
   track->UnsubscribeChanged(second);
   track->SetSpacing(0.5f);
   track->NotifyPathModified();
@@ -82,7 +82,7 @@ TEST_F(PathCreatorTest, EditsNotifySubscribersInOrder) {
   EXPECT_TRUE(calls.empty()) << "moving the object is not an edit";
 }
 
-TEST_F(PathCreatorTest, HandlersSeeTheNewPathAndMayChangeSubscriptionsWhileFiring) {
+TEST_F(TrackPathTest, HandlersSeeTheNewPathAndMayChangeSubscriptionsWhileFiring) {
   PathSubscription late = 0, victim = 0;
   float seenLength = 0.f;
   track->SubscribeChanged([&] {
@@ -92,7 +92,7 @@ TEST_F(PathCreatorTest, HandlersSeeTheNewPathAndMayChangeSubscriptionsWhileFirin
     track->UnsubscribeChanged(victim);
   });
   victim = track->SubscribeChanged([&] { calls.push_back("victim"); });
-  track->SetBezierPath(Square(5.f));
+  track->SetCurve(Square(5.f));
   EXPECT_EQ(calls, (std::vector<std::string>{"adds and removes"}));
   EXPECT_NEAR(seenLength, 20.f, 1e-3f);
   EXPECT_NE(late, 0u);
@@ -103,7 +103,7 @@ class Follower : public Component {
   int heard = 0;
 };
 
-TEST_F(PathCreatorTest, HandlersOfDestroyedOwnersAreNeverCalled) {
+TEST_F(TrackPathTest, HandlersOfDestroyedOwnersAreNeverCalled) {
   GameObject& car = world.CreateObject("car");
   Follower& follower = car.AddComponent<Follower>();
   int* heard = &follower.heard;

@@ -1,4 +1,4 @@
-#include "engine/path/bezier_path.h"
+#include "engine/path/track_curve.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,53 +14,54 @@ glm::vec3 SafeNormalize(const glm::vec3& v, const glm::vec3& fallback) {
 }
 }  // namespace
 
-BezierPath::BezierPath(const std::vector<glm::vec3>& anchors, bool closed) : closed_(closed) {
+TrackCurve::TrackCurve(const std::vector<glm::vec3>& anchors, bool closed) : closed_(closed) {
   for (const glm::vec3& p : anchors) anchors_.push_back({p, {}, {}, HandleMode::Automatic});
   RefreshHandles();
 }
 
-size_t BezierPath::SegmentCount() const {
+size_t TrackCurve::SegmentCount() const {
   if (anchors_.size() < 2) return 0;
   return closed_ ? anchors_.size() : anchors_.size() - 1;
 }
 
-void BezierPath::SetClosed(bool closed) {
+void TrackCurve::SetClosed(bool closed) {
   closed_ = closed;
   RefreshHandles();
 }
 
-void BezierPath::AddAnchor(const glm::vec3& position) { InsertAnchor(anchors_.size(), position); }
+void TrackCurve::AddAnchor(const glm::vec3& position) { InsertAnchor(anchors_.size(), position); }
 
-void BezierPath::InsertAnchor(size_t index, const glm::vec3& position) {
+void TrackCurve::InsertAnchor(size_t index, const glm::vec3& position) {
   index = std::min(index, anchors_.size());
-  anchors_.insert(anchors_.begin() + static_cast<std::ptrdiff_t>(index), Anchor{position, {}, {}, HandleMode::Automatic});
+  anchors_.insert(anchors_.begin() + static_cast<std::ptrdiff_t>(index),
+                  Anchor{position, {}, {}, HandleMode::Automatic});
   RefreshHandles();
 }
 
-void BezierPath::RemoveAnchor(size_t index) {
+void TrackCurve::RemoveAnchor(size_t index) {
   if (index >= anchors_.size()) return;
   anchors_.erase(anchors_.begin() + static_cast<std::ptrdiff_t>(index));
   RefreshHandles();
 }
 
-void BezierPath::MoveAnchor(size_t index, const glm::vec3& position) {
+void TrackCurve::MoveAnchor(size_t index, const glm::vec3& position) {
   anchors_.at(index).position = position;
   RefreshHandles();
 }
 
-void BezierPath::SetHandles(size_t index, const glm::vec3& handleIn, const glm::vec3& handleOut) {
+void TrackCurve::SetHandles(size_t index, const glm::vec3& handleIn, const glm::vec3& handleOut) {
   Anchor& a = anchors_.at(index);
   a.handleIn = handleIn;
   a.handleOut = handleOut;
   a.mode = HandleMode::Free;
 }
 
-void BezierPath::SetAutomatic(size_t index) {
+void TrackCurve::SetAutomatic(size_t index) {
   anchors_.at(index).mode = HandleMode::Automatic;
   RefreshHandles();
 }
 
-void BezierPath::RefreshHandles() {
+void TrackCurve::RefreshHandles() {
   const size_t n = anchors_.size();
   for (size_t i = 0; i < n; ++i) {
     Anchor& a = anchors_[i];
@@ -87,19 +88,19 @@ void BezierPath::RefreshHandles() {
   }
 }
 
-std::array<glm::vec3, 4> BezierPath::SegmentControlPoints(size_t segment) const {
+std::array<glm::vec3, 4> TrackCurve::SegmentControlPoints(size_t segment) const {
   const Anchor& a = anchors_.at(segment % anchors_.size());
   const Anchor& b = anchors_.at((segment + 1) % anchors_.size());
   return {a.position, a.position + a.handleOut, b.position + b.handleIn, b.position};
 }
 
-glm::vec3 BezierPath::Evaluate(size_t segment, float t) const {
+glm::vec3 TrackCurve::Evaluate(size_t segment, float t) const {
   const auto p = SegmentControlPoints(segment);
   const float u = 1.f - t;
   return u * u * u * p[0] + 3.f * u * u * t * p[1] + 3.f * u * t * t * p[2] + t * t * t * p[3];
 }
 
-glm::vec3 BezierPath::Derivative(size_t segment, float t) const {
+glm::vec3 TrackCurve::Derivative(size_t segment, float t) const {
   const auto p = SegmentControlPoints(segment);
   const float u = 1.f - t;
   return 3.f * u * u * (p[1] - p[0]) + 6.f * u * t * (p[2] - p[1]) + 3.f * t * t * (p[3] - p[2]);

@@ -1,5 +1,5 @@
 #pragma once
-// CameraBrain: placed on the main camera's object. Each frame, after every update (the
+// CameraDirector: placed on the main camera's object. Each frame, after every update (the
 // VirtualCameraSystem's AfterFrame), it picks the live virtual camera of highest priority
 // (ties: the most recently activated), blends from the previous shot to it over
 // `blendTime`, and writes the result onto its own object's transform. The field of view
@@ -25,11 +25,11 @@ enum class BlendStyle {
   Linear,
 };
 
-class CameraBrain : public Component {
+class CameraDirector : public Component {
  public:
   BlendStyle blendStyle = BlendStyle::EaseInOut;
-  float blendTime = 0.5f;          // seconds
-  bool ignoreTimeScale = false;    // false: blends run in game time
+  float blendTime = 0.5f;        // seconds
+  bool ignoreTimeScale = false;  // false: blends run in game time
 
   // The shot driving the view (or being blended into), or nullptr.
   VirtualCamera* ActiveCamera() const { return active_.Get(); }
@@ -40,7 +40,7 @@ class CameraBrain : public Component {
   const CameraPose& Output() const { return output_; }
   float FieldOfView() const { return output_.fieldOfView; }
   // Picks, blends and writes the pose (called by the VirtualCameraSystem).
-  void UpdateBrain(VirtualCamera* chosen, float deltaTime);
+  void UpdateDirector(VirtualCamera* chosen, float deltaTime);
 
  protected:
   void OnEnabled() override;

@@ -1,4 +1,4 @@
-#include "engine/path/path_creator.h"
+#include "engine/path/track_path.h"
 
 #include <algorithm>
 #include <exception>
@@ -9,26 +9,26 @@
 
 namespace Engine {
 
-void PathCreator::SetBezierPath(BezierPath curve) {
-  bezier_ = std::move(curve);
+void TrackPath::SetCurve(TrackCurve curve) {
+  curve_ = std::move(curve);
   NotifyPathModified();
 }
 
-void PathCreator::EditBezierPath(const std::function<void(BezierPath&)>& edit) {
-  edit(bezier_);
+void TrackPath::EditCurve(const std::function<void(TrackCurve&)>& edit) {
+  edit(curve_);
   NotifyPathModified();
 }
 
-void PathCreator::SetSpacing(float spacing) {
+void TrackPath::SetSpacing(float spacing) {
   spacing_ = std::max(spacing, 1e-3f);
   NotifyPathModified();
 }
 
-const VertexPath& PathCreator::Path() const {
+const SampledPath& TrackPath::Path() const {
   if (built_ && checkedPose_.Holds(GetTransform())) return path_;
   const glm::mat4 pose = GetTransform().LocalToWorldMatrix();
   if (!built_ || pose != builtFrom_) {
-    path_ = VertexPath(bezier_, pose, spacing_);
+    path_ = SampledPath(curve_, pose, spacing_);
     builtFrom_ = pose;
     built_ = true;
   }
@@ -36,7 +36,7 @@ const VertexPath& PathCreator::Path() const {
   return path_;
 }
 
-PathSubscription PathCreator::SubscribeChanged(std::function<void()> handler, Component* owner) {
+PathSubscription TrackPath::SubscribeChanged(std::function<void()> handler, Component* owner) {
   Subscriber s;
   s.id = nextSubscription_++;
   s.handler = std::move(handler);
@@ -46,21 +46,21 @@ PathSubscription PathCreator::SubscribeChanged(std::function<void()> handler, Co
   return subscribers_.back().id;
 }
 
-void PathCreator::UnsubscribeChanged(PathSubscription subscription) {
+void TrackPath::UnsubscribeChanged(PathSubscription subscription) {
   std::erase_if(subscribers_, [&](const Subscriber& s) { return s.id == subscription; });
 }
 
-size_t PathCreator::ChangeSubscriberCount() const {
+size_t TrackPath::ChangeSubscriberCount() const {
   return static_cast<size_t>(std::count_if(subscribers_.begin(), subscribers_.end(),
                                            [](const Subscriber& s) { return !s.owned || s.owner.Exists(); }));
 }
 
-void PathCreator::NotifyPathModified() {
+void TrackPath::NotifyPathModified() {
   built_ = false;
   Fire();
 }
 
-void PathCreator::Fire() {
+void TrackPath::Fire() {
   std::erase_if(subscribers_, [](const Subscriber& s) { return s.owned && !s.owner.Exists(); });
   std::vector<PathSubscription> snapshot;
   snapshot.reserve(subscribers_.size());
@@ -72,8 +72,8 @@ void PathCreator::Fire() {
     try {
       handler();
     } catch (const std::exception& e) {
-      GetWorld().GetLog().Error("Path", "a change handler of the path on '" + GetGameObject().Name() +
-                                            "' failed: " + e.what());
+      GetWorld().GetLog().Error("Path",
+                                "a change handler of the path on '" + GetGameObject().Name() + "' failed: " + e.what());
     }
   }
 }

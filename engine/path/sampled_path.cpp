@@ -1,4 +1,4 @@
-#include "engine/path/vertex_path.h"
+#include "engine/path/sampled_path.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,16 +26,14 @@ glm::quat LookRotation(const glm::vec3& forward, const glm::vec3& up) {
   return glm::normalize(glm::quat_cast(glm::mat3(r, u, f)));
 }
 
-VertexPath::VertexPath(const BezierPath& path, const glm::mat4& localToWorld, float spacing) {
+SampledPath::SampledPath(const TrackCurve& path, const glm::mat4& localToWorld, float spacing) {
   closed_ = path.IsClosed();
   spacing = std::max(spacing, 1e-3f);
   const glm::vec3 up = glm::mat3(localToWorld) * glm::vec3(0.f, 1.f, 0.f);
   if (glm::length(up) > kTiny) up_ = glm::normalize(up);
   // Paths on unmoved objects are the common case; their points need no transform.
   const bool identity = localToWorld == glm::mat4(1.f);
-  auto toWorld = [&](const glm::vec3& p) {
-    return identity ? p : glm::vec3(localToWorld * glm::vec4(p, 1.f));
-  };
+  auto toWorld = [&](const glm::vec3& p) { return identity ? p : glm::vec3(localToWorld * glm::vec4(p, 1.f)); };
   if (path.AnchorCount() == 0) return;
   if (path.SegmentCount() == 0) {
     points_ = {toWorld(path.GetAnchor(0).position)};
@@ -53,7 +51,7 @@ VertexPath::VertexPath(const BezierPath& path, const glm::mat4& localToWorld, fl
     const int pieces =
         std::clamp(static_cast<int>(std::ceil(estimate / spacing * kDenseFactor)), 8, kMaxPiecesPerSegment);
     for (int k = 0; k < pieces; ++k) {
-      // BezierPath::Evaluate's formula on this segment's control points, found once above.
+      // TrackCurve::Evaluate's formula on this segment's control points, found once above.
       const float t = static_cast<float>(k) / static_cast<float>(pieces);
       const float u = 1.f - t;
       dense.push_back(toWorld(u * u * u * c[0] + 3.f * u * u * t * c[1] + 3.f * u * t * t * c[2] + t * t * t * c[3]));
@@ -108,33 +106,33 @@ VertexPath::VertexPath(const BezierPath& path, const glm::mat4& localToWorld, fl
   length_ = distances_.back();
 }
 
-size_t VertexPath::SegmentCount() const {
+size_t SampledPath::SegmentCount() const {
   if (points_.size() < 2) return 0;
   return closed_ ? points_.size() : points_.size() - 1;
 }
 
-float VertexPath::WrapDistance(float distance, EndOfPathInstruction end) const {
+float SampledPath::WrapDistance(float distance, PathEndMode end) const {
   const float length = length_;
   if (!(length > 0.f) || !std::isfinite(distance)) return 0.f;
   switch (end) {
-    case EndOfPathInstruction::Loop: {
+    case PathEndMode::Loop: {
       float d = std::fmod(distance, length);
       if (d < 0.f) d += length;
       return d >= length ? 0.f : d;
     }
-    case EndOfPathInstruction::Reverse: {
+    case PathEndMode::Reverse: {
       float d = std::fmod(distance, 2.f * length);
       if (d < 0.f) d += 2.f * length;
       if (d > length) d = 2.f * length - d;
       return std::clamp(d, 0.f, length);
     }
-    case EndOfPathInstruction::Stop:
+    case PathEndMode::Stop:
       break;
   }
   return std::clamp(distance, 0.f, length);
 }
 
-VertexPath::Location VertexPath::Locate(float distance, EndOfPathInstruction end, Hint* hint) const {
+SampledPath::Location SampledPath::Locate(float distance, PathEndMode end, Hint* hint) const {
   Location at;
   const size_t segments = SegmentCount();
   if (segments == 0) return at;
@@ -163,35 +161,35 @@ VertexPath::Location VertexPath::Locate(float distance, EndOfPathInstruction end
   return at;
 }
 
-glm::vec3 VertexPath::DirectionAt(const Location& at) const {
+glm::vec3 SampledPath::DirectionAt(const Location& at) const {
   if (tangents_.empty()) return glm::vec3(0.f, 0.f, 1.f);
   const glm::vec3 d = glm::mix(tangents_[at.from], tangents_[at.to], at.fraction);
   const float length = glm::length(d);
   return length > kTiny ? d / length : tangents_[at.from];
 }
 
-glm::quat VertexPath::RotationAt(const Location& at) const { return LookRotation(DirectionAt(at), up_); }
+glm::quat SampledPath::RotationAt(const Location& at) const { return LookRotation(DirectionAt(at), up_); }
 
-glm::vec3 VertexPath::GetPointAtDistance(float distance, EndOfPathInstruction end) const {
+glm::vec3 SampledPath::GetPointAtDistance(float distance, PathEndMode end) const {
   if (points_.empty()) return glm::vec3(0.f);
   const Location at = Locate(distance, end);
   return glm::mix(points_[at.from], points_[at.to], at.fraction);
 }
 
-glm::vec3 VertexPath::GetDirectionAtDistance(float distance, EndOfPathInstruction end) const {
+glm::vec3 SampledPath::GetDirectionAtDistance(float distance, PathEndMode end) const {
   return DirectionAt(Locate(distance, end));
 }
 
-glm::vec3 VertexPath::GetNormalAtDistance(float distance, EndOfPathInstruction end) const {
+glm::vec3 SampledPath::GetNormalAtDistance(float distance, PathEndMode end) const {
   return RotationAt(Locate(distance, end)) * glm::vec3(0.f, 1.f, 0.f);
 }
 
-glm::quat VertexPath::GetRotationAtDistance(float distance, EndOfPathInstruction end) const {
+glm::quat SampledPath::GetRotationAtDistance(float distance, PathEndMode end) const {
   return RotationAt(Locate(distance, end));
 }
 
-void VertexPath::GetPoseAtDistance(float distance, glm::vec3& point, glm::quat& rotation, EndOfPathInstruction end,
-                                   Hint* hint) const {
+void SampledPath::GetPoseAtDistance(float distance, glm::vec3& point, glm::quat& rotation, PathEndMode end,
+                                    Hint* hint) const {
   if (points_.empty()) {
     point = glm::vec3(0.f);
     rotation = RotationAt(Location{});
@@ -202,19 +200,17 @@ void VertexPath::GetPoseAtDistance(float distance, glm::vec3& point, glm::quat& 
   rotation = RotationAt(at);
 }
 
-glm::vec3 VertexPath::GetPointAtTime(float t, EndOfPathInstruction end) const {
-  return GetPointAtDistance(t * length_, end);
-}
+glm::vec3 SampledPath::GetPointAtTime(float t, PathEndMode end) const { return GetPointAtDistance(t * length_, end); }
 
-glm::vec3 VertexPath::GetDirectionAtTime(float t, EndOfPathInstruction end) const {
+glm::vec3 SampledPath::GetDirectionAtTime(float t, PathEndMode end) const {
   return GetDirectionAtDistance(t * length_, end);
 }
 
-glm::quat VertexPath::GetRotationAtTime(float t, EndOfPathInstruction end) const {
+glm::quat SampledPath::GetRotationAtTime(float t, PathEndMode end) const {
   return GetRotationAtDistance(t * length_, end);
 }
 
-float VertexPath::GetClosestDistanceAlongPath(const glm::vec3& position) const {
+float SampledPath::GetClosestDistanceAlongPath(const glm::vec3& position) const {
   const size_t segments = SegmentCount();
   if (segments == 0) return 0.f;
   float best = std::numeric_limits<float>::max();
@@ -235,11 +231,11 @@ float VertexPath::GetClosestDistanceAlongPath(const glm::vec3& position) const {
   return bestDistance;
 }
 
-glm::vec3 VertexPath::GetClosestPointOnPath(const glm::vec3& position) const {
-  return GetPointAtDistance(GetClosestDistanceAlongPath(position), EndOfPathInstruction::Stop);
+glm::vec3 SampledPath::GetClosestPointOnPath(const glm::vec3& position) const {
+  return GetPointAtDistance(GetClosestDistanceAlongPath(position), PathEndMode::Stop);
 }
 
-float VertexPath::GetClosestTimeOnPath(const glm::vec3& position) const {
+float SampledPath::GetClosestTimeOnPath(const glm::vec3& position) const {
   return length_ > 0.f ? GetClosestDistanceAlongPath(position) / length_ : 0.f;
 }
 

@@ -3,7 +3,7 @@
 namespace Engine {
 
 // What a distance (or time) beyond either end of a path means.
-enum class EndOfPathInstruction {
+enum class PathEndMode {
   Loop,     // wraps: continues from the start (negative distances count back from the end)
   Reverse,  // ping-pongs: runs back along the path after an end
   Stop,     // clamps to the nearest end

@@ -1,6 +1,6 @@
 #pragma once
-// BezierPath: a chain of cubic Bezier segments through anchors, open or closed, in the local
-// space of the object that holds it (PathCreator).
+// TrackCurve: a chain of cubic Bezier segments through anchors, open or closed, in the local
+// space of the object that holds it (TrackPath).
 //
 // Each anchor has two handles, stored as offsets from the anchor: handleIn shapes the segment
 // arriving at it, handleOut the one leaving it. Automatic anchors (the default) get handles
@@ -8,13 +8,12 @@
 // circle give (very nearly) that circle; free anchors keep the handles they were given.
 #include <array>
 #include <cstddef>
-#include <vector>
-
 #include <glm/glm.hpp>
+#include <vector>
 
 namespace Engine {
 
-class BezierPath {
+class TrackCurve {
  public:
   enum class HandleMode { Automatic, Free };
   struct Anchor {
@@ -25,9 +24,9 @@ class BezierPath {
   };
 
   // An empty path (no anchors).
-  BezierPath() = default;
+  TrackCurve() = default;
   // A path through the given points with automatic handles. = closed
-  explicit BezierPath(const std::vector<glm::vec3>& anchors, bool closed = true);
+  explicit TrackCurve(const std::vector<glm::vec3>& anchors, bool closed = true);
 
   size_t AnchorCount() const { return anchors_.size(); }
   // Segments between anchors: as many as anchors when closed, one fewer when open.

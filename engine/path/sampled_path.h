@@ -1,5 +1,5 @@
 #pragma once
-// VertexPath: a Bezier path sampled into evenly spaced vertices in world space, with the
+// SampledPath: a track curve sampled into evenly spaced vertices in world space, with the
 // queries the cars and the race need.
 //
 // Points between vertices are interpolated linearly, so distances are measured along the
@@ -13,23 +13,22 @@
 // world up of its object) made perpendicular to forward. Rotations follow the engine's
 // axes: rotation * (0, 0, 1) = forward, rotation * (0, 1, 0) = up, rotation * (1, 0, 0) = right.
 #include <cstddef>
-#include <vector>
-
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <vector>
 
-#include "engine/path/bezier_path.h"
-#include "engine/path/end_of_path.h"
+#include "engine/path/path_end_mode.h"
+#include "engine/path/track_curve.h"
 
 namespace Engine {
 
-class VertexPath {
+class SampledPath {
  public:
   // An empty path: length 0, every point is the origin.
-  VertexPath() = default;
+  SampledPath() = default;
   // Samples path, transformed by localToWorld, into vertices about spacing apart (world
   // units; the last gap is made equal to the others). = 0.1
-  VertexPath(const BezierPath& path, const glm::mat4& localToWorld, float spacing = 0.1f);
+  SampledPath(const TrackCurve& path, const glm::mat4& localToWorld, float spacing = 0.1f);
 
   // Length along the vertices (a closed path includes the closing segment).
   float Length() const { return length_; }
@@ -42,13 +41,13 @@ class VertexPath {
   const glm::vec3& Up() const { return up_; }
 
   // The point at a distance from the start. = loop
-  glm::vec3 GetPointAtDistance(float distance, EndOfPathInstruction end = EndOfPathInstruction::Loop) const;
+  glm::vec3 GetPointAtDistance(float distance, PathEndMode end = PathEndMode::Loop) const;
   // The unit direction of travel at a distance.
-  glm::vec3 GetDirectionAtDistance(float distance, EndOfPathInstruction end = EndOfPathInstruction::Loop) const;
+  glm::vec3 GetDirectionAtDistance(float distance, PathEndMode end = PathEndMode::Loop) const;
   // The unit up vector (perpendicular to the direction) at a distance.
-  glm::vec3 GetNormalAtDistance(float distance, EndOfPathInstruction end = EndOfPathInstruction::Loop) const;
+  glm::vec3 GetNormalAtDistance(float distance, PathEndMode end = PathEndMode::Loop) const;
   // The orientation at a distance: forward along the path, up from the path's up.
-  glm::quat GetRotationAtDistance(float distance, EndOfPathInstruction end = EndOfPathInstruction::Loop) const;
+  glm::quat GetRotationAtDistance(float distance, PathEndMode end = PathEndMode::Loop) const;
   // Where the last lookup of a follower landed. A follower moves a few vertices a frame, so
   // its next lookup starts there instead of searching the whole path; the results are the
   // same with or without it, and a hint from another path is merely no help.
@@ -57,12 +56,12 @@ class VertexPath {
   };
   // The point and the orientation at a distance from one lookup (the same values as the two
   // calls above); a follower placed every frame needs both.
-  void GetPoseAtDistance(float distance, glm::vec3& point, glm::quat& rotation,
-                         EndOfPathInstruction end = EndOfPathInstruction::Loop, Hint* hint = nullptr) const;
+  void GetPoseAtDistance(float distance, glm::vec3& point, glm::quat& rotation, PathEndMode end = PathEndMode::Loop,
+                         Hint* hint = nullptr) const;
   // The same at a time t, the fraction of the length (1 is the end, 1.5 half way round again).
-  glm::vec3 GetPointAtTime(float t, EndOfPathInstruction end = EndOfPathInstruction::Loop) const;
-  glm::vec3 GetDirectionAtTime(float t, EndOfPathInstruction end = EndOfPathInstruction::Loop) const;
-  glm::quat GetRotationAtTime(float t, EndOfPathInstruction end = EndOfPathInstruction::Loop) const;
+  glm::vec3 GetPointAtTime(float t, PathEndMode end = PathEndMode::Loop) const;
+  glm::vec3 GetDirectionAtTime(float t, PathEndMode end = PathEndMode::Loop) const;
+  glm::quat GetRotationAtTime(float t, PathEndMode end = PathEndMode::Loop) const;
 
   // Distance along the path (in [0, Length]) of the path's point closest to position.
   float GetClosestDistanceAlongPath(const glm::vec3& position) const;
@@ -72,14 +71,14 @@ class VertexPath {
   float GetClosestTimeOnPath(const glm::vec3& position) const;
 
   // A distance brought into [0, Length] as the instruction says.
-  float WrapDistance(float distance, EndOfPathInstruction end) const;
+  float WrapDistance(float distance, PathEndMode end) const;
 
  private:
   struct Location {
     size_t from = 0, to = 0;  // vertex indices
     float fraction = 0.f;     // 0 at from, 1 at to
   };
-  Location Locate(float distance, EndOfPathInstruction end, Hint* hint = nullptr) const;
+  Location Locate(float distance, PathEndMode end, Hint* hint = nullptr) const;
   glm::quat RotationAt(const Location& at) const;
   glm::vec3 DirectionAt(const Location& at) const;
   size_t SegmentCount() const;

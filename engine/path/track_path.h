@@ -1,12 +1,12 @@
 #pragma once
-// PathCreator: the component that holds a track path. The curve (BezierPath) is authored in
-// the object's local space; queries answer in world space from a VertexPath built from it
+// TrackPath: the component that holds a track path. The curve (TrackCurve) is authored in
+// the object's local space; queries answer in world space from a SampledPath built from it
 // and the object's transform.
 //
 // The world path is rebuilt lazily: after an edit through this component, and on the first
 // query after the object's transform changed, so queries always match the current pose.
-// The change notification fires after every edit made through this component (SetBezierPath,
-// EditBezierPath, SetSpacing) and when NotifyPathModified is called; moving the object does
+// The change notification fires after every edit made through this component (SetCurve,
+// EditCurve, SetSpacing) and when NotifyPathModified is called; moving the object does
 // not fire it (call NotifyPathModified after moving a path that others follow).
 //
 // Subscriptions: handlers run in subscription order, synchronously inside the firing call.
@@ -21,46 +21,44 @@
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/transform.h"
-#include "engine/path/bezier_path.h"
-#include "engine/path/vertex_path.h"
+#include "engine/path/sampled_path.h"
+#include "engine/path/track_curve.h"
 
 namespace Engine {
 
-// Names one change subscription of a PathCreator; 0 is none.
+// Names one change subscription of a TrackPath; 0 is none.
 using PathSubscription = uint64_t;
 
-class PathCreator : public Component {
+class TrackPath : public Component {
  public:
-  PathCreator() = default;
-  // A path creator holding curve from the start.
-  explicit PathCreator(BezierPath curve) : bezier_(std::move(curve)) {}
+  TrackPath() = default;
+  // A track path holding curve from the start.
+  explicit TrackPath(TrackCurve curve) : curve_(std::move(curve)) {}
 
   // The authored curve (object-local space).
-  const BezierPath& Bezier() const { return bezier_; }
+  const TrackCurve& Curve() const { return curve_; }
   // Replaces the curve and notifies.
-  void SetBezierPath(BezierPath curve);
+  void SetCurve(TrackCurve curve);
   // Edits the curve in place and notifies.
-  void EditBezierPath(const std::function<void(BezierPath&)>& edit);
+  void EditCurve(const std::function<void(TrackCurve&)>& edit);
   // World distance between neighbouring vertices of the sampled path. = 0.1
   float Spacing() const { return spacing_; }
   void SetSpacing(float spacing);
 
   // The sampled path in world space.
-  const VertexPath& Path() const;
-  // Shorthands for the queries of Path() (see vertex_path.h).
+  const SampledPath& Path() const;
+  // Shorthands for the queries of Path() (see sampled_path.h).
   float Length() const { return Path().Length(); }
-  glm::vec3 GetPointAtDistance(float d, EndOfPathInstruction end = EndOfPathInstruction::Loop) const {
+  glm::vec3 GetPointAtDistance(float d, PathEndMode end = PathEndMode::Loop) const {
     return Path().GetPointAtDistance(d, end);
   }
-  glm::quat GetRotationAtDistance(float d, EndOfPathInstruction end = EndOfPathInstruction::Loop) const {
+  glm::quat GetRotationAtDistance(float d, PathEndMode end = PathEndMode::Loop) const {
     return Path().GetRotationAtDistance(d, end);
   }
-  glm::vec3 GetDirectionAtDistance(float d, EndOfPathInstruction end = EndOfPathInstruction::Loop) const {
+  glm::vec3 GetDirectionAtDistance(float d, PathEndMode end = PathEndMode::Loop) const {
     return Path().GetDirectionAtDistance(d, end);
   }
-  glm::vec3 GetPointAtTime(float t, EndOfPathInstruction end = EndOfPathInstruction::Loop) const {
-    return Path().GetPointAtTime(t, end);
-  }
+  glm::vec3 GetPointAtTime(float t, PathEndMode end = PathEndMode::Loop) const { return Path().GetPointAtTime(t, end); }
   float GetClosestDistanceAlongPath(const glm::vec3& position) const {
     return Path().GetClosestDistanceAlongPath(position);
   }
@@ -84,9 +82,9 @@ class PathCreator : public Component {
   };
   void Fire();
 
-  BezierPath bezier_;
+  TrackCurve curve_;
   float spacing_ = 0.1f;
-  mutable VertexPath path_;
+  mutable SampledPath path_;
   mutable bool built_ = false;
   mutable glm::mat4 builtFrom_{1.f};
   // Taken when builtFrom_ was last compared: while it holds, the pose needs no recomputing.

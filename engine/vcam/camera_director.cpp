@@ -1,4 +1,4 @@
-#include "engine/vcam/camera_brain.h"
+#include "engine/vcam/camera_director.h"
 
 #include <algorithm>
 
@@ -9,11 +9,11 @@
 
 namespace Engine {
 
-float CameraBrain::BlendProgress() const {
+float CameraDirector::BlendProgress() const {
   return blending_ && blendTime > 0.f ? std::clamp(blendElapsed_ / blendTime, 0.f, 1.f) : 1.f;
 }
 
-void CameraBrain::UpdateBrain(VirtualCamera* chosen, float deltaTime) {
+void CameraDirector::UpdateDirector(VirtualCamera* chosen, float deltaTime) {
   if (!chosen) {
     active_.Reset();
     blending_ = false;
@@ -41,10 +41,10 @@ void CameraBrain::UpdateBrain(VirtualCamera* chosen, float deltaTime) {
   GetTransform().SetRotation(output_.rotation);
 }
 
-void CameraBrain::OnEnabled() { GetWorld().System<VirtualCameraSystem>().AddBrain(*this); }
+void CameraDirector::OnEnabled() { GetWorld().System<VirtualCameraSystem>().AddDirector(*this); }
 
-void CameraBrain::OnDisabled() {
-  if (auto* system = GetWorld().FindSystem<VirtualCameraSystem>()) system->RemoveBrain(*this);
+void CameraDirector::OnDisabled() {
+  if (auto* system = GetWorld().FindSystem<VirtualCameraSystem>()) system->RemoveDirector(*this);
 }
 
 }  // namespace Engine

@@ -1,9 +1,9 @@
-#include "engine/vcam/camera_brain.h"
+#include "engine/vcam/camera_director.h"
+
+#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
@@ -19,11 +19,11 @@ void ExpectNear(glm::vec3 actual, glm::vec3 expected, const std::string& where) 
   EXPECT_NEAR(actual.z, expected.z, 1e-4f) << where;
 }
 
-// A main camera with a brain, and shots made on demand.
-struct BrainRig {
-  BrainRig() : cameraObject(world.CreateObject("Main Camera")) {
+// A main camera with a director, and shots made on demand.
+struct DirectorRig {
+  DirectorRig() : cameraObject(world.CreateObject("Main Camera")) {
     cameraObject.SetTag("MainCamera");
-    brain = &cameraObject.AddComponent<CameraBrain>();
+    director = &cameraObject.AddComponent<CameraDirector>();
     world.EnsureProjectLive();
   }
   VirtualCamera& Shot(const std::string& name, int priority, glm::vec3 position, bool active = true) {
@@ -39,12 +39,12 @@ struct BrainRig {
 
   World world;
   GameObject& cameraObject;
-  CameraBrain* brain = nullptr;
+  CameraDirector* director = nullptr;
 };
 
-struct BrainFixture : ::testing::Test, BrainRig {};
+struct DirectorFixture : ::testing::Test, DirectorRig {};
 
-TEST(BrainTest, TheHighestPriorityLiveShotDrives) {
+TEST(DirectorTest, TheHighestPriorityLiveShotDrives) {
   struct Case {
     const char* name;
     std::vector<int> priorities;
@@ -58,46 +58,46 @@ TEST(BrainTest, TheHighestPriorityLiveShotDrives) {
       {"none live", {10, 20}, {false, false}, -1},
   };
   for (const Case& c : cases) {
-    BrainRig f;
+    DirectorRig f;
     std::vector<VirtualCamera*> shots;
     for (size_t i = 0; i < c.priorities.size(); ++i)
       shots.push_back(&f.Shot("Shot" + std::to_string(i), c.priorities[i], glm::vec3(float(i), 0.f, 0.f), c.active[i]));
     f.Frame();
     VirtualCamera* expected = c.chosen < 0 ? nullptr : shots[c.chosen];
     EXPECT_EQ(f.world.System<VirtualCameraSystem>().Chosen(), expected) << c.name;
-    EXPECT_EQ(f.brain->ActiveCamera(), expected) << c.name;
+    EXPECT_EQ(f.director->ActiveCamera(), expected) << c.name;
     if (expected) ExpectNear(f.CameraPosition(), expected->GetTransform().Position(), c.name);
   }
 }
 
-TEST_F(BrainFixture, ActivatingAndDeactivatingSwitchesShots) {
-  brain->blendStyle = BlendStyle::Cut;
+TEST_F(DirectorFixture, ActivatingAndDeactivatingSwitchesShots) {
+  director->blendStyle = BlendStyle::Cut;
   VirtualCamera& race = Shot("Race", 10, {0, 5, -10});
   VirtualCamera& preview = Shot("Preview", 10, {50, 30, 0}, false);
   Frame();
-  EXPECT_EQ(brain->ActiveCamera(), &race);
+  EXPECT_EQ(director->ActiveCamera(), &race);
 
   preview.GetGameObject().SetActive(true);  // same priority, activated later
   Frame();
-  EXPECT_EQ(brain->ActiveCamera(), &preview);
+  EXPECT_EQ(director->ActiveCamera(), &preview);
   ExpectNear(CameraPosition(), {50, 30, 0}, "preview shown");
 
   preview.GetGameObject().SetActive(false);
   Frame();
-  EXPECT_EQ(brain->ActiveCamera(), &race);
+  EXPECT_EQ(director->ActiveCamera(), &race);
   race.GetGameObject().SetActive(false);
   race.GetGameObject().SetActive(true);  // re-activation makes it the most recent
   preview.GetGameObject().SetActive(true);
   Frame();
-  EXPECT_EQ(brain->ActiveCamera(), &preview);
+  EXPECT_EQ(director->ActiveCamera(), &preview);
   race.SetEnabled(false);
   preview.SetEnabled(false);
   Frame();
-  EXPECT_EQ(brain->ActiveCamera(), nullptr);
+  EXPECT_EQ(director->ActiveCamera(), nullptr);
   ExpectNear(CameraPosition(), {50, 30, 0}, "no shot: the camera stays");
 }
 
-TEST(BrainTest, BlendsRunFromTheShownPoseToTheNewShot) {
+TEST(DirectorTest, BlendsRunFromTheShownPoseToTheNewShot) {
   struct Case {
     const char* name;
     BlendStyle style;
@@ -115,9 +115,9 @@ TEST(BrainTest, BlendsRunFromTheShownPoseToTheNewShot) {
       {"zero time cuts", BlendStyle::EaseInOut, 0.f, 0.f, 10.f, false},
   };
   for (const Case& c : cases) {
-    BrainRig f;
-    f.brain->blendStyle = c.style;
-    f.brain->blendTime = c.blendTime;
+    DirectorRig f;
+    f.director->blendStyle = c.style;
+    f.director->blendTime = c.blendTime;
     VirtualCamera& a = f.Shot("A", 10, {0, 0, 0});
     a.fieldOfView = 40.f;
     VirtualCamera& b = f.Shot("B", 20, {10, 0, 0}, false);
@@ -129,16 +129,16 @@ TEST(BrainTest, BlendsRunFromTheShownPoseToTheNewShot) {
     for (float t = 0.f; t < c.after - 1e-4f; t += 0.25f) f.Frame(0.25f);
     const float w = c.x / 10.f;
     EXPECT_NEAR(f.CameraPosition().x, c.x, 1e-4f) << c.name;
-    EXPECT_NEAR(f.brain->FieldOfView(), 40.f + 20.f * w, 1e-3f) << c.name;
+    EXPECT_NEAR(f.director->FieldOfView(), 40.f + 20.f * w, 1e-3f) << c.name;
     EXPECT_NEAR(f.cameraObject.GetTransform().EulerAngles().y, 90.f * w, 1e-2f) << c.name;
-    EXPECT_EQ(f.brain->IsBlending(), c.blending) << c.name;
-    EXPECT_EQ(f.brain->ActiveCamera(), &b) << c.name;
+    EXPECT_EQ(f.director->IsBlending(), c.blending) << c.name;
+    EXPECT_EQ(f.director->ActiveCamera(), &b) << c.name;
   }
 }
 
-TEST_F(BrainFixture, ASwitchDuringABlendStartsFromTheBlendedPose) {
-  brain->blendStyle = BlendStyle::Linear;
-  brain->blendTime = 1.f;
+TEST_F(DirectorFixture, ASwitchDuringABlendStartsFromTheBlendedPose) {
+  director->blendStyle = BlendStyle::Linear;
+  director->blendTime = 1.f;
   VirtualCamera& a = Shot("A", 10, {0, 0, 0});
   VirtualCamera& b = Shot("B", 20, {10, 0, 0}, false);
   Frame();
@@ -153,16 +153,15 @@ TEST_F(BrainFixture, ASwitchDuringABlendStartsFromTheBlendedPose) {
   Frame(0.25f);
   Frame(0.25f);
   ExpectNear(CameraPosition(), {2.5f, 0, 0}, "halfway back");
-  EXPECT_EQ(brain->ActiveCamera(), &a);
+  EXPECT_EQ(director->ActiveCamera(), &a);
 }
 
-TEST_F(BrainFixture, ThePoseHookHearsEveryWrittenPose) {
+TEST_F(DirectorFixture, ThePoseHookHearsEveryWrittenPose) {
   std::vector<float> fovs;
-  world.System<VirtualCameraSystem>().SetPoseHook(
-      [&](CameraBrain& b, const CameraPose& pose) {
-        EXPECT_EQ(&b, brain);
-        fovs.push_back(pose.fieldOfView);
-      });
+  world.System<VirtualCameraSystem>().SetPoseHook([&](CameraDirector& b, const CameraPose& pose) {
+    EXPECT_EQ(&b, director);
+    fovs.push_back(pose.fieldOfView);
+  });
   Shot("A", 10, {0, 0, 0}).fieldOfView = 35.f;
   Frame();
   Frame();
