@@ -4,6 +4,7 @@
 
 #include "app/demo_scene.h"
 #include "app/headless_runner.h"
+#include "app/replay.h"
 #include "engine/console/debug_console.h"
 #include "engine/core/world.h"
 #include "engine/sdk/publisher_sdk.h"
@@ -98,6 +99,14 @@ int RunGameWindow(Engine::World& world, const GameLaunch& launch, const RunObser
   run.finished = [&options, &observer](Engine::World& w) {
     return UntilReached(options, observer) || FramesReached(options, w);
   };
+  if (ReplayRecorder* recorder = launch.recorder) {
+    run.afterFrame = [recorder](Engine::World& w) { recorder->CaptureFrame(w); };
+    run.keyPressed = [recorder, &world, &options, dataDir = launch.dataDir](Engine::WindowKey key) {
+      if (key == Engine::WindowKey::ConsoleToggle) recorder->NoteConsoleKey(world);
+      if (key == Engine::WindowKey::SaveReplay && options.dev)
+        SaveReplayIntoDataFolder(recorder->Recording(), dataDir, world.GetLog());
+    };
+  }
   const int windowCode = Engine::RunWindowed(world, run);
 #ifdef __EMSCRIPTEN__
   return windowCode;  // the page runs the frames from here on

@@ -148,6 +148,18 @@ std::variant<RacerOptions, std::string> ParseOptions(const std::vector<std::stri
          o.console.push_back({at->first, at->second});
          return std::nullopt;
        }},
+      {"--record",
+       [&](const std::string& v) -> std::optional<std::string> {
+         if (v.empty()) return std::string("--record: the file path is empty");
+         o.record = v;
+         return std::nullopt;
+       }},
+      {"--replay",
+       [&](const std::string& v) -> std::optional<std::string> {
+         if (v.empty()) return std::string("--replay: the file path is empty");
+         o.replay = v;
+         return std::nullopt;
+       }},
       {"--screenshot",
        [&](const std::string& v) -> std::optional<std::string> {
          auto at = ParseAt(v);
@@ -165,6 +177,7 @@ std::variant<RacerOptions, std::string> ParseOptions(const std::vector<std::stri
         arg = arg.substr(0, eq);
       }
     }
+    if (arg.rfind("--", 0) == 0) o.given.push_back(arg);
     if (arg == "--help" || arg == "-h") {
       o.help = true;
     } else if (arg == "--headless" || arg == "--validate" || arg == "--dev") {
@@ -184,6 +197,13 @@ std::variant<RacerOptions, std::string> ParseOptions(const std::vector<std::stri
     }
   }
   if (o.frames && o.seconds) return std::string("--frames and --seconds cannot be used together");
+  if (o.replay) {
+    // The replay holds everything that shaped its run; only where the output goes is chosen here.
+    for (const std::string& option : o.given)
+      if (option != "--replay" && option != "--headless" && option != "--trace")
+        return "--replay: " + option + " cannot be combined with it (the replay holds the run's options)";
+    o.headless = true;
+  }
   return o;
 }
 
@@ -208,8 +228,11 @@ usage: racer [options]
   --screenshot PATH@SECONDS  write a PNG of the frame at that game time (repeatable)
   --content DIR           content folder (default: the one built in)
   --validate              check all content and exit (0 if valid, 3 if not)
-  --dev                   enable the development tools
-exit codes: 0 done, 2 bad command line, 3 content error, 4 --until not reached
+  --dev                   enable the development tools (in a window, F9 saves a replay
+                          of the run so far into the data folder)
+  --record FILE           write a replay of the run (windowed or headless) to FILE
+  --replay FILE           play a replay headless, frame for frame (with --trace PATH|-)
+exit codes: 0 done, 2 bad command line or replay, 3 content error, 4 --until not reached
 )";
 }
 

@@ -19,12 +19,16 @@ struct ScreenshotRequest {
 struct ConsolePress {
   std::string label;
   double seconds = 0.0;
+
+  bool operator==(const ConsolePress&) const = default;
 };
 
 // Stop once a signal has fired this many times.
 struct UntilCondition {
   std::string signal;
   int count = 1;
+
+  bool operator==(const UntilCondition&) const = default;
 };
 
 struct RacerOptions {
@@ -48,6 +52,9 @@ struct RacerOptions {
   std::vector<std::pair<std::string, std::string>> remote;  // remote-configuration overrides
   std::vector<ConsolePress> console;
   std::vector<ScreenshotRequest> screenshots;
+  std::optional<std::string> record;  // write a replay of the run to this file
+  std::optional<std::string> replay;  // play this replay headless instead of a new run
+  std::vector<std::string> given;     // every option named on the command line, in order
 };
 
 // Parses the arguments after the program name: the options, or a one-line error.

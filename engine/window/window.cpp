@@ -281,10 +281,16 @@ glm::vec2 Window::ToScreen(double x, double y) const {
   return {float(x) * sx, float(fb.y) - float(y) * sy};
 }
 
-// The backquote key opens and closes the debug console, where the run has one.
+// The backquote key opens and closes the debug console, where the run has one; the key
+// listener hears every press first.
 void Window::OnKey(GLFWwindow* w, int key, int /*scancode*/, int action, int /*mods*/) {
   auto* self = static_cast<Window*>(glfwGetWindowUserPointer(w));
-  if (!self || !self->world_ || action != GLFW_PRESS || key != GLFW_KEY_GRAVE_ACCENT) return;
+  if (!self || !self->world_ || action != GLFW_PRESS) return;
+  const WindowKey which = key == GLFW_KEY_GRAVE_ACCENT ? WindowKey::ConsoleToggle
+                          : key == GLFW_KEY_F9         ? WindowKey::SaveReplay
+                                                       : WindowKey::Other;
+  if (self->keyListener_) self->keyListener_(which);
+  if (which != WindowKey::ConsoleToggle) return;
   if (auto* console = self->world_->FindSystem<Console::DebugConsole>()) console->ToggleVisible();
 }
 

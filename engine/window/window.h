@@ -10,6 +10,7 @@
 // pixels as its CSS box shows (times the device pixel ratio). The mouse and touches on the
 // canvas are read from the page's events directly, since the GLFW port reports a touch at
 // the last mouse position.
+#include <functional>
 #include <glm/glm.hpp>
 #include <string>
 
@@ -29,8 +30,13 @@ struct WindowOptions {
   bool forceEs = false;  // OpenGL ES 3.0 even where GL 3.3 is offered (checks the web's shaders)
 };
 
+// Keys the run reacts to; every other key is Other.
+enum class WindowKey { ConsoleToggle, SaveReplay, Other };
+
 class Window {
  public:
+  using KeyListener = std::function<void(WindowKey)>;
+
   Window();
   ~Window();
   Window(const Window&) = delete;
@@ -48,6 +54,8 @@ class Window {
 
   // Feeds the pointer and the screen size into this World from now on (nullptr: none).
   void Attach(World* world);
+  // Told of every key press (the backquote still toggles the debug console on its own).
+  void SetKeyListener(KeyListener listener) { keyListener_ = std::move(listener); }
   // Handles pending window events (input, resizes).
   void PollEvents();
   // Shows the frame just drawn.
@@ -68,6 +76,7 @@ class Window {
 
   GLFWwindow* window_ = nullptr;
   World* world_ = nullptr;
+  KeyListener keyListener_;
   bool es_ = false;
 
 #ifdef __EMSCRIPTEN__

@@ -821,4 +821,79 @@ TEST_F(GameWindowTest, TheRunKeepsItsStoredSettingsAndGoesOnToTheNextLevel) {
   EXPECT_GE(last, kRunSeconds - 2.0);
 }
 
+// A window run with real frame times and a real finger becomes a file that plays it again:
+// the replay played headless writes the window run's trace line for line, and the replay F9
+// saved midway (--dev) plays the run up to that moment.
+TEST_F(GameWindowTest, AWindowRunIsRecordedAndItsReplayPlaysItFrameForFrame) {
+  RacerTesting::XRemote x(xvfb_->Display());
+  if (!x.Ready()) GTEST_SKIP() << "the window cannot be driven: " << x.Error();
+  const fs::path folder = dir_ / "recorded";
+  fs::create_directories(folder / "data");
+  const std::string command = "DISPLAY=" + xvfb_->Display() + " ASAN_OPTIONS=detect_leaks=0 " +
+                              std::string(RACER_BINARY) + " --dev --content " + Quoted(content_) + " --data-dir " +
+                              Quoted(folder / "data") + " --level " + std::to_string(level_) +
+                              " --seconds 16 --record " + Quoted(folder / "run.json") + " --trace " +
+                              Quoted(folder / "window.jsonl");
+  Background racer(command, folder / "out.txt");
+  auto output = [&] {
+    std::ifstream in(folder / "out.txt");
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  auto waitFor = [&](const std::function<bool()>& done, std::chrono::seconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < deadline && !done())
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return done();
+  };
+  const RacerTesting::XRemote::XWindow window = x.WaitForWindow("Tessarin Racer", std::chrono::seconds(30));
+  ASSERT_NE(window, 0u) << "no game window appeared\n" << output();
+  ASSERT_TRUE(waitFor([&] { return bool(Trace::Load(folder / "window.jsonl").First("RaceStartSignal")); },
+                      std::chrono::seconds(40)))
+      << output();
+  x.LeftButton(window, 270, 480, true);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+  x.LeftButton(window, 270, 480, false);
+  x.TapKey(window, "F9");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(folder / "data" / "replay-1.json"); }, std::chrono::seconds(10)))
+      << "F9 saved no replay into the data folder\n"
+      << output();
+  const std::optional<int> code = racer.Wait(std::chrono::seconds(60));
+  ASSERT_TRUE(code) << output();
+  ASSERT_EQ(*code, 0) << output();
+  EXPECT_NE(output().find("replay-1.json"), std::string::npos) << "the saved replay's place is not logged";
+
+  // The frames were real ones: their times differ.
+  const json replay = json::parse(std::ifstream(folder / "run.json"));
+  EXPECT_GT(replay["frames"]["times"].size(), 1u) << replay["frames"].dump();
+
+  struct Case {
+    const char* name;
+    fs::path replay;
+    bool whole;
+  };
+  for (const Case& c :
+       {Case{"--record", folder / "run.json", true}, Case{"F9 midway", folder / "data" / "replay-1.json", false}}) {
+    SCOPED_TRACE(c.name);
+    const fs::path played = folder / (std::string(c.whole ? "whole" : "midway") + ".jsonl");
+    const RunResult r = RunCommand(std::string(RACER_BINARY) + " --headless --replay " + Quoted(c.replay) +
+                                   " --trace " + Quoted(played));
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    // A replay that stops midway ends its World there: the rows of that teardown are its own.
+    const int64_t frames = json::parse(std::ifstream(c.replay))["frames"]["count"].get<int64_t>();
+    std::ifstream window(folder / "window.jsonl"), replayed(played);
+    std::string a, b;
+    int lines = 0;
+    while (std::getline(replayed, b)) {
+      if (!c.whole && json::parse(b).value("frame", int64_t{0}) >= frames) break;
+      ASSERT_TRUE(std::getline(window, a)) << "the replay wrote more than the window run, from line " << lines + 1;
+      ASSERT_EQ(b, a) << "line " << lines + 1;
+      ++lines;
+    }
+    EXPECT_GT(lines, 20);
+    if (c.whole) {
+      EXPECT_FALSE(std::getline(window, a)) << "the replay stopped before the window run, at line " << lines;
+    }
+  }
+}
+
 }  // namespace
