@@ -51,6 +51,14 @@ constexpr float kMaxTurnBendDegrees = 80.f;
 constexpr float kStartLineClearance = 3.f;
 
 std::string Num(float value) { return FormatNumber(value); }
+// A number of a range message: whole numbers that a float holds exactly in full ("100000"
+// rather than "1e+05"), others as short as they read back.
+std::string Whole(double value) {
+  if (std::abs(value) < 1e7 && value == std::floor(value)) return std::to_string(static_cast<long long>(value));
+  return Num(static_cast<float>(value));
+}
+// A distance measured along the road, to a tenth.
+std::string Tenth(float value) { return Num(std::round(value * 10.f) / 10.f); }
 std::string Index(size_t i) { return "[" + std::to_string(i) + "]"; }
 
 // Heading of a direction seen from above: 0 along +Z, growing to the right (+X).
@@ -71,7 +79,7 @@ struct Range {
 
   bool Holds(double v) const { return (lowOpen ? v > low : v >= low) && v <= high; }  // false for NaN
   std::string Expected() const {
-    const std::string lo = Num(static_cast<float>(low)), hi = Num(static_cast<float>(high));
+    const std::string lo = Whole(low), hi = Whole(high);
     if (low < 0.0) return std::string("expected ") + unit + " from " + lo + " to " + hi;
     if (lowOpen) return std::string("expected ") + unit + " above " + lo + ", at most " + hi;
     if (unitFirst) return std::string("expected ") + unit + " of " + lo + " or more, at most " + hi;
@@ -93,7 +101,7 @@ class Problems {
 
   bool Check(const std::string& place, double value, const Range& range) {
     if (range.Holds(value)) return true;
-    Add(place, range.Expected() + ", got " + Num(static_cast<float>(value)));
+    Add(place, range.Expected() + ", got " + Whole(value));
     return false;
   }
   bool CheckCount(const std::string& place, size_t count, size_t most, const char* what) {
@@ -259,8 +267,8 @@ class LevelChecker {
       if (from + wrap <= turn.to && to + wrap >= turn.from) {
         problems_.Add(place, "the start line at " + Num(level_.startLine.distance) +
                                  " lies within reach of this turn (" + Num(turn.from) + " to " + Num(turn.to) +
-                                 "): its volume covers the road from " + Num(startReach_->from) + " to " +
-                                 Num(startReach_->to) + ", and must keep " + Num(kStartLineClearance) +
+                                 "): its volume covers the road from " + Tenth(startReach_->from) + " to " +
+                                 Tenth(startReach_->to) + ", and must keep " + Num(kStartLineClearance) +
                                  " clear of every turn; a car put back in the turn would count a lap it did not drive");
         return;
       }
