@@ -46,8 +46,8 @@ std::vector<std::string> CheckGameContent(const std::filesystem::path& contentDi
                             [](const auto& f) { return Settings::GameSettingsAsset::LoadFromFile(f); });
   Attempt(SettingsFile(contentDir, Settings::UISettingsSOInstaller::kDefaultAssetName), problems,
           [](const auto& f) { return Settings::UISettingsAsset::LoadFromFile(f); });
-  const auto buildList = Attempt(contentDir / "build_list.json", problems,
-                                 [](const auto& f) { return BuildListFile::LoadFromFile(f); });
+  const auto buildList =
+      Attempt(contentDir / "build_list.json", problems, [](const auto& f) { return BuildListFile::LoadFromFile(f); });
   Attempt(contentDir / "rewards.json", problems, [](const auto& f) { return RewardsFile::LoadFromFile(f); });
   if (!buildList) return problems;
 
@@ -56,8 +56,7 @@ std::vector<std::string> CheckGameContent(const std::filesystem::path& contentDi
   if (game) ids = {&game->carsSettings, &game->aiSettings};
   for (const std::string& path : buildList->scenes) {
     if (!IsSceneDataPath(path)) continue;
-    const auto level =
-        Attempt(contentDir / path, problems, [](const auto& f) { return LevelFile::LoadFromFile(f); });
+    const auto level = Attempt(contentDir / path, problems, [](const auto& f) { return LevelFile::LoadFromFile(f); });
     if (!level) continue;
     for (std::string& problem : CheckLevel(*level, ids)) problems.push_back(std::move(problem));
   }
