@@ -75,17 +75,21 @@ Engine::GameObject& MakeLineVolume(Engine::Scene& scene, const char* name, const
   return object;
 }
 
+// Smoke blows out behind the car; the glow rises around it.
+const glm::vec3 kDriftSmokeAngles{-10.f, 180.f, 0.f};
+const glm::vec3 kRageGlowAngles{-90.f, 0.f, 0.f};
+
+// One child of the car per effect, emitting the preset in the effect's colour along the
+// child's +Z (turned by `angles` in the car's frame).
 std::vector<Engine::ParticleSystem*> MakeEffects(Engine::Scene& scene, Engine::GameObject& car,
                                                  const std::vector<LevelCarEffect>& effects, const char* kind,
-                                                 bool smoke) {
+                                                 const Engine::ParticleSettings& preset, const glm::vec3& angles) {
   std::vector<Engine::ParticleSystem*> systems;
   for (size_t i = 0; i < effects.size(); ++i) {
     Engine::GameObject& object = scene.CreateObject(car.Name() + kind + std::to_string(i + 1), &car);
     object.GetTransform().SetLocalPosition(LevelPoint(effects[i].offset));
-    // Smoke blows out behind the car; the glow rises around it.
-    object.GetTransform().SetLocalEulerAngles(smoke ? glm::vec3(-10.f, 180.f, 0.f) : glm::vec3(-90.f, 0.f, 0.f));
-    systems.push_back(&object.AddComponent<Engine::ParticleSystem>(
-        TintedPreset(smoke ? kDriftSmokePreset : kRageGlowPreset, effects[i].color)));
+    object.GetTransform().SetLocalEulerAngles(angles);
+    systems.push_back(&object.AddComponent<Engine::ParticleSystem>(TintedPreset(preset, effects[i].color)));
   }
   return systems;
 }
@@ -135,8 +139,8 @@ void MakeCar(Engine::Scene& scene, const LevelCar& entry, Engine::TrackPath& lan
   control->driftControl = &drift;
   control->physicsControl = &physics;
   control->useRageMode = entry.useRageMode;
-  control->driftFX = MakeEffects(scene, car, entry.driftFX, "DriftFX", /*smoke=*/true);
-  control->rageFX = MakeEffects(scene, car, entry.rageFX, "RageFX", /*smoke=*/false);
+  control->driftFX = MakeEffects(scene, car, entry.driftFX, "DriftFX", kDriftSmokePreset, kDriftSmokeAngles);
+  control->rageFX = MakeEffects(scene, car, entry.rageFX, "RageFX", kRageGlowPreset, kRageGlowAngles);
 }
 
 // Everything the stages share: the scene, its level, and what earlier stages made.
