@@ -4,7 +4,7 @@
 // (LoadLevel) and `racer --validate` both run it.
 //
 // A problem is one line, "<file>: <key path>: <what was expected>, got <value>", e.g.
-//   content/levels/Level2Scene.json: track.anchors[3][0]: expected a coordinate from -5000 to 5000, got -30000000000
+//   content/levels/Level2Scene.json: track.anchors[3][0]: expected a coordinate from -5000 to 5000, got -3e+10
 // Problems come in the order of the file's keys (the order content/levels/README.md lists
 // them: track, startLine, turns, arrows, cars, scenery, previewShots, fog, cameras, finishFX),
 // each list's entries in turn. Every number has a range (listed in that README); checks that
