@@ -12,6 +12,7 @@
 #include "game/boot/game_boot.h"
 #include "game/cars/careful_bot.h"
 #include "game/debug/debug_tools.h"
+#include "game/scenes/content_check.h"
 #include "game/settings/content_error.h"
 #include "game/ui/tap_to_continue_bot.h"
 #ifdef RACER_HAS_WINDOW
@@ -72,7 +73,10 @@ void StartGameIn(Engine::World& world, const GameLaunch& launch) {
 }
 
 std::vector<std::string> ValidateGameContent(const std::filesystem::path& contentDir) {
-  // Installing into a throwaway world reads and checks every content file up front.
+  // Each file on its own first, so that one run lists every problem.
+  std::vector<std::string> problems = Game::Scenes::CheckGameContent(contentDir);
+  if (!problems.empty()) return problems;
+  // Then the whole install into a throwaway world, for what only the install sees.
   Engine::WorldConfig config;
   Engine::World world(config);
   try {

@@ -15,6 +15,7 @@
 #include "game/scenes/build_list_file.h"
 #include "game/scenes/demo_scenes.h"
 #include "game/scenes/level_builder.h"
+#include "game/scenes/level_check.h"
 #include "game/scenes/preparation_screen.h"
 #include "game/scenes/presentation_scenes.h"
 #include "game/scenes/rewards_file.h"
@@ -89,8 +90,9 @@ void RegisterGameScenes(Engine::World& world, const std::filesystem::path& conte
   for (size_t i = 0; i < buildList.scenes.size(); ++i) {
     const std::string& path = buildList.scenes[i];
     if (IsSceneDataPath(path)) {
-      LevelFile level = LoadLevel(contentDir / path);
-      if (gameSettings) CheckLevelAgainstSettings(level, gameSettings->carsSettings, gameSettings->aiSettings);
+      LevelCheckSettings ids;
+      if (gameSettings) ids = {&gameSettings->carsSettings, &gameSettings->aiSettings};
+      LevelFile level = LoadLevel(contentDir / path, ids);
       (*levels)[path] = std::move(level);
       continue;
     }

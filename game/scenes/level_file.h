@@ -4,8 +4,7 @@
 //
 // Sections:
 //   1. Records of the file (track, start line, turns, arrow zones, cars, scenery, shots)
-//   2. LevelFile: reading and the checks that need only the file
-//   3. Checks against the settings (car and driving-profile ids)
+//   2. LevelFile: reading (the level check, level_check.h, judges what was read)
 #include <cstdint>
 #include <filesystem>
 #include <glm/glm.hpp>
@@ -17,11 +16,6 @@
 #include <vector>
 
 #include "game/scenes/level_camera_file.h"
-
-namespace TessarinFramework::Game::Settings::Game {
-struct AISettings;
-struct CarsSettings;
-}  // namespace TessarinFramework::Game::Settings::Game
 
 namespace TessarinFramework::Game::Scenes {
 
@@ -270,14 +264,12 @@ struct LevelFile {
   // The file it was read from (messages name it); not a key of the file.
   std::string source;
 
-  // Reads and checks a level file; any fault is a Settings::ContentError naming the file,
-  // the object and the value.
+  // Reads a level file: a file that is not JSON, an unknown key or a value of the wrong type
+  // is a Settings::ContentError naming the file, the key and the value. Unnamed turns, arrow
+  // zones and scenery get their default names. Ranges and the rest are CheckLevel's.
   static LevelFile LoadFromFile(const std::filesystem::path& file);
   // The same from parsed JSON; `file` names the source in messages.
   static LevelFile FromJson(const nlohmann::json& json, std::string_view file);
-
-  // Throws the ContentError "<source>: <place>: <what>".
-  [[noreturn]] void Fail(const std::string& place, const std::string& what) const;
 
   template <class V>
   void VisitFields(V&& v) {
@@ -314,12 +306,5 @@ std::string FormatNumber(float value);
 std::string CarPlace(const LevelFile& level, size_t index);
 // A point of the file as a vector ([x, z] lies at height 0); its size has been checked.
 glm::vec3 LevelPoint(const std::vector<float>& values);
-
-// ---- 3. Checks against the settings ----------------------------------------------------------
-
-// Every car's carId must name a record in CarsSettings and every computer car's aiId a
-// profile in AISettings; throws a ContentError naming the file, the car and the id.
-void CheckLevelAgainstSettings(const LevelFile& level, const Settings::Game::CarsSettings& cars,
-                               const Settings::Game::AISettings& ai);
 
 }  // namespace TessarinFramework::Game::Scenes
