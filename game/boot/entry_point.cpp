@@ -13,7 +13,7 @@
 #include "game/boot/scene_load_preparation.h"
 #include "game/managers/levels_manager.h"
 #include "game/signals/game_initialized_signal.h"
-#include "game/signals/signal_trace_data.h"
+#include "game/signals/game_signals.h"
 
 namespace TessarinFramework::Game {
 

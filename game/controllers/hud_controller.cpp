@@ -7,10 +7,10 @@
 #include "game/cars/player_control.h"
 #include "game/signals/car_build_signal.h"
 #include "game/signals/circle_complete_signal.h"
+#include "game/signals/game_signals.h"
 #include "game/signals/level_completed_signal.h"
 #include "game/signals/level_loaded_signal.h"
 #include "game/signals/player_changed_place_signal.h"
-#include "game/signals/signal_trace_data.h"
 
 namespace TessarinFramework::Game::Controllers {
 

@@ -4,8 +4,8 @@
 #include "engine/core/world.h"
 #include "game/signals/car_builded_signal.h"
 #include "game/signals/continue_signal.h"
+#include "game/signals/game_signals.h"
 #include "game/signals/level_loaded_signal.h"
-#include "game/signals/signal_trace_data.h"
 
 namespace TessarinFramework::Game::Controllers {
 

@@ -6,7 +6,7 @@
 #include "engine/sdk/remote_config.h"
 #include "game/managers/levels_manager.h"
 #include "game/services/ab_test_service.h"
-#include "game/signals/game_signals.h"
+#include "game/signals/signal_trace_data.h"
 
 namespace TessarinFramework::Game {
 

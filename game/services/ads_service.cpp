@@ -8,9 +8,9 @@
 #include "game/signals/car_fail_signal.h"
 #include "game/signals/circle_complete_signal.h"
 #include "game/signals/continue_signal.h"
+#include "game/signals/game_signals.h"
 #include "game/signals/level_completed_signal.h"
 #include "game/signals/level_loaded_signal.h"
-#include "game/signals/signal_trace_data.h"
 
 namespace TessarinFramework::Game::Services {
 

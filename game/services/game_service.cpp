@@ -3,7 +3,7 @@
 #include "engine/di/signal_bus.h"
 #include "game/managers/levels_manager.h"
 #include "game/signals/continue_signal.h"
-#include "game/signals/signal_trace_data.h"
+#include "game/signals/game_signals.h"
 
 namespace TessarinFramework::Game::Services {
 

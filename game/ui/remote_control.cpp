@@ -6,9 +6,9 @@
 #include "engine/core/world.h"
 #include "engine/haptics/haptics.h"
 #include "engine/render/camera.h"
+#include "game/signals/game_signals.h"
 #include "game/signals/level_completed_signal.h"
 #include "game/signals/level_loaded_signal.h"
-#include "game/signals/signal_trace_data.h"
 
 namespace TessarinFramework::Game::UI {
 

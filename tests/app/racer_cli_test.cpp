@@ -106,6 +106,14 @@ TEST_F(RacerCli, TraceFileHoldsOneJsonObjectPerLine) {
   EXPECT_GT(lines, 0);
 }
 
+// A normal run says nothing but its summary: signals fired with nobody listening are no warning.
+TEST_F(RacerCli, AWholeRaceRunPrintsOnlyItsSummaryLine) {
+  RunResult r = RunRacer("--headless --level 3 --bot careful --until LevelCompletedSignal " + DataDir());
+  EXPECT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+  EXPECT_EQ(r.out.rfind("racer: level 3, place ", 0), 0u) << r.out;
+}
+
 TEST_F(RacerCli, SameSeedGivesTheSameTrace) {
   const auto runOnce = [&](const std::string& name) {
     const std::string trace = (dir_ / name).string();
