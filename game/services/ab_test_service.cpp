@@ -34,7 +34,7 @@ std::optional<CarData> ParseRemoteCarData(std::string_view text) {
   // Keys that name no field are ignored here, unlike in the authored settings files: the
   // remote record may come from a newer game version with more fields.
   std::vector<std::string_view> names;
-  CarData{}.VisitFields([&](const char* name, const auto&) { names.emplace_back(name); });
+  Settings::ForEachField(CarData{}, [&](const char* name, const auto&) { names.emplace_back(name); });
   nlohmann::json known = nlohmann::json::object();
   for (auto it = json.begin(); it != json.end(); ++it)
     if (std::find(names.begin(), names.end(), it.key()) != names.end()) known[it.key()] = it.value();
