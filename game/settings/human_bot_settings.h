@@ -1,0 +1,50 @@
+#pragma once
+// HumanBotSettings: how the human-like bot of headless runs and the simulator plays; a
+// designer models a better or worse player by changing these (content/settings/HumanBot.json).
+#include <string_view>
+
+#include "game/settings/content_error.h"
+
+namespace TessarinFramework::Game::Settings::Game {
+
+struct HumanBotSettings {
+  float reactionMinSeconds = 0.2f;      // = 0.2 s; the race's reaction time is drawn from [min, max]
+  float reactionMaxSeconds = 0.4f;      // = 0.4 s
+  float reactionJitterSeconds = 0.06f;  // = 0.06 s; each decision adds a draw from [-jitter, +jitter]
+  float lateLiftChancePercent = 20.f;   // = 20 %; a lift comes lateLiftExtraSeconds later still
+  float lateLiftExtraSeconds = 0.3f;    // = 0.3 s
+  float earlyLiftChancePercent = 10.f;  // = 10 %; in an arrow zone, lifts already this close below green's edge
+  float earlyLiftMarginSpeed = 4.f;     // = 4 (speed units)
+  float firstLapExtraSeconds = 0.15f;   // = 0.15 s; on the first lap every lift comes this much later
+
+  bool operator==(const HumanBotSettings&) const = default;
+
+  // Hands each field to v(name, field), in declaration order.
+  template <class V>
+  void VisitFields(V&& v) {
+    VisitFieldsOf(*this, v);
+  }
+  template <class V>
+  void VisitFields(V&& v) const {
+    VisitFieldsOf(*this, v);
+  }
+
+ private:
+  template <class Self, class V>
+  static void VisitFieldsOf(Self& self, V& v) {
+    v("reactionMinSeconds", self.reactionMinSeconds);
+    v("reactionMaxSeconds", self.reactionMaxSeconds);
+    v("reactionJitterSeconds", self.reactionJitterSeconds);
+    v("lateLiftChancePercent", self.lateLiftChancePercent);
+    v("lateLiftExtraSeconds", self.lateLiftExtraSeconds);
+    v("earlyLiftChancePercent", self.earlyLiftChancePercent);
+    v("earlyLiftMarginSpeed", self.earlyLiftMarginSpeed);
+    v("firstLapExtraSeconds", self.firstLapExtraSeconds);
+  }
+};
+
+// Reads content/settings/HumanBot.json strictly; a ContentError names file, key and expectation,
+// also for a value out of its range (times 0 to 5 s, chances 0 to 100, margin 0 to 100).
+HumanBotSettings ReadHumanBotSettings(std::string_view file);
+
+}  // namespace TessarinFramework::Game::Settings::Game
