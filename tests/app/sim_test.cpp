@@ -63,8 +63,10 @@ TEST(SimRunTest, ResultsDoNotDependOnTheNumberOfThreads) {
   SimOptions one, four;
   one.jobs = 1;
   four.jobs = 4;
-  const auto runsOne = Racer::RunSimRaces(races, one, RACER_CONTENT_DIR, false);
+  // Four threads first, while nothing has been looked up yet: the lookups' per-class tables
+  // are then built by several Worlds at once.
   const auto runsFour = Racer::RunSimRaces(races, four, RACER_CONTENT_DIR, false);
+  const auto runsOne = Racer::RunSimRaces(races, one, RACER_CONTENT_DIR, false);
   const std::string json = Racer::SimJson(runsOne, Racer::Summarise(runsOne));
   EXPECT_EQ(Racer::SimJson(runsFour, Racer::Summarise(runsFour)), json);
 
