@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "game/settings/content_error.h"
+#include "game/settings/settings_record.h"
 
 namespace TessarinFramework::Game::Settings::Game {
 
@@ -19,32 +20,22 @@ struct HumanBotSettings {
 
   bool operator==(const HumanBotSettings&) const = default;
 
-  // Hands each field to v(name, field), in declaration order.
-  template <class V>
-  void VisitFields(V&& v) {
-    VisitFieldsOf(*this, v);
-  }
-  template <class V>
-  void VisitFields(V&& v) const {
-    VisitFieldsOf(*this, v);
-  }
-
- private:
+  // Hands each field of `self` (this record, const or not) to v(name, field[, range]), in order.
   template <class Self, class V>
-  static void VisitFieldsOf(Self& self, V& v) {
-    v("reactionMinSeconds", self.reactionMinSeconds);
-    v("reactionMaxSeconds", self.reactionMaxSeconds);
-    v("reactionJitterSeconds", self.reactionJitterSeconds);
-    v("lateLiftChancePercent", self.lateLiftChancePercent);
-    v("lateLiftExtraSeconds", self.lateLiftExtraSeconds);
-    v("earlyLiftChancePercent", self.earlyLiftChancePercent);
-    v("earlyLiftMarginSpeed", self.earlyLiftMarginSpeed);
-    v("firstLapExtraSeconds", self.firstLapExtraSeconds);
+  static void VisitFields(Self& self, V&& v) {
+    v("reactionMinSeconds", self.reactionMinSeconds, Range{0, 5});
+    v("reactionMaxSeconds", self.reactionMaxSeconds, Range{0, 5});
+    v("reactionJitterSeconds", self.reactionJitterSeconds, Range{0, 5});
+    v("lateLiftChancePercent", self.lateLiftChancePercent, Range{0, 100});
+    v("lateLiftExtraSeconds", self.lateLiftExtraSeconds, Range{0, 5});
+    v("earlyLiftChancePercent", self.earlyLiftChancePercent, Range{0, 100});
+    v("earlyLiftMarginSpeed", self.earlyLiftMarginSpeed, Range{0, 100});
+    v("firstLapExtraSeconds", self.firstLapExtraSeconds, Range{0, 5});
   }
 };
 
 // Reads content/settings/HumanBot.json strictly; a ContentError names file, key and expectation,
-// also for a value out of its range (times 0 to 5 s, chances 0 to 100, margin 0 to 100).
+// also for a value out of its range, or a reaction range whose maximum is below its minimum.
 HumanBotSettings ReadHumanBotSettings(std::string_view file);
 
 }  // namespace TessarinFramework::Game::Settings::Game
