@@ -11,9 +11,11 @@
 #include "engine/sdk/remote_config.h"
 #include "game/boot/game_boot.h"
 #include "game/cars/careful_bot.h"
+#include "game/cars/human_bot.h"
 #include "game/debug/debug_tools.h"
 #include "game/scenes/content_check.h"
 #include "game/settings/content_error.h"
+#include "game/settings/human_bot_settings.h"
 #include "game/ui/tap_to_continue_bot.h"
 #ifdef RACER_HAS_WINDOW
 #include "engine/window/run_windowed.h"
@@ -25,10 +27,17 @@ namespace Game = TessarinFramework::Game;
 
 namespace {
 
-void InstallBot(Engine::World& world, const std::string& bot) {
+void InstallBot(Engine::World& world, const RacerOptions& options, const std::filesystem::path& contentDir) {
+  const std::string& bot = options.bot;
+  // The careful and the human bot race and tap on through the screens, so a run plays level after level.
   if (bot == "careful") {
-    // It races carefully and taps on through the screens, so a run plays level after level.
     world.GetInput().SetFeed(Game::UI::MakeTapToContinueFeed(world, Game::MakeCarefulBotFeed(world)));
+    return;
+  }
+  if (bot == "human") {
+    const auto settings = Game::Settings::Game::ReadHumanBotSettings((contentDir / kHumanBotSettingsFile).string());
+    world.GetInput().SetFeed(
+        Game::UI::MakeTapToContinueFeed(world, Game::MakeHumanBotFeed(world, settings, options.seed)));
     return;
   }
   if (bot != "hold") return;
@@ -64,7 +73,7 @@ void InstallGameInto(Engine::World& world, const GameLaunch& launch) {
     Engine::Console::ScheduleConsolePresses(world, presses);
   }
   AddDemoSceneIfAsked(world, options);
-  InstallBot(world, options.bot);
+  InstallBot(world, options, launch.contentDir);
 }
 
 void StartGameIn(Engine::World& world, const GameLaunch& launch) {
@@ -79,12 +88,18 @@ std::vector<std::string> ValidateGameContent(const std::filesystem::path& conten
   // Then the whole install into a throwaway world, for what only the install sees.
   Engine::WorldConfig config;
   Engine::World world(config);
+  std::vector<std::string> errors;
   try {
     Game::InstallGame(world, {contentDir, std::nullopt});
   } catch (const std::exception& e) {
-    return {e.what()};
+    errors.push_back(e.what());
   }
-  return {};
+  try {
+    Game::Settings::Game::ReadHumanBotSettings((contentDir / kHumanBotSettingsFile).string());
+  } catch (const std::exception& e) {
+    errors.push_back(e.what());
+  }
+  return errors;
 }
 
 bool IsContentError(const std::exception& error) {

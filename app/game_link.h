@@ -17,6 +17,9 @@ namespace Racer {
 class ReplayRecorder;
 class RunObserver;
 
+// The human bot's record, below the content folder.
+inline constexpr const char* kHumanBotSettingsFile = "settings/HumanBot.json";
+
 struct GameLaunch {
   std::filesystem::path contentDir;
   std::filesystem::path dataDir;

@@ -116,7 +116,8 @@ std::variant<RacerOptions, std::string> ParseOptions(const std::vector<std::stri
        }},
       {"--bot",
        [&](const std::string& v) -> std::optional<std::string> {
-         if (v != "hold" && v != "none" && v != "careful") return bad("--bot", v, "one of hold, none, careful");
+         if (v != "hold" && v != "none" && v != "careful" && v != "human")
+           return bad("--bot", v, "one of hold, none, careful, human");
          o.bot = v;
          return std::nullopt;
        }},
@@ -221,7 +222,8 @@ usage: racer [options]
   --trace PATH|-          write every signal and SDK call as JSON lines
   --input FILE            pointer events: [{"time":T,"pointer":"down"|"up","x":X,"y":Y}]
   --level N               start from level N as if it were stored
-  --bot hold|none|careful drive the player's car
+  --bot hold|none|careful|human  drive the player's car (human: a new player who
+                          reads the arrows late, content/settings/HumanBot.json)
   --until SIGNAL[:COUNT]  stop once SIGNAL has fired COUNT times (exit 4 if time runs out)
   --remote KEY=VALUE      override a remote-configuration value (repeatable)
   --console LABEL@SECONDS press a debug-console action (repeatable; needs --dev in release)
@@ -232,6 +234,11 @@ usage: racer [options]
                           of the run so far into the data folder)
   --record FILE           write a replay of the run (windowed or headless) to FILE
   --replay FILE           play a replay headless, frame for frame (with --trace PATH|-)
+
+racer sim [--levels LIST] [--seeds LIST] [--bot careful|human|hold|all] [--jobs N]
+          [--json FILE] [--csv FILE] [--svg FILE] [--remote K=V ...] [--content DIR]
+                          many headless races on all cores: how a bot fares on every
+                          level (LIST: A-B, A,B,C or a mix; default every race, seeds 1-100)
 exit codes: 0 done, 2 bad command line or replay, 3 content error, 4 --until not reached
 )";
 }

@@ -47,7 +47,7 @@ struct RacerOptions {
   std::optional<std::string> input;       // JSON list of pointer events
   std::optional<std::string> contentDir;  // = the content folder of the build
   std::optional<int> level;               // start as if this level were stored
-  std::string bot = "none";               // hold | none | careful
+  std::string bot = "none";               // hold | none | careful | human
   std::optional<UntilCondition> until;
   std::vector<std::pair<std::string, std::string>> remote;  // remote-configuration overrides
   std::vector<ConsolePress> console;

@@ -15,6 +15,7 @@
 #include "app/options.h"
 #include "app/replay.h"
 #include "app/run_observer.h"
+#include "app/sim.h"
 #include "engine/core/world.h"
 #include "engine/log/log.h"
 #include "engine/render/font_system.h"
@@ -120,6 +121,7 @@ std::optional<std::string> CheckRecordTarget(const std::filesystem::path& file) 
 
 int Main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  if (!args.empty() && args.front() == "sim") return RunSim({args.begin() + 1, args.end()});
   auto parsed = ParseOptions(args);
   if (auto* error = std::get_if<std::string>(&parsed)) return Fail(kExitUsage, *error);
   RacerOptions options = std::get<RacerOptions>(parsed);
