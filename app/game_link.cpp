@@ -84,22 +84,21 @@ void StartGameIn(Engine::World& world, const GameLaunch& launch) {
 std::vector<std::string> ValidateGameContent(const std::filesystem::path& contentDir) {
   // Each file on its own first, so that one run lists every problem.
   std::vector<std::string> problems = Game::Scenes::CheckGameContent(contentDir);
+  try {
+    Game::Settings::Game::ReadHumanBotSettings((contentDir / kHumanBotSettingsFile).string());
+  } catch (const std::exception& e) {
+    problems.push_back(e.what());
+  }
   if (!problems.empty()) return problems;
   // Then the whole install into a throwaway world, for what only the install sees.
   Engine::WorldConfig config;
   Engine::World world(config);
-  std::vector<std::string> errors;
   try {
     Game::InstallGame(world, {contentDir, std::nullopt});
   } catch (const std::exception& e) {
-    errors.push_back(e.what());
+    return {e.what()};
   }
-  try {
-    Game::Settings::Game::ReadHumanBotSettings((contentDir / kHumanBotSettingsFile).string());
-  } catch (const std::exception& e) {
-    errors.push_back(e.what());
-  }
-  return errors;
+  return {};
 }
 
 bool IsContentError(const std::exception& error) {
