@@ -22,7 +22,7 @@ foreach(face DejaVuSans DejaVuSans-Bold)
   # No hinting (the atlas bakes distance fields, not hinted pixels); kerning stays.
   add_custom_command(OUTPUT ${subset}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${web_font_dir}
-    COMMAND ${RACER_PYFTSUBSET} ${source} --unicodes=${RACER_WEB_GLYPHS} --no-hinting --layout-features=kern
+    COMMAND ${RACER_PYFTSUBSET} ${source} --unicodes=${RACER_WEB_GLYPHS} --no-hinting --layout-features=kern --drop-tables+=FFTM
             --name-IDs=* --output-file=${subset}
     DEPENDS ${source} ${CMAKE_CURRENT_LIST_FILE}
     COMMENT "Font subset ${face}.ttf (the game's glyphs)" VERBATIM)
