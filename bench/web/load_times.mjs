@@ -3,7 +3,7 @@
 // race (median of five fresh loads each), and frames per second during a race on a
 // phone-sized page with the finger held. Figures, not a test: nothing here fails on a number.
 //
-// Usage: node bench/web/load_times.mjs [DIR] [--runs N] [--chromium PATH]
+// Usage: node bench/web/load_times.mjs [DIR] [--runs N] [--chromium PATH] [--no-worker]
 // (DIR default build/web; playwright-core comes from web/tests/node_modules: run
 // web/tests/run-smoke.sh once, or npm ci there)
 import { createRequire } from 'node:module';
@@ -22,7 +22,10 @@ const dir = resolve(args.find((a, i) => !a.startsWith('--') && !args[i - 1]?.sta
 const runs = Number(option('--runs', '5'));
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
-const phone = { viewport: { width: 360, height: 740 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
+// --no-worker: the page's service worker is kept from installing (its first-visit caching
+// otherwise shares the start-up with the game).
+const phone = { viewport: { width: 360, height: 740 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true,
+                serviceWorkers: args.includes('--no-worker') ? 'block' : 'allow' };
 
 // Milliseconds from navigation to the first trace record that satisfies the predicate,
 // clocked inside the page (performance.now() counts from the navigation).
