@@ -115,7 +115,10 @@ export async function checkFullFlow(browser, { device, url, outDir, loadTimeoutM
   // The reward screen plays its reveal; a tap after it goes on to the next level.
   await game.page.waitForTimeout(2500);
   const reward = await shot('5-reward');
-  check(reward.distinct >= 16 && reward.topShare < 0.95, `${name} flow: the reward screen is drawn`);
+  const rewardTitle = countPixels(reward.image, [0, 0, 1, 0.3], near(kGold, 50));
+  const share = countPixels(reward.image, [0.2, 0.55, 0.8, 0.75], whiteish);
+  check(rewardTitle >= 200 && share >= 200,
+        `${name} flow: the reward screen shows its gold title and the share won (${rewardTitle}, ${share} pixels)`);
   check(await game.tapUntil(...kCentre, (r) => r.signal === 'LevelLoadedSignal' && r.data?.LevelNumber === 4, 40000),
         `${name} flow: a tap on the reward screen goes on to the next level`);
   await game.page.waitForTimeout(1500);
