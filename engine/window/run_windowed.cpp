@@ -10,6 +10,8 @@
 #include <emscripten/emscripten.h>
 #endif
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/world.h"
 #include "engine/log/log.h"
 #include "engine/render/gl/gl_renderer.h"
@@ -39,10 +41,13 @@ bool WindowedLoop::Tick() {
   if (window_.ShouldClose() || world_.QuitRequested()) return false;
 
   const double now = glfwGetTime();
-  // The first frame has no previous one to measure from: give it a nominal 60 Hz frame.
-  const float measured = lastTime_ < 0.0 ? 1.f / 60.f : QuantizedFrameTime(now - lastTime_);
+  // The first frame has no previous one to measure from, and the first after the window was
+  // hidden must not step the time it was away: give them a nominal 60 Hz frame.
+  const bool resumed = window_.TakeResumed();
+  const float measured = lastTime_ < 0.0 || resumed ? 1.f / 60.f : QuantizedFrameTime(now - lastTime_);
   lastTime_ = now;
   world_.Step(options_.fixedFrameSeconds.value_or(measured));
+  if (resumed && world_.Tracing()) world_.Trace({{"page", "shown"}});
 
   const double gameTime = world_.GetTime().TimeSinceStart();
   const double shotsBegin = glfwGetTime();
