@@ -148,6 +148,12 @@ std::variant<RacerOptions, std::string> ParseOptions(const std::vector<std::stri
          o.console.push_back({at->first, at->second});
          return std::nullopt;
        }},
+      {"--audio-out",
+       [&](const std::string& v) -> std::optional<std::string> {
+         if (v.empty()) return std::string("--audio-out: the WAV file path is empty");
+         o.audioOut = v;
+         return std::nullopt;
+       }},
       {"--screenshot",
        [&](const std::string& v) -> std::optional<std::string> {
          auto at = ParseAt(v);
@@ -167,9 +173,9 @@ std::variant<RacerOptions, std::string> ParseOptions(const std::vector<std::stri
     }
     if (arg == "--help" || arg == "-h") {
       o.help = true;
-    } else if (arg == "--headless" || arg == "--validate" || arg == "--dev") {
+    } else if (arg == "--headless" || arg == "--validate" || arg == "--dev" || arg == "--mute") {
       if (inlineValue) return arg + " takes no value";
-      (arg == "--headless" ? o.headless : arg == "--validate" ? o.validate : o.dev) = true;
+      (arg == "--headless" ? o.headless : arg == "--validate" ? o.validate : arg == "--dev" ? o.dev : o.mute) = true;
     } else if (auto it = valued.find(arg); it != valued.end()) {
       std::string value;
       if (inlineValue) {
@@ -206,6 +212,9 @@ usage: racer [options]
   --remote KEY=VALUE      override a remote-configuration value (repeatable)
   --console LABEL@SECONDS press a debug-console action (repeatable; needs --dev in release)
   --screenshot PATH@SECONDS  write a PNG of the frame at that game time (repeatable)
+  --audio-out FILE.wav    render the run's whole sound mix, offline, to a 16-bit 48 kHz WAV
+                          (headless runs are otherwise silent)
+  --mute                  no sound in this run
   --content DIR           content folder (default: the one built in)
   --validate              check all content and exit (0 if valid, 3 if not)
   --dev                   enable the development tools

@@ -48,6 +48,8 @@ struct RacerOptions {
   std::vector<std::pair<std::string, std::string>> remote;  // remote-configuration overrides
   std::vector<ConsolePress> console;
   std::vector<ScreenshotRequest> screenshots;
+  std::optional<std::string> audioOut;  // render the run's sound to this WAV instead of a device
+  bool mute = false;                    // no sound at all
 };
 
 // Parses the arguments after the program name: the options, or a one-line error.

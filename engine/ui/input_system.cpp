@@ -23,7 +23,10 @@ void InputSystem::Frame() {
   if (input.PointerWentUp()) {
     Button* pressed = pressed_.Get();
     pressed_.Reset();
-    if (pressed && ButtonAt(input.PointerPosition()) == pressed) pressed->Click();
+    if (pressed && ButtonAt(input.PointerPosition()) == pressed && pressed->IsInteractable()) {
+      pressed->Click();
+      onButtonTapped.Invoke();
+    }
   }
 }
 

@@ -10,6 +10,7 @@
 // panel drawn over a button shields it.
 #include "engine/core/handle.h"
 #include "engine/core/world.h"
+#include "engine/ui/callback_list.h"
 
 namespace Engine::Ui {
 
@@ -25,6 +26,9 @@ class InputSystem : public WorldSystem {
   Button* ButtonAt(glm::vec2 screenPoint) const;
 
   void Frame() override;
+
+  // Runs after every tap that clicked a button (feedback: a sound, a pulse).
+  CallbackList<> onButtonTapped;
 
  private:
   World& world_;
