@@ -13,6 +13,7 @@
 #include "game/boot/game_boot.h"
 #include "game/cars/careful_bot.h"
 #include "game/debug/debug_tools.h"
+#include "game/scenes/overlay_screen.h"
 #include "game/settings/content_error.h"
 #include "game/ui/tap_to_continue_bot.h"
 #ifdef RACER_HAS_WINDOW
@@ -81,6 +82,7 @@ void InstallGameInto(Engine::World& world, const GameLaunch& launch) {
   }
   OpenAudio(world, options);
   Game::Audio::InstallGameAudio(world);
+  Game::Scenes::BuildGameOverlay(world);
   AddDemoSceneIfAsked(world, options);
   InstallBot(world, options.bot);
 }

@@ -25,6 +25,8 @@
 #include "engine/audio/audio_system.h"
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
+// The injected parameters are complete here, so AddComponent can inject anywhere.
+#include "engine/di/container.h"
 #include "engine/di/signal_bus.h"
 #include "engine/ui/callback_list.h"
 #include "game/audio/game_sounds.h"

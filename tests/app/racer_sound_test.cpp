@@ -189,4 +189,57 @@ TEST_F(RacerSound, AbsentKeysMeanOnAndExistingKeysAreLeftAlone) {
   EXPECT_FALSE(stored["ints"].contains("HapticsOn"));
 }
 
+// Taps, in pixels of the headless 720 x 1280 screen (origin bottom left), on the settings
+// button below the lap row and on the panel's controls.
+struct ScreenPoint {
+  float x, y;
+};
+constexpr ScreenPoint kSettingsButton{656.f, 1080.f};
+constexpr ScreenPoint kSoundSwitch{507.f, 697.f};
+constexpr ScreenPoint kHapticsSwitch{507.f, 597.f};
+constexpr ScreenPoint kCloseButton{360.f, 480.f};
+
+nlohmann::json Taps(const std::vector<std::pair<double, ScreenPoint>>& taps) {
+  nlohmann::json events = nlohmann::json::array();
+  for (const auto& [time, at] : taps) {
+    events.push_back({{"time", time}, {"pointer", "down"}, {"x", at.x}, {"y", at.y}});
+    events.push_back({{"time", time + 0.1}, {"pointer", "up"}, {"x", at.x}, {"y", at.y}});
+  }
+  return events;
+}
+
+nlohmann::json StoredInts(const std::filesystem::path& dataDir) {
+  std::ifstream in(dataDir / "prefs.json");
+  return nlohmann::json::parse(in).value("ints", nlohmann::json::object());
+}
+
+TEST_F(RacerSound, TheSettingsPanelSwitchesSoundAndVibrationAndTheGameSeesNoneOfItsTaps) {
+  std::ofstream(dir_ / "taps.json") << Taps(
+      {{1.0, kSettingsButton}, {1.5, kSoundSwitch}, {2.0, kHapticsSwitch}, {2.5, kCloseButton}});
+  ASSERT_EQ(Run("--seconds 4 --input " + (dir_ / "taps.json").string()), 0);
+  const nlohmann::json stored = StoredInts(dir_ / "data");
+  EXPECT_EQ(stored.value("SoundOn", -1), 0);
+  EXPECT_EQ(stored.value("HapticsOn", -1), 0);
+  const auto rows = Trace();
+  // The button's click is heard; the switch that turns sound off, and all after it, are not.
+  std::vector<std::string> sounds;
+  for (const auto& r : rows)
+    if (r.contains("sound"))
+      sounds.push_back(r["sound"].get<std::string>() + "@" + std::to_string(r["frame"].get<int>()));
+  EXPECT_EQ(sounds, (std::vector<std::string>{"countdown@6", "countdown@66", "tap@67"}));
+  // Pressing the remote control's trigger would have pulsed, and the car would have moved.
+  EXPECT_EQ(CountRows(rows, "haptics"), 0);
+  const WavFile wav = Wav();
+  EXPECT_GT(wav.Rms(0.4, 0.5), 0.02);
+  EXPECT_EQ(wav.Rms(1.7, 2.2), 0.0);
+}
+
+TEST_F(RacerSound, ResetAllProgressTurnsSoundAndVibrationBackOn) {
+  Store({{"SoundOn", 0}, {"HapticsOn", 0}, {"CurrentLevelNumber", 3}});
+  ASSERT_EQ(Run("--dev --seconds 5 --console \"Reset All Progress\"@1"), 0);
+  const nlohmann::json stored = StoredInts(dir_ / "data");
+  EXPECT_FALSE(stored.contains("SoundOn"));
+  EXPECT_FALSE(stored.contains("HapticsOn"));
+}
+
 }  // namespace
