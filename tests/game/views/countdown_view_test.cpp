@@ -2,19 +2,29 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
+#include "engine/di/container.h"
+#include "engine/di/signal_bus.h"
 #include "engine/ui/text.h"
+#include "game/signals/level_loading_signal.h"
 #include "game/signals/race_countdown_signal.h"
+#include "game/signals/race_start_signal.h"
+#include "game/signals/signal_trace_data.h"
 
 namespace TessarinFramework::Game::Views {
 namespace {
 
 struct Countdown : testing::Test {
   Countdown() {
+    bus->DeclareSignal<Signals::RaceCountdownSignal>();
+    bus->DeclareSignal<Signals::RaceStartSignal>();
+    bus->DeclareSignal<Signals::LevelLoadingSignal>();
+    world.ProjectContainer().BindInstance<Engine::Di::SignalBus>(bus);
     world.EnsureProjectLive();
     Engine::GameObject& root = world.CreateObject("Countdown");
     view = &root.AddComponent<CountdownView>();
@@ -30,6 +40,7 @@ struct Countdown : testing::Test {
 
   static constexpr float kFrame = 1.f / 60.f;
   Engine::World world;
+  std::shared_ptr<Engine::Di::SignalBus> bus = std::make_shared<Engine::Di::SignalBus>();
   CountdownView* view = nullptr;
   Engine::Ui::Text* label = nullptr;
 };
@@ -38,7 +49,7 @@ TEST_F(Countdown, EachStepPopsInThenFadesBeforeTheNext) {
   EXPECT_EQ(label->Alpha(), 0.f) << "nothing shows before the countdown";
   for (float value : {3.f, 2.f, 1.f}) {
     SCOPED_TRACE(value);
-    view->RaceCountdownSignalHandler(Signals::RaceCountdownSignal(value));
+    bus->Fire(Signals::RaceCountdownSignal(value));
     world.Step(kFrame);
     EXPECT_EQ(label->text, std::to_string(static_cast<int>(value)));
     EXPECT_GT(Scale(), 1.3f) << "it starts large";
@@ -53,10 +64,10 @@ TEST_F(Countdown, EachStepPopsInThenFadesBeforeTheNext) {
 }
 
 TEST_F(Countdown, GoIsGoneASecondAfterTheStart) {
-  view->RaceCountdownSignalHandler(Signals::RaceCountdownSignal(0.f));
+  bus->Fire(Signals::RaceCountdownSignal(0.f));
   world.Step(kFrame);
   EXPECT_EQ(view->Shown(), "") << "a countdown of 0 shows nothing of its own";
-  view->RaceStartSignalHandler();
+  bus->Fire(Signals::RaceStartSignal{});
   Wait(0.5f);
   EXPECT_EQ(label->text, "GO!");
   EXPECT_FLOAT_EQ(label->Alpha(), 1.f);
@@ -66,9 +77,9 @@ TEST_F(Countdown, GoIsGoneASecondAfterTheStart) {
 }
 
 TEST_F(Countdown, ALevelLoadingHidesWhatShows) {
-  view->RaceCountdownSignalHandler(Signals::RaceCountdownSignal(2.f));
+  bus->Fire(Signals::RaceCountdownSignal(2.f));
   Wait(0.3f);
-  view->LevelLoadingSignalHandler();
+  bus->Fire(Signals::LevelLoadingSignal(4));
   world.Step(kFrame);
   EXPECT_EQ(view->Shown(), "");
   EXPECT_EQ(label->Alpha(), 0.f);
