@@ -11,6 +11,7 @@
 #include "engine/sdk/remote_config.h"
 #include "game/audio/game_audio.h"
 #include "game/boot/game_boot.h"
+#include "game/camera/crash_feel.h"
 #include "game/cars/careful_bot.h"
 #include "game/debug/debug_tools.h"
 #include "game/scenes/overlay_screen.h"
@@ -83,6 +84,7 @@ void InstallGameInto(Engine::World& world, const GameLaunch& launch) {
   OpenAudio(world, options);
   Game::Audio::InstallGameAudio(world);
   Game::Scenes::BuildGameOverlay(world);
+  Game::InstallCrashFeel(world);
   AddDemoSceneIfAsked(world, options);
   InstallBot(world, options.bot);
 }
