@@ -15,6 +15,9 @@
 // The loopback device (render into memory instead of a sound card) is an OpenAL Soft
 // extension; its names are spelled out here so the build does not depend on alext.h,
 // which the web compiler's OpenAL lacks (there it is never found at run time).
+#ifndef ALC_APIENTRY
+#define ALC_APIENTRY
+#endif
 #ifndef ALC_SOFT_loopback
 #define ALC_FORMAT_CHANNELS_SOFT 0x1990
 #define ALC_FORMAT_TYPE_SOFT 0x1991

@@ -3,6 +3,7 @@
 #include "engine/core/game_object.h"
 #include "engine/ui/button.h"
 #include "engine/ui/draw_list.h"
+#include "engine/ui/tap_feedback.h"
 
 namespace Engine::Ui {
 
@@ -25,7 +26,7 @@ void InputSystem::Frame() {
     pressed_.Reset();
     if (pressed && ButtonAt(input.PointerPosition()) == pressed && pressed->IsInteractable()) {
       pressed->Click();
-      onButtonTapped.Invoke();
+      world_.System<TapFeedback>().onTap.Invoke();
     }
   }
 }

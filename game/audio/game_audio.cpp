@@ -8,8 +8,7 @@
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
 #include "engine/sdk/publisher_sdk.h"
-#include "engine/ui/button.h"
-#include "engine/ui/input_system.h"
+#include "engine/ui/tap_feedback.h"
 #include "game/audio/player_options.h"
 #include "game/cars/base_car_control.h"
 #include "game/cars/drift_control.h"
@@ -47,11 +46,11 @@ void GameAudio::Constructor(Engine::Di::SignalBus& signalBus) { signalBus_ = &si
 void GameAudio::OnCreated() {
   audio_ = &GetWorld().System<Engine::Audio::AudioSystem>();
   LoadSounds();
-  tapListener_ = GetWorld().System<Engine::Ui::InputSystem>().onButtonTapped.Add([this] { TapHandler(); });
+  tapListener_ = GetWorld().System<Engine::Ui::TapFeedback>().onTap.Add([this] { TapHandler(); });
 }
 
 void GameAudio::OnDestroyed() {
-  if (auto* input = GetWorld().FindSystem<Engine::Ui::InputSystem>()) input->onButtonTapped.Remove(tapListener_);
+  if (auto* taps = GetWorld().FindSystem<Engine::Ui::TapFeedback>()) taps->onTap.Remove(tapListener_);
 }
 
 void GameAudio::LoadSounds() {

@@ -9,7 +9,8 @@
 //   CarFailSignal                   "fail"       the crash
 //   CarResetSignal                  "reset"      a whoosh
 //   LevelCompletedSignal            "finish"     the fanfare (a softer one below first place)
-//   a button click, ContinueSignal, CarBuildSignal  "tap"  a click (one a frame at most)
+//   a tap announced on TapFeedback (a button, the settings panel), ContinueSignal,
+//   CarBuildSignal                  "tap"        a click (one a frame at most)
 //   the reward bar rising           "reward"     a tick, higher as the bar fills
 //   a reward revealed               "reveal"     a sting
 //   a computer car failing / put back  "rivalfail" / "rivalreset", quieter with distance

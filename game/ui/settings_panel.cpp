@@ -5,8 +5,8 @@
 #include "engine/storage/stored_settings.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
-#include "engine/ui/input_system.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/tap_feedback.h"
 #include "engine/ui/text.h"
 #include "game/audio/player_options.h"
 #include "game/scenes/screen_widgets.h"
@@ -91,7 +91,7 @@ void SettingsPanel::Tapped(Engine::GameObject& control) {
   if (&control == hapticsSwitch) ToggleHaptics();
   if (&control == closeButton) Close();
   // The same feedback as any button (the click sound).
-  GetWorld().System<Engine::Ui::InputSystem>().onButtonTapped.Invoke();
+  GetWorld().System<Engine::Ui::TapFeedback>().onTap.Invoke();
 }
 
 void SettingsPanel::Refresh() {
