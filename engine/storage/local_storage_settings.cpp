@@ -10,7 +10,9 @@
 #include "engine/log/log.h"
 
 // The JavaScript side stays at global scope: EM_JS gives its functions C linkage and exports
-// marker symbols, which a namespace (an unnamed one above all) would hide.
+// marker symbols, which a namespace (an unnamed one above all) would hide. The bodies are
+// JavaScript: the formatter would split their === and !== apart.
+// clang-format off
 
 // Size in UTF-8 bytes of the value under key: -1 when absent, -2 when local storage cannot be used.
 // The text is fetched in a second call into a buffer the C++ side owns, so nothing here needs the
@@ -18,7 +20,7 @@
 EM_JS(int, engine_local_storage_size, (const char* key), {
   try {
     var value = window.localStorage.getItem(UTF8ToString(key));
-    return value == = null ? -1 : lengthBytesUTF8(value);
+    return value === null ? -1 : lengthBytesUTF8(value);
   } catch (e) {
     return -2;
   }
@@ -28,7 +30,7 @@ EM_JS(int, engine_local_storage_size, (const char* key), {
 EM_JS(void, engine_local_storage_copy, (const char* key, char* out, int size), {
   try {
     var value = window.localStorage.getItem(UTF8ToString(key));
-    if (value != = null) {
+    if (value !== null) {
       stringToUTF8(value, out, size);
     }
   } catch (e) {
@@ -54,6 +56,7 @@ EM_JS(int, engine_local_storage_remove, (const char* key), {
     return 0;
   }
 });
+// clang-format on
 
 namespace {
 
