@@ -5,7 +5,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <span>
+#ifndef __EMSCRIPTEN__
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 #include "engine/audio/browser_audio.h"
 #include "engine/audio/synth.h"
@@ -34,6 +39,36 @@ using RenderSamples = void(ALC_APIENTRY*)(ALCdevice*, ALCvoid*, ALCsizei);
 
 constexpr const char* kTag = "Audio";
 constexpr int kRenderChunkFrames = 1024;
+
+// Sound libraries probing for an output (ALSA, OpenAL Soft's back-ends) print their failures
+// to standard error themselves; on a machine without sound that is a screenful. While the
+// device opens they are kept quiet, and our one line says what happened.
+class QuietStandardError {
+ public:
+  QuietStandardError() {
+#ifndef __EMSCRIPTEN__
+    std::fflush(stderr);
+    saved_ = ::dup(2);
+    const int sink = ::open("/dev/null", O_WRONLY);
+    if (saved_ >= 0 && sink >= 0) ::dup2(sink, 2);
+    if (sink >= 0) ::close(sink);
+#endif
+  }
+  ~QuietStandardError() {
+#ifndef __EMSCRIPTEN__
+    std::fflush(stderr);
+    if (saved_ >= 0) {
+      ::dup2(saved_, 2);
+      ::close(saved_);
+    }
+#endif
+  }
+  QuietStandardError(const QuietStandardError&) = delete;
+  QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+ private:
+  [[maybe_unused]] int saved_ = -1;
+};
 
 ALCdevice* AsDevice(void* p) { return static_cast<ALCdevice*>(p); }
 ALCcontext* AsContext(void* p) { return static_cast<ALCcontext*>(p); }
@@ -85,6 +120,7 @@ bool AudioSystem::Open(const AudioOutputOptions& options) {
                   options.sampleRate,
                   0};
   } else {
+    QuietStandardError quiet;
     device = alcOpenDevice(nullptr);
   }
   if (!device) {
