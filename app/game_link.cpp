@@ -5,15 +5,19 @@
 #include "app/demo_scene.h"
 #include "app/headless_runner.h"
 #include "app/replay.h"
+#include "engine/audio/audio_system.h"
 #include "engine/console/debug_console.h"
 #include "engine/core/world.h"
 #include "engine/sdk/publisher_sdk.h"
 #include "engine/sdk/remote_config.h"
+#include "game/audio/game_audio.h"
 #include "game/boot/game_boot.h"
+#include "game/camera/crash_feel.h"
 #include "game/cars/careful_bot.h"
 #include "game/cars/human_bot.h"
 #include "game/debug/debug_tools.h"
 #include "game/scenes/content_check.h"
+#include "game/scenes/overlay_screen.h"
 #include "game/settings/content_error.h"
 #include "game/settings/human_bot_settings.h"
 #include "game/ui/tap_to_continue_bot.h"
@@ -55,6 +59,22 @@ void AddDemoSceneIfAsked(Engine::World& world, const RacerOptions& options) {
   world.Scenes().RegisterBuilder(kDemoSceneName, BuildDemoScene);
 }
 
+// A window plays on the audio device; a headless run is silent unless --audio-out asks
+// for the mix in a file (which a window run may ask for too, instead of the device).
+void OpenAudio(Engine::World& world, const RacerOptions& options) {
+  namespace Audio = Engine::Audio;
+  Audio::AudioOutputOptions output;
+  if (options.audioOut) {
+    output.mode = Audio::AudioOutputMode::Offline;
+    output.wavPath = *options.audioOut;
+  } else if (!options.headless && !options.mute) {
+    output.mode = Audio::AudioOutputMode::Device;
+  }
+  auto& audio = world.System<Audio::AudioSystem>();
+  audio.SetMuted(options.mute);
+  audio.Open(output);
+}
+
 }  // namespace
 
 void InstallGameInto(Engine::World& world, const GameLaunch& launch) {
@@ -72,6 +92,10 @@ void InstallGameInto(Engine::World& world, const GameLaunch& launch) {
     for (const ConsolePress& press : options.console) presses.emplace_back(press.label, press.seconds);
     Engine::Console::ScheduleConsolePresses(world, presses);
   }
+  OpenAudio(world, options);
+  Game::Audio::InstallGameAudio(world);
+  Game::Scenes::BuildGameOverlay(world);
+  Game::InstallCrashFeel(world);
   AddDemoSceneIfAsked(world, options);
   InstallBot(world, options, launch.contentDir);
 }

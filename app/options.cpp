@@ -161,6 +161,12 @@ std::variant<RacerOptions, std::string> ParseOptions(const std::vector<std::stri
          o.replay = v;
          return std::nullopt;
        }},
+      {"--audio-out",
+       [&](const std::string& v) -> std::optional<std::string> {
+         if (v.empty()) return std::string("--audio-out: the WAV file path is empty");
+         o.audioOut = v;
+         return std::nullopt;
+       }},
       {"--screenshot",
        [&](const std::string& v) -> std::optional<std::string> {
          auto at = ParseAt(v);
@@ -181,9 +187,9 @@ std::variant<RacerOptions, std::string> ParseOptions(const std::vector<std::stri
     if (arg.rfind("--", 0) == 0) o.given.push_back(arg);
     if (arg == "--help" || arg == "-h") {
       o.help = true;
-    } else if (arg == "--headless" || arg == "--validate" || arg == "--dev") {
+    } else if (arg == "--headless" || arg == "--validate" || arg == "--dev" || arg == "--mute") {
       if (inlineValue) return arg + " takes no value";
-      (arg == "--headless" ? o.headless : arg == "--validate" ? o.validate : o.dev) = true;
+      (arg == "--headless" ? o.headless : arg == "--validate" ? o.validate : arg == "--dev" ? o.dev : o.mute) = true;
     } else if (auto it = valued.find(arg); it != valued.end()) {
       std::string value;
       if (inlineValue) {
@@ -201,7 +207,8 @@ std::variant<RacerOptions, std::string> ParseOptions(const std::vector<std::stri
   if (o.replay) {
     // The replay holds everything that shaped its run; only where the output goes is chosen here.
     for (const std::string& option : o.given)
-      if (option != "--replay" && option != "--headless" && option != "--trace")
+      if (option != "--replay" && option != "--headless" && option != "--trace" && option != "--audio-out" &&
+          option != "--mute")
         return "--replay: " + option + " cannot be combined with it (the replay holds the run's options)";
     o.headless = true;
   }
@@ -228,12 +235,16 @@ usage: racer [options]
   --remote KEY=VALUE      override a remote-configuration value (repeatable)
   --console LABEL@SECONDS press a debug-console action (repeatable; needs --dev in release)
   --screenshot PATH@SECONDS  write a PNG of the frame at that game time (repeatable)
+  --audio-out FILE.wav    render the run's whole sound mix, offline, to a 16-bit 48 kHz WAV
+                          (headless runs are otherwise silent)
+  --mute                  no sound in this run
   --content DIR           content folder (default: the one built in)
   --validate              check all content and exit (0 if valid, 3 if not)
   --dev                   enable the development tools (in a window, F9 saves a replay
                           of the run so far into the data folder)
   --record FILE           write a replay of the run (windowed or headless) to FILE
-  --replay FILE           play a replay headless, frame for frame (with --trace PATH|-)
+  --replay FILE           play a replay headless, frame for frame (with --trace PATH|-,
+                          --audio-out FILE.wav or --mute)
 
 racer sim [--levels LIST] [--seeds LIST] [--bot careful|human|hold|all] [--jobs N]
           [--json FILE] [--csv FILE] [--svg FILE] [--remote K=V ...] [--content DIR]

@@ -12,6 +12,7 @@ packages=(
   libglfw3-dev libgl-dev libgles-dev libegl-dev libgl1-mesa-dri
   fonts-dejavu-core
   libboost-dev libsigc++-2.0-dev
+  libopenal-dev
   xvfb xauth
 )
 if [[ "${1:-}" == "--web" ]]; then

@@ -7,7 +7,7 @@
 # Latin (ASCII and Latin-1: the game's texts, "·"), Cyrillic (the preparation screens'
 # messages), general punctuation (dashes, quotes, "…"), "№" and "€". A code point outside
 # these draws as the font's "?".
-set(RACER_WEB_GLYPHS "U+0020-007E,U+00A0-00FF,U+0400-045F,U+2010-2027,U+2030-203A,U+2116,U+20AC"
+set(RACER_WEB_GLYPHS "U+0020-007E,U+00A0-00FF,U+0400-045F,U+2010-2027,U+2030-203A,U+2116,U+20AC,U+2699"
   CACHE STRING "Code points the web build's fonts keep")
 find_program(RACER_PYFTSUBSET pyftsubset)
 if(NOT RACER_PYFTSUBSET)
@@ -32,7 +32,7 @@ add_custom_target(racer_web_fonts DEPENDS ${web_fonts})
 add_dependencies(racer racer_web_fonts)
 
 # ---- The game: size-optimised, leaving out what a page does not use -------------------------
-target_link_options(racer PRIVATE -sUSE_GLFW=3 -sMAX_WEBGL_VERSION=2 -sMIN_WEBGL_VERSION=2
+target_link_options(racer PRIVATE -sUSE_GLFW=3 -lopenal -sMAX_WEBGL_VERSION=2 -sMIN_WEBGL_VERSION=2
   -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=0 -sEXPORTED_RUNTIME_METHODS=callMain -sINVOKE_RUN=0
   # Only a browser page runs it (no node or worker start-up code), on a smaller allocator.
   -sENVIRONMENT=web -sMALLOC=emmalloc -sSUPPORT_LONGJMP=0 -sTEXTDECODER=2

@@ -10,7 +10,9 @@
 #include "engine/log/log.h"
 
 // The JavaScript side stays at global scope: EM_JS gives its functions C linkage and exports
-// marker symbols, which a namespace (an unnamed one above all) would hide.
+// marker symbols, which a namespace (an unnamed one above all) would hide. The bodies are
+// JavaScript: the formatter would split their === and !== apart.
+// clang-format off
 
 // The JavaScript below is not C++: the formatter would split its "===".
 // clang-format off
@@ -56,6 +58,7 @@ EM_JS(int, engine_local_storage_remove, (const char* key), {
     return 0;
   }
 });
+// clang-format on
 
 // clang-format on
 

@@ -144,6 +144,7 @@ async function checkRace(browser, origin, device) {
   const failed = await game.waitFor(() => game.signals('CarFailSignal').length > 0, 30000);
   await lift();
   check(failed, `${name}: holding ${how} drives the car off the first turn`);
+  await checkAudioContext(game, name, how);
   await game.page.waitForTimeout(2500);
 
   // Positions: the debug console opens for a pointer held 2 s in the top-left corner of the
@@ -159,6 +160,33 @@ async function checkRace(browser, origin, device) {
         `${name}: ${how} held in the top-left corner opens the debug console`);
   check(game.problems.length === 0, `${name}: no uncaught error during the race${game.problems.length ? ': ' + game.problems.join('; ') : ''}`);
   await game.context.close();
+}
+
+// Sound in the page: the audio context runs once the page has been touched or clicked (the
+// browsers' autoplay rule), is suspended while the tab is hidden and runs again when it shows.
+async function checkAudioContext(game, name, how) {
+  const state = () => game.page.evaluate(() => (typeof Module !== 'undefined' && Module.racerAudioState)
+    ? Module.racerAudioState() : 'no audio');
+  const waitState = async (want) => {
+    for (const end = Date.now() + 5000; Date.now() < end;) {
+      if ((await state()) === want) return want;
+      await game.page.waitForTimeout(100);
+    }
+    return state();
+  };
+  const setHidden = (hidden) => game.page.evaluate((h) => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  const afterTap = await waitState('running');
+  check(afterTap === 'running', `${name}: after ${how} the page's audio context is running (${afterTap})`);
+  await setHidden(true);
+  const hidden = await waitState('suspended');
+  check(hidden === 'suspended', `${name}: hiding the tab suspends the audio context (${hidden})`);
+  await setHidden(false);
+  const shown = await waitState('running');
+  check(shown === 'running', `${name}: showing the tab again resumes the audio context (${shown})`);
 }
 
 // The checks by name; --only NAME[,NAME] runs some of them.
