@@ -11,6 +11,7 @@
 #include "game/boot/game_boot.h"
 #include "game/cars/careful_bot.h"
 #include "game/debug/debug_tools.h"
+#include "game/services/remote_keys.h"
 #include "game/settings/content_error.h"
 #include "game/ui/tap_to_continue_bot.h"
 #ifdef RACER_HAS_WINDOW
@@ -50,6 +51,7 @@ void InstallGameInto(Engine::World& world, const GameLaunch& launch) {
   const RacerOptions& options = *launch.options;
   // The publisher's SDK comes first: the whole-run container binds its remote values.
   Engine::Sdk::InstallPublisherSdk(world, {launch.dataDir});
+  Game::Services::RemoteKeys::DeclareIn(world.System<Engine::Sdk::RemoteConfig>());
   Engine::Sdk::InstallRemoteConfig(world, {launch.dataDir, options.remote});
   Game::GameBootOptions boot;
   boot.contentDir = launch.contentDir;
