@@ -22,6 +22,7 @@
 
 #include "engine/core/component.h"
 #include "engine/di/signal_bus.h"
+#include "engine/di/signal_connection.h"
 #include "engine/routine/routine.h"
 #include "game/managers/levels_manager.h"
 #include "game/services/race_service.h"
@@ -115,6 +116,7 @@ class BaseCarControl : public Engine::Component {
   bool HasCarData() const { return carData_ != nullptr; }
 
   Engine::Di::SignalBus* signalBus_ = nullptr;
+  Engine::Di::SignalConnection connection_;  // held while enabled
   Settings::Game::GenericSettings* genericSettings_ = nullptr;
   Managers::LevelsManager* levelsManager_ = nullptr;
   Settings::Game::LevelsSettings* levelsSettings_ = nullptr;
