@@ -24,17 +24,29 @@
 #include "engine/di/signal_bus.h"
 #include "engine/di/signal_connection.h"
 #include "engine/routine/routine.h"
-#include "game/managers/levels_manager.h"
-#include "game/services/race_service.h"
-#include "game/settings/cars_settings.h"
-#include "game/settings/generic_settings.h"
 #include "game/settings/levels_settings.h"
-#include "game/signals/race_start_signal.h"
 
 namespace Engine {
 class GameObject;
 class ParticleSystem;
 }  // namespace Engine
+
+// The injected types are only named here: a file that adds a car component (and so injects
+// it) includes their headers.
+namespace TessarinFramework::Game::Managers {
+class LevelsManager;
+}
+namespace TessarinFramework::Game::Services {
+class RaceService;
+}
+namespace TessarinFramework::Game::Settings::Game {
+struct CarData;
+struct CarsSettings;
+struct GenericSettings;
+}  // namespace TessarinFramework::Game::Settings::Game
+namespace TessarinFramework::Game::Signals {
+class RaceStartSignal;
+}
 
 namespace TessarinFramework::Game {
 

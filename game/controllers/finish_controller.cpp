@@ -4,6 +4,7 @@
 #include "engine/core/world.h"
 #include "engine/storage/stored_settings.h"
 #include "game/signals/continue_signal.h"
+#include "game/signals/level_completed_signal.h"
 #include "game/signals/level_loaded_signal.h"
 #include "game/signals/signal_trace_data.h"
 #include "game/todo_static.h"

@@ -18,12 +18,12 @@
 #include "engine/di/signal_bus.h"
 #include "engine/di/signal_connection.h"
 #include "game/settings/finish_settings.h"
-#include "game/signals/level_completed_signal.h"
 #include "game/views/finish_view.h"
 
 namespace TessarinFramework::Game::Signals {
 class LevelLoadedSignal;
-}
+class LevelCompletedSignal;
+}  // namespace TessarinFramework::Game::Signals
 
 namespace TessarinFramework::Game::Controllers {
 

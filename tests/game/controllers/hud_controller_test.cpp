@@ -11,6 +11,7 @@
 #include "game/cars/player_control.h"
 #include "game/cars/speed_control.h"
 #include "game/screens/screens_test_world.h"
+#include "game/services/race_service.h"
 #include "game/services/remote_keys.h"
 #include "game/views/hud_view.h"
 
