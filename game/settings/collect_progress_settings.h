@@ -1,4 +1,5 @@
 #pragma once
+// CollectProgressSettings: the timings of the reward-progress screen.
 
 namespace TessarinFramework::Game::Settings::UI {
 

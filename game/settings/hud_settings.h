@@ -1,4 +1,5 @@
 #pragma once
+// HUDSettings: the settings of the HUD's remote control.
 
 namespace TessarinFramework::Game::Settings::UI {
 
