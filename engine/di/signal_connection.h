@@ -20,22 +20,12 @@ namespace Engine::Di {
 
 class SignalConnection {
  public:
-  // Subscribes `handler` of `object` to S; the connection holds the subscription. The three
-  // handler forms of SignalBus::Subscribe are accepted (S is deduced from the first two).
-  template <class S, class C>
-  static SignalConnection Make(SignalBus& bus, std::type_identity_t<C>& object, void (C::*handler)(const S&)) {
+  // Subscribes `handler` of `object` to S; the connection holds the subscription. Connect
+  // (below) deduces S and checks the handler's form; call that.
+  template <class S, class C, class M>
+  static SignalConnection Make(SignalBus& bus, C& object, M handler) {
     bus.Subscribe<S, C>(object, handler);
-    return SignalConnection(bus, object, handler, &Undo<S, C, decltype(handler)>);
-  }
-  template <class S, class C>
-  static SignalConnection Make(SignalBus& bus, std::type_identity_t<C>& object, void (C::*handler)(S)) {
-    bus.Subscribe<S, C>(object, handler);
-    return SignalConnection(bus, object, handler, &Undo<S, C, decltype(handler)>);
-  }
-  template <class S, class C>
-  static SignalConnection Make(SignalBus& bus, std::type_identity_t<C>& object, void (C::*handler)()) {
-    bus.Subscribe<S, C>(object, handler);
-    return SignalConnection(bus, object, handler, &Undo<S, C, decltype(handler)>);
+    return SignalConnection(bus, object, handler, &Undo<S, C, M>);
   }
 
   // An empty connection: holds nothing, Disconnect does nothing.
@@ -84,7 +74,8 @@ class SignalConnection {
   UndoFn undo_ = nullptr;
 };
 
-// Subscribes and returns the connection; see SignalConnection::Make.
+// Subscribes a handler of one of SignalBus::Subscribe's three forms and returns the
+// connection that holds the subscription (S is deduced from the first two forms).
 template <class S, class C>
 SignalConnection Connect(SignalBus& bus, std::type_identity_t<C>& object, void (C::*handler)(const S&)) {
   return SignalConnection::Make<S, C>(bus, object, handler);

@@ -50,11 +50,13 @@ bool ParseInt(std::string_view text, int32_t& out) {
   return !text.empty() && error == std::errc{} && stop == end;
 }
 
+// "true" or "1", "false" or "0", or false.
 bool ParseBool(std::string_view text, bool& out) {
   text = TrimBlanks(text);
-  if (text == "true" || text == "1") return out = true, true;
-  if (text == "false" || text == "0") return out = false, true;
-  return false;
+  const bool yes = text == "true" || text == "1";
+  if (!yes && text != "false" && text != "0") return false;
+  out = yes;
+  return true;
 }
 
 // What a key of this type expects, for the messages.
