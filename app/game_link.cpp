@@ -18,6 +18,7 @@
 #include "game/debug/debug_tools.h"
 #include "game/scenes/content_check.h"
 #include "game/scenes/overlay_screen.h"
+#include "game/services/remote_keys.h"
 #include "game/settings/content_error.h"
 #include "game/settings/human_bot_settings.h"
 #include "game/ui/tap_to_continue_bot.h"
@@ -81,6 +82,7 @@ void InstallGameInto(Engine::World& world, const GameLaunch& launch) {
   const RacerOptions& options = *launch.options;
   // The publisher's SDK comes first: the whole-run container binds its remote values.
   Engine::Sdk::InstallPublisherSdk(world, {launch.dataDir});
+  Game::Services::RemoteKeys::DeclareIn(world.System<Engine::Sdk::RemoteConfig>());
   Engine::Sdk::InstallRemoteConfig(world, {launch.dataDir, options.remote});
   Game::GameBootOptions boot;
   boot.contentDir = launch.contentDir;

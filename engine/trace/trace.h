@@ -1,4 +1,5 @@
 #pragma once
+// TraceSink: the run's trace, one JSON object a line, to a file, stdout or memory.
 
 #include <cstdio>
 #include <filesystem>

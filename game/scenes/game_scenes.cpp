@@ -11,7 +11,7 @@
 #include "engine/di/context.h"
 #include "framework/modules/preparation_game_example/preparation_example.h"
 #include "framework/modules/preparation_game_example/show_completed_and_failed_view.h"
-#include "game/boot/entry_point.h"
+#include "game/boot/entry_point_scene.h"
 #include "game/scenes/build_list_file.h"
 #include "game/scenes/demo_scenes.h"
 #include "game/scenes/level_builder.h"
@@ -34,11 +34,6 @@ Engine::GameObject& AddContext(Engine::Scene& scene) {
   return object;
 }
 }  // namespace
-
-void BuildEntryPointScene(Engine::Scene& scene) {
-  AddContext(scene);
-  scene.CreateObject("EntryPoint").AddComponent<EntryPoint>();
-}
 
 void BuildPreparationScene(Engine::Scene& scene) {
   AddContext(scene);

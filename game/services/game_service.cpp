@@ -13,12 +13,11 @@ void GameService::Constructor(Engine::Di::SignalBus& signalBus, Managers::Levels
 }
 
 void GameService::OnEnabled() {
-  if (signalBus_) signalBus_->Subscribe(*this, &GameService::ContinueSignalHandler);
+  if (!signalBus_) return;
+  connection_ = Engine::Di::Connect(*signalBus_, *this, &GameService::ContinueSignalHandler);
 }
 
-void GameService::OnDisabled() {
-  if (signalBus_) signalBus_->Unsubscribe<Signals::ContinueSignal>(*this, &GameService::ContinueSignalHandler);
-}
+void GameService::OnDisabled() { connection_.Disconnect(); }
 
 void GameService::ContinueSignalHandler(const Signals::ContinueSignal& signal) {
   if (signal.IsCollectProgress()) levelsManager_->LoadLevel(levelsManager_->LevelNumber() + 1);

@@ -1,4 +1,5 @@
 #pragma once
+// AISettings: the computer cars' driving profiles (AIData), by id.
 
 #include <cstdint>
 #include <vector>

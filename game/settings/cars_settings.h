@@ -1,4 +1,5 @@
 #pragma once
+// CarsSettings: the cars' tuning records (CarData), by id.
 
 #include <cstdint>
 #include <vector>

@@ -1,4 +1,5 @@
 #pragma once
+// CollectProgressSettings: the timings of the reward-progress screen.
 
 #include "game/settings/settings_record.h"
 

@@ -1,4 +1,5 @@
 #pragma once
+// FinishSettings: the delays of the finish screen.
 
 #include "game/settings/settings_record.h"
 

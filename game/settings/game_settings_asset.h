@@ -1,4 +1,5 @@
 #pragma once
+// GameSettingsAsset: the game's settings records as read from GameSettings.json.
 
 #include <filesystem>
 #include <nlohmann/json_fwd.hpp>

@@ -1,4 +1,5 @@
 #pragma once
+// GenericSettings: game-wide timings and the order of the first levels.
 
 #include <cstdint>
 #include <string>

@@ -1,4 +1,5 @@
 #pragma once
+// HUDSettings: the settings of the HUD's remote control.
 
 #include "game/settings/settings_record.h"
 

@@ -1,4 +1,5 @@
 #pragma once
+// LevelsSettings: per-level data (laps), repeating over the level numbers.
 
 #include <cstdint>
 #include <vector>

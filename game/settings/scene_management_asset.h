@@ -1,4 +1,5 @@
 #pragma once
+// SceneManagementAsset: the scene service's settings as read from SceneManagementSettings.json.
 
 #include <filesystem>
 #include <nlohmann/json_fwd.hpp>

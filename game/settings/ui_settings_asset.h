@@ -1,4 +1,5 @@
 #pragma once
+// UISettingsAsset: the screens' settings records as read from UISettings.json.
 
 #include <filesystem>
 #include <nlohmann/json_fwd.hpp>

@@ -19,15 +19,11 @@ void RemoteControl::Constructor(Engine::Di::SignalBus& signalBus, Settings::UI::
 
 void RemoteControl::OnEnabled() {
   if (!signalBus_) return;
-  signalBus_->Subscribe(*this, &RemoteControl::LevelLoadedSignalHandler);
-  signalBus_->Subscribe(*this, &RemoteControl::LevelCompletedSignalHandler);
+  connections_.Add(Engine::Di::Connect(*signalBus_, *this, &RemoteControl::LevelLoadedSignalHandler));
+  connections_.Add(Engine::Di::Connect(*signalBus_, *this, &RemoteControl::LevelCompletedSignalHandler));
 }
 
-void RemoteControl::OnDisabled() {
-  if (!signalBus_) return;
-  signalBus_->Unsubscribe<Signals::LevelLoadedSignal>(*this, &RemoteControl::LevelLoadedSignalHandler);
-  signalBus_->Unsubscribe<Signals::LevelCompletedSignal>(*this, &RemoteControl::LevelCompletedSignalHandler);
-}
+void RemoteControl::OnDisabled() { connections_.DisconnectAll(); }
 
 void RemoteControl::LevelLoadedSignalHandler(const Signals::LevelLoadedSignal&) {
   if (remoteControlObject) remoteControlObject->GetGameObject().SetActive(true);

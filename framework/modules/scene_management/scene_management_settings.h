@@ -1,4 +1,5 @@
 #pragma once
+// SceneManagementSettings: which build scenes are levels and which the scene service leaves alone.
 
 #include <string>
 #include <vector>
