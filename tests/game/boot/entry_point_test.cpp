@@ -10,6 +10,7 @@
 #include "framework/modules/preparation_game/signals/preparation_signals.h"
 #include "framework/modules/preparation_game/signals/signal_trace_data.h"
 #include "game/boot/boot_test_world.h"
+#include "game/boot/entry_point_scene.h"
 #include "game/signals/game_initialized_signal.h"
 #include "game/signals/signal_trace_data.h"
 
@@ -187,7 +188,7 @@ TEST(EntryPointTest, TheBootSettlesWhateverTheExclusionList) {
     auto settings = Testing::MakeSettings(c.excluded);
     settings.sceneManagement.firstSceneName = c.firstSceneName;
     BootTestWorld world(c.buildList, std::move(settings));
-    world.Scenes().RegisterBuilder("EntryPointCopy", Scenes::BuildEntryPointScene);
+    world.Scenes().RegisterBuilder("EntryPointCopy", BuildEntryPointScene);
     world.Scenes().RegisterBuilder("Rerun", [](Engine::Scene& scene) {
       scene.CreateObject("SceneContext").AddComponent<Engine::Di::Context>();
       scene.CreateObject("Rerun").AddComponent<RunsThePipelineAgain>();
