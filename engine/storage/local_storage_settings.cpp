@@ -12,13 +12,16 @@
 // The JavaScript side stays at global scope: EM_JS gives its functions C linkage and exports
 // marker symbols, which a namespace (an unnamed one above all) would hide.
 
+// The bodies are JavaScript, which C++ formatting would break (=== into == =).
+// clang-format off
+
 // Size in UTF-8 bytes of the value under key: -1 when absent, -2 when local storage cannot be used.
 // The text is fetched in a second call into a buffer the C++ side owns, so nothing here needs the
 // module's allocator from JavaScript.
 EM_JS(int, engine_local_storage_size, (const char* key), {
   try {
     var value = window.localStorage.getItem(UTF8ToString(key));
-    return value == = null ? -1 : lengthBytesUTF8(value);
+    return value === null ? -1 : lengthBytesUTF8(value);
   } catch (e) {
     return -2;
   }
@@ -28,7 +31,7 @@ EM_JS(int, engine_local_storage_size, (const char* key), {
 EM_JS(void, engine_local_storage_copy, (const char* key, char* out, int size), {
   try {
     var value = window.localStorage.getItem(UTF8ToString(key));
-    if (value != = null) {
+    if (value !== null) {
       stringToUTF8(value, out, size);
     }
   } catch (e) {
@@ -54,6 +57,7 @@ EM_JS(int, engine_local_storage_remove, (const char* key), {
     return 0;
   }
 });
+// clang-format on
 
 namespace {
 
