@@ -20,9 +20,20 @@ fi
 files=("$@")
 if ((${#files[@]} == 0)); then
   # Tracked and new (not ignored) files; a tracked file deleted in the working tree is gone.
+  # Outside a git checkout (an unpacked archive): every C++ file but the build trees.
+  if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    listing=$(git ls-files --cached --others --exclude-standard -- '*.cpp' '*.h')
+  else
+    listing=$(find . \( -path ./build -o -name node_modules \) -prune -o -type f \( -name '*.cpp' -o -name '*.h' \) -print |
+      sed 's|^\./||')
+  fi
   while IFS= read -r f; do
-    if [[ -f "$f" ]]; then files+=("$f"); fi
-  done < <(git ls-files --cached --others --exclude-standard -- '*.cpp' '*.h' | sort -u)
+    if [[ -n "$f" && -f "$f" ]]; then files+=("$f"); fi
+  done < <(sort -u <<<"$listing")
+  if ((${#files[@]} == 0)); then
+    echo "check-format: no C++ files found" >&2
+    exit 2
+  fi
 fi
 
 for f in "${files[@]}"; do
