@@ -10,12 +10,12 @@
 #include <cstdio>
 #include <memory>
 
+#include "bench/render_demo/render_demo_scene.h"
 #include "bench/summary_reporter.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/world.h"
 #include "engine/render/gl/gl_api.h"
 #include "engine/render/gl/gl_renderer.h"
-#include "engine/render/render_demo.h"
 #include "engine/window/window.h"
 
 namespace {
@@ -49,9 +49,9 @@ struct RenderedWorld {
   explicit RenderedWorld(bool demo, Window& window) {
     window.Attach(&world);
     if (demo) {
-      world.Scenes().SetBuildList({"RenderDemo"});
-      world.Scenes().RegisterBuilder("RenderDemo", BuildRenderDemoScene);
-      world.Scenes().LoadNow("RenderDemo");
+      world.Scenes().SetBuildList({Bench::kRenderDemoSceneName});
+      world.Scenes().RegisterBuilder(Bench::kRenderDemoSceneName, Bench::BuildRenderDemoScene);
+      world.Scenes().LoadNow(Bench::kRenderDemoSceneName);
     }
     renderer = &world.System<GlRenderer>();
     if (!renderer->Initialize()) renderer = nullptr;

@@ -14,6 +14,7 @@ packages=(
   libboost-dev libsigc++-2.0-dev
   libopenal-dev
   xvfb xauth
+  clang-format
 )
 if [[ "${1:-}" == "--web" ]]; then
   packages+=(emscripten node-acorn binaryen fonttools chromium)

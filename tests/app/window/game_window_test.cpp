@@ -150,6 +150,16 @@ struct Trace {
       if (!line.empty()) t.records.push_back(json::parse(line));
     return t;
   }
+  // The trace of a run still going: the game may be half way through writing its last line,
+  // which is left for the next look.
+  static Trace LoadSoFar(const fs::path& file) {
+    std::ifstream in(file);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Trace t;
+    for (size_t start = 0, end = 0; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+      if (end > start) t.records.push_back(json::parse(text.substr(start, end - start)));
+    return t;
+  }
   std::vector<const json*> Signals(const std::string& name) const {
     std::vector<const json*> out;
     for (const json& r : records)
@@ -754,7 +764,7 @@ TEST_F(GameWindowTest, MouseResizeAndCloseActOnTheGameWindow) {
   auto waitFor = [&](const std::string& signal, std::chrono::seconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (std::chrono::steady_clock::now() < deadline) {
-      if (Trace::Load(folder / "trace.jsonl").First(signal)) return true;
+      if (Trace::LoadSoFar(folder / "trace.jsonl").First(signal)) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     return false;
@@ -766,14 +776,29 @@ TEST_F(GameWindowTest, MouseResizeAndCloseActOnTheGameWindow) {
 
   const RacerTesting::XRemote::XWindow window = x.WaitForWindow("Tessarin Racer", std::chrono::seconds(30));
   ASSERT_NE(window, 0u) << "no game window appeared\n" << output();
-  ASSERT_TRUE(waitFor("RaceStartSignal", std::chrono::seconds(40))) << output();
+  ASSERT_TRUE(waitFor("RaceStartSignal", std::chrono::seconds(60))) << output();
   x.LeftButton(window, 270, 480, true);
-  EXPECT_TRUE(waitFor("CarFailSignal", std::chrono::seconds(20))) << "holding the mouse button did not drive the car";
+  EXPECT_TRUE(waitFor("CarFailSignal", std::chrono::seconds(60))) << "holding the mouse button did not drive the car";
   x.LeftButton(window, 270, 480, false);
 
+  // The game sees the new size when it next handles its window's events, and a loaded machine
+  // draws slowly: rather than a fixed wait, the run goes on until two pictures (a game second
+  // apart) came out at the new size.
   constexpr int kWidth = 800, kHeight = 900;
+  const size_t shotsBeforeResize = WrittenShots(output()).size();
   x.Resize(window, kWidth, kHeight);
-  std::this_thread::sleep_for(std::chrono::milliseconds(2500));  // a few game seconds at the new size
+  auto shotsAtNewSize = [&] {
+    const std::vector<Shot> shots = WrittenShots(output());
+    int count = 0;
+    for (size_t i = shotsBeforeResize; i < shots.size(); ++i) {
+      int w = 0, h = 0, channels = 0;
+      if (stbi_info(shots[i].file.string().c_str(), &w, &h, &channels) && w == kWidth && h == kHeight) ++count;
+    }
+    return count;
+  };
+  const auto resizeDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (shotsAtNewSize() < 2 && std::chrono::steady_clock::now() < resizeDeadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
   x.RequestClose(window);
   const std::optional<int> code = racer.Wait(std::chrono::seconds(20));
   ASSERT_TRUE(code) << "closing the window did not end the run\n" << output();

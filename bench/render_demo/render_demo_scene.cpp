@@ -1,4 +1,4 @@
-#include "engine/render/render_demo.h"
+#include "bench/render_demo/render_demo_scene.h"
 
 #include <cmath>
 #include <glm/gtc/constants.hpp>
@@ -20,7 +20,10 @@
 #include "engine/ui/stencil_mask.h"
 #include "engine/ui/text.h"
 
-namespace Engine {
+namespace Bench {
+
+using namespace Engine;
+
 namespace {
 
 constexpr int kOverlayLayer = 5;
@@ -326,4 +329,4 @@ void BuildRenderDemoScene(Scene& scene) {
   BuildUi(scene);
 }
 
-}  // namespace Engine
+}  // namespace Bench
