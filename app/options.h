@@ -52,9 +52,9 @@ struct RacerOptions {
   std::vector<std::pair<std::string, std::string>> remote;  // remote-configuration overrides
   std::vector<ConsolePress> console;
   std::vector<ScreenshotRequest> screenshots;
-  std::optional<std::string> record;  // write a replay of the run to this file
-  std::optional<std::string> replay;  // play this replay headless instead of a new run
-  std::vector<std::string> given;     // every option named on the command line, in order
+  std::optional<std::string> record;    // write a replay of the run to this file
+  std::optional<std::string> replay;    // play this replay headless instead of a new run
+  std::vector<std::string> given;       // every option named on the command line, in order
   std::optional<std::string> audioOut;  // render the run's sound to this WAV instead of a device
   bool mute = false;                    // no sound at all
 };
