@@ -1,7 +1,7 @@
 #include "app/replay.h"
 
 #include <algorithm>
-#include <bit>
+#include <cstring>
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -18,6 +18,13 @@ namespace Racer {
 namespace {
 
 constexpr std::string_view kFormatName = "tessarin-racer-replay";
+
+// A float's bit pattern (the web build's standard library has no std::bit_cast).
+uint32_t FloatBits(float value) {
+  uint32_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
 
 // ---- Compact frame times ---------------------------------------------------------------
 
@@ -93,9 +100,9 @@ nlohmann::json EncodeFrameTimes(const std::vector<float>& frameTimes) {
   for (size_t i = 0; i < frameTimes.size();) {
     size_t end = i;
     while (end < frameTimes.size() &&
-           std::bit_cast<uint32_t>(frameTimes[end]) == std::bit_cast<uint32_t>(frameTimes[i]))
+           FloatBits(frameTimes[end]) == FloatBits(frameTimes[i]))
       ++end;
-    const uint32_t bits = std::bit_cast<uint32_t>(frameTimes[i]);
+    const uint32_t bits = FloatBits(frameTimes[i]);
     auto [it, added] = indexOfBits.emplace(bits, table.size());
     if (added) table.push_back(frameTimes[i]);
     PutVarint(runs, it->second);
@@ -181,7 +188,7 @@ nlohmann::json EncodePointerChanges(const std::vector<ReplayPointerChange>& chan
   std::vector<uint8_t> stream;
   int64_t lastFrame = 0;
   for (const ReplayPointerChange& c : changes) {
-    const auto bits = std::make_pair(std::bit_cast<uint32_t>(c.position.x), std::bit_cast<uint32_t>(c.position.y));
+    const auto bits = std::make_pair(FloatBits(c.position.x), FloatBits(c.position.y));
     auto [it, added] = indexOf.emplace(bits, positions.size());
     if (added) positions.push_back({static_cast<double>(c.position.x), static_cast<double>(c.position.y)});
     PutVarint(stream, static_cast<uint64_t>(c.frame - lastFrame));
