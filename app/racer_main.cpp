@@ -121,7 +121,9 @@ std::optional<std::string> CheckRecordTarget(const std::filesystem::path& file) 
 
 int Main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+#ifndef __EMSCRIPTEN__
   if (!args.empty() && args.front() == "sim") return RunSim({args.begin() + 1, args.end()});
+#endif
   auto parsed = ParseOptions(args);
   if (auto* error = std::get_if<std::string>(&parsed)) return Fail(kExitUsage, *error);
   RacerOptions options = std::get<RacerOptions>(parsed);
