@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "engine/log/log.h"
 
@@ -134,10 +135,14 @@ void FileStoredSettings::Load() {
   }
   StoredValues values;
   std::string error;
-  if (!StoredValuesFromJson(document, values, error)) {
+  std::vector<std::string> dropped;
+  if (!StoredValuesFromJson(document, values, error, &dropped)) {
     SetAside(error);
     return;
   }
+  // One damaged value must not cost the player the rest (the level reached above all).
+  for (const std::string& what : dropped)
+    log_.Warning(kTag, "stored settings " + Quoted(file_) + ": dropped " + what + "; every other value is kept");
   values_ = std::move(values);
 }
 

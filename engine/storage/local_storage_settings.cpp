@@ -6,6 +6,7 @@
 #include <emscripten.h>
 
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "engine/log/log.h"
 
@@ -93,8 +94,12 @@ void LocalStorageSettings::Load() {
   }
   std::string reason;
   StoredValues values;
+  std::vector<std::string> dropped;
   try {
-    if (StoredValuesFromJson(nlohmann::json::parse(text), values, reason)) {
+    if (StoredValuesFromJson(nlohmann::json::parse(text), values, reason, &dropped)) {
+      for (const std::string& what : dropped)
+        log_.Warning(kTag, "stored settings under local-storage key '" + key_ + "': dropped " + what +
+                               "; every other value is kept");
       values_ = std::move(values);
       return;
     }
