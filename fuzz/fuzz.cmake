@@ -26,3 +26,12 @@ if(RACER_TESTS)
     RACER_FUZZ_REGRESSIONS="${CMAKE_SOURCE_DIR}/tests/fuzz_regressions")
   gtest_discover_tests(fuzz_regressions_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600 LABELS fuzz)
 endif()
+
+# The whole game against damaged content: a small fixed-seed batch of mutants of content/.
+if(RACER_TESTS)
+  add_executable(content_mutator ${CMAKE_SOURCE_DIR}/tests/tools/content_mutator.cpp)
+  target_link_libraries(content_mutator PRIVATE tessarin_engine)
+  add_test(NAME content_mutants COMMAND content_mutator --racer $<TARGET_FILE:racer> --mutants 40 --seed 1
+    --seconds 3 --timeout 60 --work ${CMAKE_BINARY_DIR}/content-mutants)
+  set_tests_properties(content_mutants PROPERTIES LABELS fuzz TIMEOUT 900)
+endif()

@@ -23,7 +23,6 @@
 #include "game/scenes/build_list_file.h"
 #include "game/scenes/level_builder.h"
 #include "game/scenes/level_file.h"
-#include "game/scenes/level_race_rig.h"
 #include "game/scenes/rewards_file.h"
 #include "game/services/ab_test_service.h"
 #include "game/settings/content_error.h"
@@ -80,50 +79,42 @@ void WriteFile(const std::filesystem::path& file, const uint8_t* data, size_t si
   if (!out) Broken("cannot write the scratch file " + file.string());
 }
 
-// Parses as the content readers do; false for text that is not JSON (the readers turn
-// that into a ContentError of their own before any record is filled).
-bool ParseJson(const uint8_t* data, size_t size, nlohmann::json& json) {
-  json = nlohmann::json::parse(data, data + size, nullptr, /*allow_exceptions=*/false);
-  return !json.is_discarded();
-}
-
-// Runs a content reader on the input; a ContentError is the reader's proper refusal.
+// Writes the input where a content reader reads it and runs the reader on that file, as the
+// game does at start-up; a ContentError is the reader's proper refusal.
 template <class Read>
-void ReadContent(const uint8_t* data, size_t size, Read&& read) {
-  nlohmann::json json;
-  if (!ParseJson(data, size, json)) return;
+void ReadContent(const uint8_t* data, size_t size, const char* fileName, Read&& read) {
+  const std::filesystem::path file = ScratchFolder() / fileName;
+  WriteFile(file, data, size);
   try {
-    read(json);
+    read(file);
   } catch (const ContentError&) {
   }
 }
 
 void GameSettingsFile(const uint8_t* data, size_t size) {
-  ReadContent(data, size, [](const nlohmann::json& json) {
-    (void)Game::Settings::GameSettingsAsset::FromJson(json, "settings/GameSettings.json");
-  });
+  ReadContent(data, size, "GameSettings.json",
+              [](const std::filesystem::path& file) { (void)Game::Settings::GameSettingsAsset::LoadFromFile(file); });
 }
 
 void UISettingsFile(const uint8_t* data, size_t size) {
-  ReadContent(data, size, [](const nlohmann::json& json) {
-    (void)Game::Settings::UISettingsAsset::FromJson(json, "settings/UISettings.json");
-  });
+  ReadContent(data, size, "UISettings.json",
+              [](const std::filesystem::path& file) { (void)Game::Settings::UISettingsAsset::LoadFromFile(file); });
 }
 
 void SceneManagementSettingsFile(const uint8_t* data, size_t size) {
-  ReadContent(data, size, [](const nlohmann::json& json) {
-    (void)Game::Settings::SceneManagementAsset::FromJson(json, "settings/SceneManagementSettings.json");
+  ReadContent(data, size, "SceneManagementSettings.json", [](const std::filesystem::path& file) {
+    (void)Game::Settings::SceneManagementAsset::LoadFromFile(file);
   });
 }
 
 void BuildListFile(const uint8_t* data, size_t size) {
-  ReadContent(data, size,
-              [](const nlohmann::json& json) { (void)Game::Scenes::BuildListFile::FromJson(json, "build_list.json"); });
+  ReadContent(data, size, "build_list.json",
+              [](const std::filesystem::path& file) { (void)Game::Scenes::BuildListFile::LoadFromFile(file); });
 }
 
 void RewardsFile(const uint8_t* data, size_t size) {
-  ReadContent(data, size,
-              [](const nlohmann::json& json) { (void)Game::Scenes::RewardsFile::FromJson(json, "rewards.json"); });
+  ReadContent(data, size, "rewards.json",
+              [](const std::filesystem::path& file) { (void)Game::Scenes::RewardsFile::LoadFromFile(file); });
 }
 
 // A level that passes every check is built in a world with the game installed and raced
@@ -150,13 +141,11 @@ void BuildAndRun(const Game::Scenes::LevelFile& level) {
 }
 
 void LevelFile(const uint8_t* data, size_t size) {
-  nlohmann::json json;
-  if (!ParseJson(data, size, json)) return;
+  const std::filesystem::path file = ScratchFolder() / "FuzzLevelScene.json";
+  WriteFile(file, data, size);
   Game::Scenes::LevelFile level;
   try {
-    level = Game::Scenes::LevelFile::FromJson(json, "levels/FuzzLevelScene.json");
-    Game::Scenes::CheckLevelTrack(level);
-    Game::Scenes::CheckLevelRaceRig(level);
+    level = Game::Scenes::LoadLevel(file);
     static const auto settings = Game::LoadGameSettings(RACER_CONTENT_DIR);
     Game::Scenes::CheckLevelAgainstSettings(level, settings.game.carsSettings, settings.game.aiSettings);
   } catch (const ContentError&) {

@@ -129,7 +129,7 @@ void FileStoredSettings::Load() {
   nlohmann::json document;
   try {
     document = nlohmann::json::parse(bytes);
-  } catch (const nlohmann::json::parse_error& e) {
+  } catch (const nlohmann::json::exception& e) {  // a syntax error, or a number too large for a double
     SetAside(std::string("not valid JSON: ") + e.what());
     return;
   }

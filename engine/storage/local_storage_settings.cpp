@@ -103,7 +103,7 @@ void LocalStorageSettings::Load() {
       values_ = std::move(values);
       return;
     }
-  } catch (const nlohmann::json::parse_error& e) {
+  } catch (const nlohmann::json::exception& e) {  // a syntax error, or a number too large for a double
     reason = std::string("not valid JSON: ") + e.what();
   }
 

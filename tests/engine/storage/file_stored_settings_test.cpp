@@ -162,6 +162,7 @@ TEST_F(FileStoredSettingsTest, DamagedFileIsSetAsideAndRunStartsFromDefaults) {
       {"array", "[1,2,3]"},
       {"number", "42"},
       {"string", R"("CurrentLevelNumber")"},
+      {"number beyond a double", R"({"ints":{"CurrentLevelNumber":3},"floats":{"CollectProgress":1e999}})"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
