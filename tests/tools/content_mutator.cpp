@@ -221,7 +221,7 @@ RunResult Run(const std::vector<std::string>& args, const fs::path& logFile, dou
 }
 
 // Why the run was faulty, or empty when it ended as it must.
-std::string Fault(const RunResult& run, const std::string& log, const std::string& changedFile) {
+std::string Fault(const RunResult& run, const std::string& log, const fs::path& copy) {
   if (!run.finished) return "still running at the time limit";
   for (const char* report : {"AddressSanitizer", "LeakSanitizer", "runtime error:"})
     if (log.find(report) != std::string::npos) return std::string("sanitizer report (") + report + ")";
@@ -229,13 +229,15 @@ std::string Fault(const RunResult& run, const std::string& log, const std::strin
     return run.signal ? "ended by signal " + std::to_string(run.signal) : "exit " + std::to_string(run.exitCode);
   }
   if (run.exitCode == 3) {
-    // One line naming the file, then the place and what was expected: "<file>: <place>: <what>".
+    // One line "<file>: <place>: <what>" naming a file of the copy: the changed one, or the one
+    // that refers to what the change took away (a level naming a car record no longer there).
     std::istringstream lines(log);
     for (std::string line; std::getline(lines, line);) {
-      const size_t at = line.find(changedFile + ": ");
-      if (at != std::string::npos && line.size() > at + changedFile.size() + 4) return {};
+      const size_t at = line.find(copy.string() + "/");
+      const size_t json = line.find(".json: ", at);
+      if (at != std::string::npos && json != std::string::npos && line.size() > json + 8) return {};
     }
-    return "exit 3 without a line naming " + changedFile;
+    return "exit 3 without a line naming a content file, the place and what was expected";
   }
   return {};
 }
@@ -278,8 +280,9 @@ int main(int argc, char** argv) {
     std::string what;
     for (size_t i = 0, count = 1 + mutator.Pick(3); i < count; ++i) what += (i ? ", " : "") + mutator.Mutate(document);
     std::string text = document.dump(2, ' ', false, Json::error_handler_t::ignore);
-    for (size_t at; (at = text.find("\"" + kHugeMarker + "\"")) != std::string::npos;)
-      text.replace(at, kHugeMarker.size() + 2, "1e999");
+    for (const auto& [marker, number] :
+         {std::pair{"\"" + kHugeMarker + "\"", "1e999"}, std::pair{"\"-" + kHugeMarker + "\"", "-1e999"}})
+      for (size_t at; (at = text.find(marker)) != std::string::npos;) text.replace(at, marker.size(), number);
     std::ofstream(copy / changed, std::ios::binary | std::ios::trunc) << text;
 
     const fs::path data = options.work / "data";
@@ -293,7 +296,7 @@ int main(int argc, char** argv) {
     longest = std::max(longest, run.seconds);
     total += run.seconds;
     const std::string log = ReadText(logFile);
-    const std::string fault = Fault(run, log, changed.filename().string());
+    const std::string fault = Fault(run, log, copy);
     if (fault.empty()) {
       (run.exitCode == 0 ? exit0 : exit3) += 1;
       continue;
@@ -306,7 +309,7 @@ int main(int argc, char** argv) {
                 what.c_str(), fault.c_str(), kept.string().c_str());
   }
   std::printf(
-      "content mutants: %d run, %d exit 0, %d exit 3 with the file named, %d faulty; %.1f s in all, longest %.2f s\n",
+      "content mutants: %d run, %d exit 0, %d exit 3 naming file and place, %d faulty; %.1f s in all, longest %.2f s\n",
       options.mutants, exit0, exit3, faulty, total, longest);
   return faulty ? 1 : 0;
 }
