@@ -12,6 +12,7 @@ packages=(
   fonts-dejavu-core
   libboost-dev libsigc++-2.0-dev
   xvfb xauth
+  clang-14 libclang-rt-14-dev
 )
 if [[ "${1:-}" == "--web" ]]; then
   packages+=(emscripten node-acorn chromium)

@@ -85,7 +85,10 @@ void LocalStorageSettings::Load() {
   const int found = ReadItem(key_, text);
   if (found < 0) {
     writesThrough_ = false;
-    log_.Error(kTag, "local storage is not available in this browser; settings are kept for this visit only");
+    refusalWarned_ = true;
+    log_.Warning(kTag,
+                 "local storage cannot be used in this browser (private mode, or storage disabled); settings are "
+                 "kept for this visit only");
     return;
   }
   if (found == 0) {
@@ -144,9 +147,11 @@ void LocalStorageSettings::FloatRefused(std::string_view key, float value) {
 bool LocalStorageSettings::Save() {
   const std::string text = StoredValuesToJson(values_).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   if (engine_local_storage_set(key_.c_str(), text.c_str()) != 1) {
-    log_.Error(kTag, "cannot save stored settings under local-storage key '" + key_ +
-                         "': the browser refused the write (storage full or disabled); the values are kept "
-                         "in memory and the next change tries again");
+    if (!refusalWarned_)
+      log_.Warning(kTag, "cannot save stored settings under local-storage key '" + key_ +
+                             "': the browser refused the write (storage full or disabled); the values are kept "
+                             "in memory and each later change tries again, without another warning");
+    refusalWarned_ = true;
     return false;
   }
   return true;

@@ -127,6 +127,7 @@ class GamePage {
     this.page = page;
     this.device = device;
     this.trace = [];
+    this.lines = [];  // the page's console lines that are not trace records
     this.problems = [];
     page.on('console', (message) => {
       const text = message.text();
@@ -137,6 +138,7 @@ class GamePage {
           // not a trace line after all
         }
       } else {
+        this.lines.push(text);
         console.log(`  [${device.name} page] ${text}`);
       }
     });
@@ -305,6 +307,41 @@ async function checkRace(browser, origin, device) {
   await game.context.close();
 }
 
+// Local storage that throws, as in a private window (every call) or with the quota used up
+// (writes only): the game boots and plays with its settings in memory, and says so once.
+const kThrowingStorage = [
+  { name: 'local storage unusable', methods: ['getItem', 'setItem', 'removeItem'], warning: 'local storage cannot be used' },
+  { name: 'local storage full', methods: ['setItem'], warning: 'the browser refused the write' },
+];
+
+async function checkThrowingStorage(browser, origin, device) {
+  for (const storage of kThrowingStorage) {
+    const game = await GamePage.open(browser, device);
+    const name = `${device.name}, ${storage.name}`;
+    await game.context.addInitScript((methods) => {
+      for (const method of methods) {
+        Storage.prototype[method] = function () {
+          throw new DOMException('stubbed by the smoke test', 'QuotaExceededError');
+        };
+      }
+    }, storage.methods);
+    await game.page.goto(`${origin}/index.html?trace=-`);
+    check(await game.waitFor(() => game.signals('LevelLoadedSignal').length > 0, loadTimeoutMs),
+          `${name}: the game boots and loads its first level`);
+    // A finish tap and a level change write settings again: still no second warning.
+    const lift = await game.press(0.5, 0.6);
+    await game.page.waitForTimeout(1500);
+    await lift();
+    const stats = await game.shoot(`storage-${storage.methods.length}`);
+    check(stats.distinct >= 16 && stats.topShare < 0.9, `${name}: the canvas shows a drawn frame`);
+    const warnings = game.lines.filter((line) => line.includes('Storage:'));
+    check(warnings.length === 1 && warnings[0].includes(storage.warning),
+          `${name}: one warning about the stored settings (${warnings.join(' | ') || 'none'})`);
+    check(game.problems.length === 0, `${name}: no uncaught error${game.problems.length ? ': ' + game.problems.join('; ') : ''}`);
+    await game.context.close();
+  }
+}
+
 async function main() {
   for (const file of ['index.html', 'racer.js', 'racer.wasm', 'racer.data'])
     if (!existsSync(join(webDir, file))) throw new Error(`${join(webDir, file)} is missing: build the web preset first`);
@@ -328,6 +365,7 @@ async function main() {
       await checkBoot(browser, origin, device);
       await checkRace(browser, origin, device);
     }
+    await checkThrowingStorage(browser, origin, devices[0]);
   } finally {
     await browser.close();
     server.close();
