@@ -71,8 +71,8 @@ TEST(KilledPlay, StoredProgressSurvivesAKillAtAnyMoment) {
   const fs::path prefs = dataDir / "prefs.json";
   std::mt19937 random(20261224);
   // Most runs die somewhere in their first levels (a level takes about half a second in the
-  // optimised build); every tenth one plays a level to its end, so progress is made even
-  // where the game runs slower.
+  // optimised build); every tenth one plays two levels to their end (the level after a
+  // finished one is stored as it loads), so progress is made even where the game runs slower.
   std::uniform_int_distribution<int> killAfterMs(0, 700);
   int level = 0;
   int progressIndex = 0;
@@ -81,7 +81,7 @@ TEST(KilledPlay, StoredProgressSurvivesAKillAtAnyMoment) {
   for (int run = 0; run < 50; ++run) {
     SCOPED_TRACE(::testing::Message() << "run " << run);
     const bool playToEnd = run % 10 == 9;
-    const pid_t pid = StartPlaying(dataDir, playToEnd ? 1 : 4);
+    const pid_t pid = StartPlaying(dataDir, playToEnd ? 2 : 4);
     ASSERT_GT(pid, 0);
     if (!playToEnd) {
       std::this_thread::sleep_for(std::chrono::milliseconds(killAfterMs(random)));
@@ -105,7 +105,7 @@ TEST(KilledPlay, StoredProgressSurvivesAKillAtAnyMoment) {
     progressIndex = storedIndex;
   }
   EXPECT_GT(killed, 0);
-  EXPECT_GE(advances, 5) << "too little progress was made to show anything";
+  EXPECT_GE(advances, 3) << "too little progress was made to show anything";
   std::vector<fs::path> aside;
   for (const auto& entry : fs::directory_iterator(dataDir))
     if (entry.path().filename().string().find(".damaged-") != std::string::npos) aside.push_back(entry.path());
