@@ -7,12 +7,15 @@
 
 // navigator.vibrate is missing on some browsers (desktop Safari, iOS) and may throw when
 // the page has not yet been touched; both simply mean no pulse.
+// The C++ formatter would split the JavaScript === and !== below.
+// clang-format off
 EM_JS(void, TessarinVibrate, (int milliseconds), {
   try {
-    if (typeof navigator != = "undefined" && typeof navigator.vibrate == = "function") navigator.vibrate(milliseconds);
+    if (typeof navigator !== "undefined" && typeof navigator.vibrate === "function") navigator.vibrate(milliseconds);
   } catch (e) {
   }
 });
+// clang-format on
 
 namespace Engine {
 void VibrateDevice(int milliseconds) { TessarinVibrate(milliseconds); }

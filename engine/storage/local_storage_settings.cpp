@@ -16,10 +16,12 @@
 // Size in UTF-8 bytes of the value under key: -1 when absent, -2 when local storage cannot be used.
 // The text is fetched in a second call into a buffer the C++ side owns, so nothing here needs the
 // module's allocator from JavaScript.
+// The C++ formatter would split the JavaScript === and !== below.
+// clang-format off
 EM_JS(int, engine_local_storage_size, (const char* key), {
   try {
     var value = window.localStorage.getItem(UTF8ToString(key));
-    return value == = null ? -1 : lengthBytesUTF8(value);
+    return value === null ? -1 : lengthBytesUTF8(value);
   } catch (e) {
     return -2;
   }
@@ -29,7 +31,7 @@ EM_JS(int, engine_local_storage_size, (const char* key), {
 EM_JS(void, engine_local_storage_copy, (const char* key, char* out, int size), {
   try {
     var value = window.localStorage.getItem(UTF8ToString(key));
-    if (value != = null) {
+    if (value !== null) {
       stringToUTF8(value, out, size);
     }
   } catch (e) {
@@ -55,6 +57,7 @@ EM_JS(int, engine_local_storage_remove, (const char* key), {
     return 0;
   }
 });
+// clang-format on
 
 namespace {
 

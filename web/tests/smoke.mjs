@@ -310,8 +310,8 @@ async function checkRace(browser, origin, device) {
 // Local storage that throws, as in a private window (every call) or with the quota used up
 // (writes only): the game boots and plays with its settings in memory, and says so once.
 const kThrowingStorage = [
-  { name: 'local storage unusable', methods: ['getItem', 'setItem', 'removeItem'], warning: 'local storage cannot be used' },
-  { name: 'local storage full', methods: ['setItem'], warning: 'the browser refused the write' },
+  { name: 'local storage unusable', shot: 'storage-unusable', methods: ['getItem', 'setItem', 'removeItem'], warning: 'local storage cannot be used' },
+  { name: 'local storage full', shot: 'storage-full', methods: ['setItem'], warning: 'the browser refused the write' },
 ];
 
 async function checkThrowingStorage(browser, origin, device) {
@@ -332,7 +332,7 @@ async function checkThrowingStorage(browser, origin, device) {
     const lift = await game.press(0.5, 0.6);
     await game.page.waitForTimeout(1500);
     await lift();
-    const stats = await game.shoot(`storage-${storage.methods.length}`);
+    const stats = await game.shoot(storage.shot);
     check(stats.distinct >= 16 && stats.topShare < 0.9, `${name}: the canvas shows a drawn frame`);
     const warnings = game.lines.filter((line) => line.includes('Storage:'));
     check(warnings.length === 1 && warnings[0].includes(storage.warning),
