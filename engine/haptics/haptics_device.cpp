@@ -7,7 +7,7 @@
 
 // navigator.vibrate is missing on some browsers (desktop Safari, iOS) and may throw when
 // the page has not yet been touched; both simply mean no pulse.
-// The C++ formatter would split the JavaScript === and !== below.
+// The JavaScript below is not C++: the formatter would split its "===".
 // clang-format off
 EM_JS(void, TessarinVibrate, (int milliseconds), {
   try {

@@ -11,13 +11,15 @@
 #include "engine/log/log.h"
 
 // The JavaScript side stays at global scope: EM_JS gives its functions C linkage and exports
-// marker symbols, which a namespace (an unnamed one above all) would hide.
+// marker symbols, which a namespace (an unnamed one above all) would hide. The bodies are
+// JavaScript: the formatter would split their === and !== apart.
+// clang-format off
 
+// The JavaScript below is not C++: the formatter would split its "===".
+// clang-format off
 // Size in UTF-8 bytes of the value under key: -1 when absent, -2 when local storage cannot be used.
 // The text is fetched in a second call into a buffer the C++ side owns, so nothing here needs the
 // module's allocator from JavaScript.
-// The C++ formatter would split the JavaScript === and !== below.
-// clang-format off
 EM_JS(int, engine_local_storage_size, (const char* key), {
   try {
     var value = window.localStorage.getItem(UTF8ToString(key));
@@ -57,6 +59,8 @@ EM_JS(int, engine_local_storage_remove, (const char* key), {
     return 0;
   }
 });
+// clang-format on
+
 // clang-format on
 
 namespace {
