@@ -1,7 +1,6 @@
 #include "game/boot/game_boot.h"
 
 #include <memory>
-#include <string>
 
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
@@ -20,7 +19,6 @@
 #include "game/installers/ui_settings_so_installer.h"
 #include "game/managers/levels_manager.h"
 #include "game/scenes/game_scenes.h"
-#include "game/settings/content_error.h"
 #include "game/settings/scene_management_asset.h"
 
 namespace TessarinFramework::Game {
@@ -72,13 +70,6 @@ void InstallGame(Engine::World& world, const GameBootOptions& options) {
   // All content is read before anything is made, so bad content leaves the world untouched.
   GameSettingsFiles settings = LoadGameSettings(options.contentDir);
   Scenes::RegisterGameScenes(world, options.contentDir, &settings.game);
-  // The first scene stays loaded for the whole run and every level load waits on it: one the
-  // build list lacks would leave the start-up pipeline retrying for ever.
-  if (const std::string& first = settings.sceneManagement.FirstSceneName(); world.Scenes().BuildIndexOf(first) < 0)
-    throw Settings::ContentError(
-        AssetFile(options.contentDir, Modules::SceneManagement::SceneManagementSOInstaller::kDefaultAssetName)
-            .string() +
-        ": settings.firstSceneName: expected a scene of the build list, got \"" + first + "\"");
   InstallWholeRun(world, std::move(settings));
   if (options.startLevel) StoreStartLevel(world, *options.startLevel);
 }
