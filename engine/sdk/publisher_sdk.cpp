@@ -1,6 +1,5 @@
 #include "engine/sdk/publisher_sdk.h"
 
-#include <limits>
 #include <system_error>
 
 #include "engine/core/game_object.h"
@@ -91,7 +90,7 @@ void PublisherSdk::RotateAnalytics() {
   if (error) {
     WarnOnce("cannot rotate the analytics log '" + analyticsPath_.string() + "': " + error.message() +
              "; it goes on growing");
-    rotateBytes_ = std::numeric_limits<std::uintmax_t>::max();  // not tried again on every line
+    rotateBytes_ = UINTMAX_MAX;  // not tried again on every line
   }
   OpenAnalytics();
 }
