@@ -4,14 +4,23 @@
 
 #include "app/demo_scene.h"
 #include "app/headless_runner.h"
+#include "app/replay.h"
+#include "engine/audio/audio_system.h"
 #include "engine/console/debug_console.h"
 #include "engine/core/world.h"
 #include "engine/sdk/publisher_sdk.h"
 #include "engine/sdk/remote_config.h"
+#include "game/audio/game_audio.h"
 #include "game/boot/game_boot.h"
+#include "game/camera/crash_feel.h"
 #include "game/cars/careful_bot.h"
+#include "game/cars/human_bot.h"
 #include "game/debug/debug_tools.h"
+#include "game/scenes/content_check.h"
+#include "game/scenes/overlay_screen.h"
+#include "game/services/remote_keys.h"
 #include "game/settings/content_error.h"
+#include "game/settings/human_bot_settings.h"
 #include "game/ui/tap_to_continue_bot.h"
 #ifdef RACER_HAS_WINDOW
 #include "engine/window/run_windowed.h"
@@ -23,10 +32,17 @@ namespace Game = TessarinFramework::Game;
 
 namespace {
 
-void InstallBot(Engine::World& world, const std::string& bot) {
+void InstallBot(Engine::World& world, const RacerOptions& options, const std::filesystem::path& contentDir) {
+  const std::string& bot = options.bot;
+  // The careful and the human bot race and tap on through the screens, so a run plays level after level.
   if (bot == "careful") {
-    // It races carefully and taps on through the screens, so a run plays level after level.
     world.GetInput().SetFeed(Game::UI::MakeTapToContinueFeed(world, Game::MakeCarefulBotFeed(world)));
+    return;
+  }
+  if (bot == "human") {
+    const auto settings = Game::Settings::Game::ReadHumanBotSettings((contentDir / kHumanBotSettingsFile).string());
+    world.GetInput().SetFeed(
+        Game::UI::MakeTapToContinueFeed(world, Game::MakeHumanBotFeed(world, settings, options.seed)));
     return;
   }
   if (bot != "hold") return;
@@ -44,12 +60,29 @@ void AddDemoSceneIfAsked(Engine::World& world, const RacerOptions& options) {
   world.Scenes().RegisterBuilder(kDemoSceneName, BuildDemoScene);
 }
 
+// A window plays on the audio device; a headless run is silent unless --audio-out asks
+// for the mix in a file (which a window run may ask for too, instead of the device).
+void OpenAudio(Engine::World& world, const RacerOptions& options) {
+  namespace Audio = Engine::Audio;
+  Audio::AudioOutputOptions output;
+  if (options.audioOut) {
+    output.mode = Audio::AudioOutputMode::Offline;
+    output.wavPath = *options.audioOut;
+  } else if (!options.headless && !options.mute) {
+    output.mode = Audio::AudioOutputMode::Device;
+  }
+  auto& audio = world.System<Audio::AudioSystem>();
+  audio.SetMuted(options.mute);
+  audio.Open(output);
+}
+
 }  // namespace
 
 void InstallGameInto(Engine::World& world, const GameLaunch& launch) {
   const RacerOptions& options = *launch.options;
   // The publisher's SDK comes first: the whole-run container binds its remote values.
   Engine::Sdk::InstallPublisherSdk(world, {launch.dataDir});
+  Game::Services::RemoteKeys::DeclareIn(world.System<Engine::Sdk::RemoteConfig>());
   Engine::Sdk::InstallRemoteConfig(world, {launch.dataDir, options.remote});
   Game::GameBootOptions boot;
   boot.contentDir = launch.contentDir;
@@ -61,8 +94,12 @@ void InstallGameInto(Engine::World& world, const GameLaunch& launch) {
     for (const ConsolePress& press : options.console) presses.emplace_back(press.label, press.seconds);
     Engine::Console::ScheduleConsolePresses(world, presses);
   }
+  OpenAudio(world, options);
+  Game::Audio::InstallGameAudio(world);
+  Game::Scenes::BuildGameOverlay(world);
+  Game::InstallCrashFeel(world);
   AddDemoSceneIfAsked(world, options);
-  InstallBot(world, options.bot);
+  InstallBot(world, options, launch.contentDir);
 }
 
 void StartGameIn(Engine::World& world, const GameLaunch& launch) {
@@ -71,7 +108,15 @@ void StartGameIn(Engine::World& world, const GameLaunch& launch) {
 }
 
 std::vector<std::string> ValidateGameContent(const std::filesystem::path& contentDir) {
-  // Installing into a throwaway world reads and checks every content file up front.
+  // Each file on its own first, so that one run lists every problem.
+  std::vector<std::string> problems = Game::Scenes::CheckGameContent(contentDir);
+  try {
+    Game::Settings::Game::ReadHumanBotSettings((contentDir / kHumanBotSettingsFile).string());
+  } catch (const std::exception& e) {
+    problems.push_back(e.what());
+  }
+  if (!problems.empty()) return problems;
+  // Then the whole install into a throwaway world, for what only the install sees.
   Engine::WorldConfig config;
   Engine::World world(config);
   try {
@@ -98,6 +143,14 @@ int RunGameWindow(Engine::World& world, const GameLaunch& launch, const RunObser
   run.finished = [&options, &observer](Engine::World& w) {
     return UntilReached(options, observer) || FramesReached(options, w);
   };
+  if (ReplayRecorder* recorder = launch.recorder) {
+    run.afterFrame = [recorder](Engine::World& w) { recorder->CaptureFrame(w); };
+    run.keyPressed = [recorder, &world, &options, dataDir = launch.dataDir](Engine::WindowKey key) {
+      if (key == Engine::WindowKey::ConsoleToggle) recorder->NoteConsoleKey(world);
+      if (key == Engine::WindowKey::SaveReplay && options.dev)
+        SaveReplayIntoDataFolder(recorder->Recording(), dataDir, world.GetLog());
+    };
+  }
   const int windowCode = Engine::RunWindowed(world, run);
 #ifdef __EMSCRIPTEN__
   return windowCode;  // the page runs the frames from here on

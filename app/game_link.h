@@ -14,12 +14,17 @@ class World;
 
 namespace Racer {
 
+class ReplayRecorder;
 class RunObserver;
+
+// The human bot's record, below the content folder.
+inline constexpr const char* kHumanBotSettingsFile = "settings/HumanBot.json";
 
 struct GameLaunch {
   std::filesystem::path contentDir;
   std::filesystem::path dataDir;
   const RacerOptions* options = nullptr;
+  ReplayRecorder* recorder = nullptr;  // takes every frame of the run when it is recorded
 };
 
 // Installs the game (settings, whole-run container, build list, scene builders, bots).

@@ -32,12 +32,16 @@ void PrintSummary(const Engine::World& world, const RunObserver& observer) {
   std::fflush(stdout);
 }
 
-int RunHeadless(Engine::World& world, const RacerOptions& options, const RunObserver& observer) {
+int RunHeadless(Engine::World& world, const RacerOptions& options, const RunObserver& observer,
+                const HeadlessFrameHooks& hooks) {
   const Engine::Time& time = world.GetTime();
   const double maxSeconds = options.seconds.value_or(kDefaultMaxSeconds);
   while (!UntilReached(options, observer) && !world.QuitRequested() && !FramesReached(options, world) &&
-         (options.frames || time.TimeSinceStart() < maxSeconds - 1e-9))
-    world.Step(static_cast<float>(options.dt));
+         (options.frames || time.TimeSinceStart() < maxSeconds - 1e-9)) {
+    const float dt = hooks.frameTime ? hooks.frameTime(time.FrameCount() + 1) : static_cast<float>(options.dt);
+    world.Step(dt);
+    if (hooks.afterFrame) hooks.afterFrame(world);
+  }
   const int exitCode = RunEndCode(options, observer, world);
   PrintSummary(world, observer);
   return exitCode;

@@ -1,5 +1,8 @@
 #pragma once
 // Runs a World with a fixed frame time until a stop condition holds.
+#include <cstdint>
+#include <functional>
+
 #include "app/options.h"
 
 namespace Engine {
@@ -18,8 +21,17 @@ inline constexpr int kExitUntilNotReached = 4;
 // Without --frames, --seconds or --until a run ends when the game quits, or after this.
 inline constexpr double kDefaultMaxSeconds = 3600.0;
 
+// What a headless run may do differently frame by frame (a replay, a recording).
+struct HeadlessFrameHooks {
+  // The time step of the frame about to run (1 = the first); = options.dt
+  std::function<float(int64_t frame)> frameTime;
+  // Called after every World::Step.
+  std::function<void(Engine::World&)> afterFrame;
+};
+
 // Steps the world; returns the exit code. Prints the summary line to standard output.
-int RunHeadless(Engine::World& world, const RacerOptions& options, const RunObserver& observer);
+int RunHeadless(Engine::World& world, const RacerOptions& options, const RunObserver& observer,
+                const HeadlessFrameHooks& hooks = {});
 
 // True once the --until condition holds.
 bool UntilReached(const RacerOptions& options, const RunObserver& observer);

@@ -116,7 +116,8 @@ std::variant<RacerOptions, std::string> ParseOptions(const std::vector<std::stri
        }},
       {"--bot",
        [&](const std::string& v) -> std::optional<std::string> {
-         if (v != "hold" && v != "none" && v != "careful") return bad("--bot", v, "one of hold, none, careful");
+         if (v != "hold" && v != "none" && v != "careful" && v != "human")
+           return bad("--bot", v, "one of hold, none, careful, human");
          o.bot = v;
          return std::nullopt;
        }},
@@ -148,6 +149,24 @@ std::variant<RacerOptions, std::string> ParseOptions(const std::vector<std::stri
          o.console.push_back({at->first, at->second});
          return std::nullopt;
        }},
+      {"--record",
+       [&](const std::string& v) -> std::optional<std::string> {
+         if (v.empty()) return std::string("--record: the file path is empty");
+         o.record = v;
+         return std::nullopt;
+       }},
+      {"--replay",
+       [&](const std::string& v) -> std::optional<std::string> {
+         if (v.empty()) return std::string("--replay: the file path is empty");
+         o.replay = v;
+         return std::nullopt;
+       }},
+      {"--audio-out",
+       [&](const std::string& v) -> std::optional<std::string> {
+         if (v.empty()) return std::string("--audio-out: the WAV file path is empty");
+         o.audioOut = v;
+         return std::nullopt;
+       }},
       {"--screenshot",
        [&](const std::string& v) -> std::optional<std::string> {
          auto at = ParseAt(v);
@@ -165,11 +184,12 @@ std::variant<RacerOptions, std::string> ParseOptions(const std::vector<std::stri
         arg = arg.substr(0, eq);
       }
     }
+    if (arg.rfind("--", 0) == 0) o.given.push_back(arg);
     if (arg == "--help" || arg == "-h") {
       o.help = true;
-    } else if (arg == "--headless" || arg == "--validate" || arg == "--dev") {
+    } else if (arg == "--headless" || arg == "--validate" || arg == "--dev" || arg == "--mute") {
       if (inlineValue) return arg + " takes no value";
-      (arg == "--headless" ? o.headless : arg == "--validate" ? o.validate : o.dev) = true;
+      (arg == "--headless" ? o.headless : arg == "--validate" ? o.validate : arg == "--dev" ? o.dev : o.mute) = true;
     } else if (auto it = valued.find(arg); it != valued.end()) {
       std::string value;
       if (inlineValue) {
@@ -184,6 +204,14 @@ std::variant<RacerOptions, std::string> ParseOptions(const std::vector<std::stri
     }
   }
   if (o.frames && o.seconds) return std::string("--frames and --seconds cannot be used together");
+  if (o.replay) {
+    // The replay holds everything that shaped its run; only where the output goes is chosen here.
+    for (const std::string& option : o.given)
+      if (option != "--replay" && option != "--headless" && option != "--trace" && option != "--audio-out" &&
+          option != "--mute")
+        return "--replay: " + option + " cannot be combined with it (the replay holds the run's options)";
+    o.headless = true;
+  }
   return o;
 }
 
@@ -201,15 +229,28 @@ usage: racer [options]
   --trace PATH|-          write every signal and SDK call as JSON lines
   --input FILE            pointer events: [{"time":T,"pointer":"down"|"up","x":X,"y":Y}]
   --level N               start from level N as if it were stored
-  --bot hold|none|careful drive the player's car
+  --bot hold|none|careful|human  drive the player's car (human: a new player who
+                          reads the arrows late, content/settings/HumanBot.json)
   --until SIGNAL[:COUNT]  stop once SIGNAL has fired COUNT times (exit 4 if time runs out)
   --remote KEY=VALUE      override a remote-configuration value (repeatable)
   --console LABEL@SECONDS press a debug-console action (repeatable; needs --dev in release)
   --screenshot PATH@SECONDS  write a PNG of the frame at that game time (repeatable)
+  --audio-out FILE.wav    render the run's whole sound mix, offline, to a 16-bit 48 kHz WAV
+                          (headless runs are otherwise silent)
+  --mute                  no sound in this run
   --content DIR           content folder (default: the one built in)
   --validate              check all content and exit (0 if valid, 3 if not)
-  --dev                   enable the development tools
-exit codes: 0 done, 2 bad command line, 3 content error, 4 --until not reached
+  --dev                   enable the development tools (in a window, F9 saves a replay
+                          of the run so far into the data folder)
+  --record FILE           write a replay of the run (windowed or headless) to FILE
+  --replay FILE           play a replay headless, frame for frame (with --trace PATH|-,
+                          --audio-out FILE.wav or --mute)
+
+racer sim [--levels LIST] [--seeds LIST] [--bot careful|human|hold|all] [--jobs N]
+          [--json FILE] [--csv FILE] [--svg FILE] [--remote K=V ...] [--content DIR]
+                          many headless races on all cores: how a bot fares on every
+                          level (LIST: A-B, A,B,C or a mix; default every race, seeds 1-100)
+exit codes: 0 done, 2 bad command line or replay, 3 content error, 4 --until not reached
 )";
 }
 

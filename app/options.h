@@ -19,12 +19,16 @@ struct ScreenshotRequest {
 struct ConsolePress {
   std::string label;
   double seconds = 0.0;
+
+  bool operator==(const ConsolePress&) const = default;
 };
 
 // Stop once a signal has fired this many times.
 struct UntilCondition {
   std::string signal;
   int count = 1;
+
+  bool operator==(const UntilCondition&) const = default;
 };
 
 struct RacerOptions {
@@ -43,11 +47,16 @@ struct RacerOptions {
   std::optional<std::string> input;       // JSON list of pointer events
   std::optional<std::string> contentDir;  // = the content folder of the build
   std::optional<int> level;               // start as if this level were stored
-  std::string bot = "none";               // hold | none | careful
+  std::string bot = "none";               // hold | none | careful | human
   std::optional<UntilCondition> until;
   std::vector<std::pair<std::string, std::string>> remote;  // remote-configuration overrides
   std::vector<ConsolePress> console;
   std::vector<ScreenshotRequest> screenshots;
+  std::optional<std::string> record;  // write a replay of the run to this file
+  std::optional<std::string> replay;  // play this replay headless instead of a new run
+  std::vector<std::string> given;     // every option named on the command line, in order
+  std::optional<std::string> audioOut;  // render the run's sound to this WAV instead of a device
+  bool mute = false;                    // no sound at all
 };
 
 // Parses the arguments after the program name: the options, or a one-line error.

@@ -1,6 +1,7 @@
 #include "app/run_observer.h"
 
 #include <cstdio>
+#include <nlohmann/json.hpp>
 
 namespace Racer {
 
@@ -22,7 +23,11 @@ void RunObserver::Observe(const nlohmann::json& record) {
     ++playerFailures_;
   } else if (name == "LevelCompletedSignal") {
     if (raceStart_ >= 0) raceTime_ = time - raceStart_;
-    lastCompletion_ = Completion{data, playerLaps_, playerFailures_, raceTime_};
+    Completion done{{}, data.value("PlayerPlace", 0), {}, playerLaps_, playerFailures_, raceTime_};
+    if (data.contains("LevelNumber")) done.levelNumber = data["LevelNumber"].get<int>();
+    for (const auto& name : data.value("LeadersList", nlohmann::json::array()))
+      done.leaders.push_back(name.is_string() ? name.get<std::string>() : name.dump());
+    lastCompletion_ = std::move(done);
   }
 }
 
@@ -38,17 +43,16 @@ std::string RunObserver::Summary(long long frames, double gameSeconds) const {
                   currentLevel_ ? (", level " + std::to_string(currentLevel_)).c_str() : "");
     return buffer;
   }
-  const nlohmann::json& done = lastCompletion_->data;
-  std::string leaders;
-  for (const auto& name : done.value("LeadersList", nlohmann::json::array())) {
-    if (!leaders.empty()) leaders += ", ";
-    leaders += name.is_string() ? name.get<std::string>() : name.dump();
-  }
-  // Laps: the crossing that finished the race counts one past the lap count.
-  std::snprintf(buffer, sizeof buffer, "level %d, place %d, leaders [", done.value("LevelNumber", currentLevel_),
-                done.value("PlayerPlace", 0));
-  std::string line = std::string("racer: ") + buffer + leaders + "]";
   const Completion& c = *lastCompletion_;
+  std::string leaders;
+  for (const std::string& name : c.leaders) {
+    if (!leaders.empty()) leaders += ", ";
+    leaders += name;
+  }
+  std::snprintf(buffer, sizeof buffer, "level %d, place %d, leaders [", c.levelNumber.value_or(currentLevel_),
+                c.playerPlace);
+  std::string line = std::string("racer: ") + buffer + leaders + "]";
+  // Laps: the crossing that finished the race counts one past the lap count.
   std::snprintf(buffer, sizeof buffer, ", laps %d, failures %d, race time %.2f s", c.laps > 0 ? c.laps - 1 : 0,
                 c.failures, c.raceTime >= 0 ? c.raceTime : 0.0);
   return line + buffer;

@@ -1,7 +1,7 @@
 #pragma once
 // RunObserver: reads the trace of a run to decide when to stop and to summarise it.
 #include <map>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,9 +19,12 @@ class RunObserver {
 
  private:
   std::map<std::string, int> counts_;
-  // The last finished race: the signal's data and the player's laps, failures and time then.
+  // The last finished race: what the summary shows of the signal's data, and the player's
+  // laps, failures and time then.
   struct Completion {
-    nlohmann::json data;
+    std::optional<int> levelNumber;  // = none: the current level
+    int playerPlace = 0;
+    std::vector<std::string> leaders;
     int laps = 0;
     int failures = 0;
     double raceTime = -1.0;

@@ -5,7 +5,7 @@ option(RACER_FUZZ "Build the libFuzzer targets (clang with -fsanitize=fuzzer-no-
 
 # Keep in step with kTargets in fuzz/fuzz_entries.cpp; the replay test checks the folders.
 set(RACER_FUZZ_TARGETS game_settings ui_settings scene_management_settings build_list rewards level prefs
-  input_script remote_config car_data)
+  input_script remote_config car_data replay)
 
 add_library(racer_fuzz_entries STATIC ${CMAKE_SOURCE_DIR}/fuzz/fuzz_entries.cpp)
 target_link_libraries(racer_fuzz_entries PUBLIC racer_app)

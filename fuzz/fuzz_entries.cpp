@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/input_script.h"
+#include "app/replay.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/world.h"
 #include "engine/log/log.h"
@@ -22,9 +23,11 @@
 #include "game/boot/game_boot.h"
 #include "game/scenes/build_list_file.h"
 #include "game/scenes/level_builder.h"
+#include "game/scenes/level_check.h"
 #include "game/scenes/level_file.h"
 #include "game/scenes/rewards_file.h"
 #include "game/services/ab_test_service.h"
+#include "game/services/remote_keys.h"
 #include "game/settings/content_error.h"
 #include "game/settings/game_settings_asset.h"
 #include "game/settings/scene_management_asset.h"
@@ -135,7 +138,8 @@ void BuildAndRun(const Game::Scenes::LevelFile& level) {
   Engine::SceneOperationPtr load = scenes.LoadAsync(name);
   for (int frame = 0; frame < 10 && !load->IsDone(); ++frame) world.Step(1.f / 60.f);
   if (!load->IsDone()) Broken("an accepted level did not load in 10 frames");
-  if (!world.FindObjectByName("PlayerCar")) Broken("an accepted level loaded without its player car");
+  for (const auto& car : level.cars)
+    if (!world.FindObjectByName(car.name)) Broken("an accepted level loaded without its car " + car.name);
   for (int frame = 0; frame < 30; ++frame) world.Step(1.f / 60.f);
   if (!quiet.errors.empty()) Broken("an accepted level failed to build or run: " + quiet.errors.front());
 }
@@ -145,9 +149,8 @@ void LevelFile(const uint8_t* data, size_t size) {
   WriteFile(file, data, size);
   Game::Scenes::LevelFile level;
   try {
-    level = Game::Scenes::LoadLevel(file);
     static const auto settings = Game::LoadGameSettings(RACER_CONTENT_DIR);
-    Game::Scenes::CheckLevelAgainstSettings(level, settings.game.carsSettings, settings.game.aiSettings);
+    level = Game::Scenes::LoadLevel(file, {&settings.game.carsSettings, &settings.game.aiSettings});
   } catch (const ContentError&) {
     return;
   }
@@ -197,13 +200,17 @@ void RemoteConfigFile(const uint8_t* data, size_t size) {
     return config;
   }());
   Engine::Sdk::RemoteConfig remote(world);
+  Game::Services::RemoteKeys::DeclareIn(remote);
   (void)remote.Configure({.dataDir = folder, .overrides = {}});
   // The game reads the car record out of whatever text was served.
   try {
-    (void)Game::Services::ParseRemoteCarData(remote.GetGameConfig().CarData);
+    (void)Game::Services::ParseRemoteCarData(remote.Get(Game::Services::RemoteKeys::CarData));
   } catch (const ContentError&) {
   }
 }
+
+// A replay file: refused with one line, or decoded.
+void ReplayFile(const uint8_t* data, size_t size) { (void)DecodeReplay(Text(data, size), "replay.json"); }
 
 void CarDataText(const uint8_t* data, size_t size) {
   try {
@@ -223,6 +230,7 @@ constexpr FuzzTarget kTargets[] = {
     {"input_script", InputScript},
     {"remote_config", RemoteConfigFile},
     {"car_data", CarDataText},
+    {"replay", ReplayFile},
 };
 
 }  // namespace

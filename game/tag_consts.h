@@ -1,4 +1,5 @@
 #pragma once
+// TagConsts: the tags by which code recognises trigger volumes and cars.
 
 namespace TessarinFramework::Game {
 

@@ -1,4 +1,5 @@
 #pragma once
+// TODO_Static: fixed numbers of the reward progression.
 
 #include <cstdint>
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the game need. Safe to run again:
 # it installs only what is missing. Usage: scripts/install-deps.sh [--web]
-# --web adds the web build's compiler and the browser test's chromium and Node.js.
+# --web adds the web build's compiler, its size tools (fonttools' pyftsubset cuts the fonts
+# down to the game's glyphs; binaryen's wasm-opt), and the browser test's chromium and Node.js.
 set -euo pipefail
 
 packages=(
@@ -11,11 +12,12 @@ packages=(
   libglfw3-dev libgl-dev libgles-dev libegl-dev libgl1-mesa-dri
   fonts-dejavu-core
   libboost-dev libsigc++-2.0-dev
+  libopenal-dev
   xvfb xauth
   clang-14 libclang-rt-14-dev
 )
 if [[ "${1:-}" == "--web" ]]; then
-  packages+=(emscripten node-acorn chromium)
+  packages+=(emscripten node-acorn binaryen fonttools chromium)
   # Node.js and npm may come from another packaging (npm bundled with nodejs); Debian's
   # packages are only needed where the commands are missing.
   command -v node >/dev/null || packages+=(nodejs)

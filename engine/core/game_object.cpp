@@ -1,5 +1,7 @@
 #include "engine/core/game_object.h"
 
+#include <atomic>
+
 #include "engine/core/scene.h"
 #include "engine/core/world.h"
 #include "engine/log/log.h"
@@ -25,7 +27,8 @@ void GameObject::SetActive(bool active) {
 }
 
 uint32_t GameObject::NextTypeIndex() {
-  static uint32_t last = 0;
+  // Worlds on several threads (the simulator) number their component types through here.
+  static std::atomic<uint32_t> last{0};
   return ++last;
 }
 

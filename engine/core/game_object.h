@@ -145,7 +145,9 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
     if constexpr (requires(Component * p) { static_cast<T*>(p); }) {
       const uint32_t index = c->typeIndex_;
       if (index == 0) return dynamic_cast<T*>(c);
-      static std::vector<int8_t> known;  // by class: 1 is a T, 0 is not, -1 not asked yet; one main thread
+      // By class: 1 is a T, 0 is not, -1 not asked yet. One table per thread, as Worlds may run on
+      // several (the simulator) and the table grows while it is asked.
+      thread_local std::vector<int8_t> known;
       if (index < known.size() && known[index] >= 0) return known[index] ? static_cast<T*>(c) : nullptr;
       T* t = dynamic_cast<T*>(c);
       if (index >= known.size()) known.resize(index + 1, -1);

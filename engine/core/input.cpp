@@ -6,13 +6,13 @@ void Input::PushPointer(bool down, glm::vec2 position) { queue_.push_back({down,
 
 void Input::BeginFrame() {
   if (feed_) feed_(*this);
-  wentDown_ = wentUp_ = false;
+  wentDown_ = wentUp_ = claimedWentDown_ = claimedWentUp_ = false;
   if (hasPendingPosition_) {
     position_ = pendingPosition_;
     hasPendingPosition_ = false;
   }
   // Drop changes that change nothing (a second press while held).
-  while (!queue_.empty() && queue_.front().down == held_) {
+  while (!queue_.empty() && queue_.front().down == (held_ || claimedHeld_)) {
     position_ = queue_.front().position;
     queue_.pop_front();
   }
@@ -20,6 +20,15 @@ void Input::BeginFrame() {
   const Change change = queue_.front();
   queue_.pop_front();
   position_ = change.position;
+  if (change.down && claim_ && claim_(change.position)) {
+    claimedHeld_ = claimedWentDown_ = true;
+    return;
+  }
+  if (!change.down && claimedHeld_) {
+    claimedHeld_ = false;
+    claimedWentUp_ = true;
+    return;
+  }
   held_ = change.down;
   (change.down ? wentDown_ : wentUp_) = true;
 }

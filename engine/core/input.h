@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <glm/glm.hpp>
+#include <utility>
 
 namespace Engine {
 
@@ -39,6 +40,16 @@ class Input {
   // World stage: applies at most one queued press or release.
   void BeginFrame();
 
+  // An overlay above the game (a settings button, its panel) may claim presses: a press
+  // that starts where the claim says yes, and its release, are the overlay's, and the game
+  // sees neither (PointerHeld stays false, PointerWentDown and Up do not fire). = none
+  using PressClaim = std::function<bool(glm::vec2 screenPoint)>;
+  void SetPressClaim(PressClaim claim) { claim_ = std::move(claim); }
+  // The claimed press: held, went down or went up in this frame.
+  bool ClaimedHeld() const { return claimedHeld_; }
+  bool ClaimedWentDown() const { return claimedWentDown_; }
+  bool ClaimedWentUp() const { return claimedWentUp_; }
+
  private:
   struct Change {
     bool down;
@@ -46,7 +57,11 @@ class Input {
   };
   std::deque<Change> queue_;
   Feed feed_;
+  PressClaim claim_;
   bool held_ = false;
+  bool claimedHeld_ = false;
+  bool claimedWentDown_ = false;
+  bool claimedWentUp_ = false;
   bool wentDown_ = false;
   bool wentUp_ = false;
   glm::vec2 position_{0.f};

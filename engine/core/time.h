@@ -13,6 +13,9 @@ class Time {
   float UnscaledDeltaTime() const { return unscaledDeltaTime_; }
   // Game time since the run started (inside a fixed step: the fixed clock).
   double TimeSinceStart() const { return inFixedStep_ ? fixedTime_ : time_; }
+  // Seconds of real time the current frame was given, before the maximum-step clamp (what a
+  // recording must keep to play the frame again).
+  float GivenDeltaTime() const { return givenDeltaTime_; }
   // Real time since the run started.
   double RealTimeSinceStart() const { return realTime_; }
   // Number of frames begun since the run started (the first frame is 1).
@@ -29,6 +32,7 @@ class Time {
   // Frame bookkeeping, driven by the World.
   void BeginFrame(float realDelta) {
     ++frameCount_;
+    givenDeltaTime_ = realDelta;
     unscaledDeltaTime_ = std::clamp(realDelta, 0.f, maximumDeltaTime_);
     realTime_ += std::max(0.f, realDelta);
     deltaTime_ = unscaledDeltaTime_ * timeScale_;
@@ -45,6 +49,7 @@ class Time {
  private:
   float deltaTime_ = 0.f;
   float unscaledDeltaTime_ = 0.f;
+  float givenDeltaTime_ = 0.f;
   double time_ = 0.0;
   double fixedTime_ = 0.0;
   double realTime_ = 0.0;

@@ -170,23 +170,33 @@ class World {
     traceListeners_.push_back(std::move(listener));
   }
 
-  // Engine internals used by GameObject, Scene and SceneManager.
+  // Builds the whole-run container and brings the whole-run scene to life (once; the
+  // first frame or the first scene load does it if nobody did before).
+  void EnsureProjectLive();
+
+ private:
+  // The engine's own calls into the world: objects and components report what happens to
+  // them, the scene manager brings scenes to life and takes them down.
+  friend class Component;
+  friend class GameObject;
+  friend class SceneManager;
+
+  // Puts a new component on every per-frame moment list (those it does not override drop it).
   void RegisterComponent(Component& component);
   // Injects a component attached to an object of a live scene that has a container.
   void InjectLate(Component& component);
   // Sends the moments that bring a component in line with its object, scene and flag.
   void RefreshComponent(Component& component);
+  // Sends the moments of a subtree whose active-in-hierarchy state may have changed.
   void RefreshActivation(GameObject& root, bool wasActiveInHierarchy);
+  // Moves a root object and its descendants into another scene.
   void MoveToScene(GameObject& root, Scene& scene);
   // Builds the scene's container and runs its objects' moments; false (with the error
   // logged, nothing live) when the container cannot be built.
   bool MakeSceneLive(Scene& scene);
-  // Builds the whole-run container and brings the whole-run scene to life (once; the
-  // first frame or the first scene load does it if nobody did before).
-  void EnsureProjectLive();
+  // Runs the disabled and destroyed moments of every object of the scene.
   void DestroySceneObjects(Scene& scene);
 
- private:
   // ForEachObject without the snapshot of the object lists, for visitors that create and
   // destroy nothing; same order.
   template <class F>

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <nlohmann/json.hpp>
 
 #include "engine/log/log.h"
 
@@ -32,17 +33,19 @@ void SignalBus::RemoveTraceHook(size_t id) {
   UpdateTracing();
 }
 
-void SignalBus::SendTrace(const std::string& name, const nlohmann::json& data) {
-  if (trace_) trace_(name, data);
+void SignalBus::Trace(const Slot& slot, const void* signal) {
+  nlohmann::json data = nlohmann::json::object();
+  if (slot.traceData) slot.traceData(signal, data);
+  if (trace_) trace_(slot.name, data);
   // A copy: an observer may add or remove observers.
   const auto observers = observers_;
-  for (const auto& [id, hook] : observers) hook(name, data);
+  for (const auto& [id, hook] : observers) hook(slot.name, data);
 }
 
 void SignalBus::Dispatch(Slot& slot, const void* signal) {
   const size_t count = slot.subscribers.size();
   if (count == 0) {
-    WarnNoSubscriber(slot);
+    NoteNoSubscriber(slot);
     return;
   }
   ++slot.firing;
@@ -69,7 +72,7 @@ void SignalBus::Dispatch(Slot& slot, const void* signal) {
     // the list cannot pull the bytes from under it.
     sub.thunk(sub.object, signal, sub.method);
   }
-  if (!called) WarnNoSubscriber(slot);
+  if (!called) NoteNoSubscriber(slot);
 }
 
 void SignalBus::UnsubscribeAll(const void* object) {
@@ -89,10 +92,12 @@ void SignalBus::Compact(Slot& slot) {
   slot.dirty = false;
 }
 
-void SignalBus::WarnNoSubscriber(Slot& slot) {
-  if (slot.optional || slot.warned) return;
-  slot.warned = true;
-  if (log_) log_->Warning("SignalBus", "'" + slot.name + "' was fired with no subscriber (reported once)");
+void SignalBus::NoteNoSubscriber(Slot& slot) {
+  // Declared signals are often announcements nobody needs to hear, so this is no warning:
+  // a normal run stays quiet and a warning keeps its weight.
+  if (slot.optional || slot.noted) return;
+  slot.noted = true;
+  if (log_) log_->Debug("SignalBus", "'" + slot.name + "' was fired with no subscriber (reported once)");
 }
 
 void SignalBus::ThrowUndeclared(const std::string& name, const char* action) {

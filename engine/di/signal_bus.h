@@ -13,14 +13,19 @@
 // - Lifetime: a subscription on a Component is dropped once the component is destroyed,
 //   even if it never unsubscribed, so no handler ever runs on a destroyed object. For
 //   plain objects the subscriber must unsubscribe before it goes away (UnsubscribeAll).
-// - Firing with no subscriber warns once per signal type, unless the signal was declared
-//   optional-subscriber.
+// - Firing with no subscriber is normal (many signals are announcements nobody needs to
+//   hear): it is noted once per signal type at debug level, and not at all when the signal
+//   was declared optional-subscriber.
 // - Tracing: the trace hook (SetTraceHook) and any number of extra observers
-//   (AddTraceHook) see every fired signal, before its handlers run.
+//   (AddTraceHook) see every fired signal, before its handlers run. A signal's properties
+//   come from `TraceData(const S&)`, returning them as a JSON object and found by
+//   argument-dependent lookup where the signal is declared; a signal without one traces {}.
+//   The lookup happens once, in DeclareSignal, so only the files that declare signals need
+//   the full <nlohmann/json.hpp>; files that fire and subscribe do not.
 #include <cstring>
 #include <functional>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -63,11 +68,14 @@ class SignalBus {
   // Removes an observer added with AddTraceHook.
   void RemoveTraceHook(size_t id);
 
+  // Declares a signal type. Where S has a TraceData, the calling file must include
+  // <nlohmann/json.hpp> (it is then called through the slot, see WriteTraceData).
   template <class S>
   void DeclareSignal(SignalDeclaration declaration = {}) {
     Slot& slot = SlotFor<S>();
     slot.declared = true;
     slot.optional = declaration.optionalSubscriber;
+    if constexpr (HasTraceData<S>) slot.traceData = &WriteTraceData<S>;
   }
   template <class S>
   bool IsDeclared() const {
@@ -114,7 +122,7 @@ class SignalBus {
   template <class S>
   void Fire(const S& signal) {
     Slot& slot = CheckedSlot<S>("fire");
-    if (tracing_) Trace(slot, signal);
+    if (tracing_) Trace(slot, &signal);
     Dispatch(slot, &signal);
   }
   template <class S>
@@ -134,6 +142,20 @@ class SignalBus {
   }
 
  private:
+  // Whether TraceData(const S&) is found for S. Asked through decltype, which needs no
+  // complete return type: a declaring file that lacks <nlohmann/json.hpp> still finds the
+  // function, and then fails to compile in WriteTraceData rather than silently tracing {}.
+  template <class S>
+  static constexpr bool HasTraceData = requires(const S& signal) {
+    typename std::type_identity<decltype(TraceData(signal))>::type;
+  };
+  // Fills a signal's trace properties; made per signal type when it is declared.
+  using TraceDataWriter = void (*)(const void* signal, nlohmann::json& out);
+  template <class S>
+  static void WriteTraceData(const void* signal, nlohmann::json& out) {
+    out = TraceData(*static_cast<const S*>(signal));
+  }
+
   // A member-function pointer kept as bytes, so handlers of any class share one list.
   struct MethodBytes {
     unsigned char bytes[2 * sizeof(void*)] = {};  // read by memcpy: no alignment needed
@@ -164,9 +186,10 @@ class SignalBus {
     std::string name;
     bool declared = false;
     bool optional = false;
-    bool warned = false;
+    bool noted = false;  // "fired with no subscriber" is noted once
     bool dirty = false;
     int firing = 0;
+    TraceDataWriter traceData = nullptr;  // = none: traced as {}
     std::vector<Subscriber> subscribers;
   };
 
@@ -201,20 +224,14 @@ class SignalBus {
     }
     slot.subscribers.push_back(std::move(sub));
   }
-  template <class S>
-  void Trace(const Slot& slot, const S& signal) {
-    if constexpr (requires { TraceData(signal); })
-      SendTrace(slot.name, TraceData(signal));
-    else
-      SendTrace(slot.name, nlohmann::json::object());
-  }
-  void SendTrace(const std::string& name, const nlohmann::json& data);
+  // Sends a fired signal with its properties to the trace hook and the observers.
+  void Trace(const Slot& slot, const void* signal);
   Slot& MakeSlot(size_t id, std::string name);
   void UpdateTracing() { tracing_ = static_cast<bool>(trace_) || !observers_.empty(); }
   // Runs the slot's handlers (the part of Fire that does not depend on the type).
   void Dispatch(Slot& slot, const void* signal);
   void Compact(Slot& slot);
-  void WarnNoSubscriber(Slot& slot);
+  void NoteNoSubscriber(Slot& slot);
   [[noreturn]] static void ThrowUndeclared(const std::string& name, const char* action);
 
   Log* log_;

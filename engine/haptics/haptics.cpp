@@ -7,6 +7,7 @@
 namespace Engine {
 
 void Haptics::DefaultPulse() {
+  if (gate_ && !gate_()) return;
   ++pulseCount_;
   world_.GetLog().Debug("Haptics", "default pulse");
   if (!world_.IsHeadless()) VibrateDevice(kDefaultPulseMilliseconds);

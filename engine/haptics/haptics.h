@@ -5,6 +5,8 @@
 // the pulse listeners. On a device that can vibrate (the browser's navigator.vibrate where it
 // exists) the pulse is also felt; headless runs and desktop windows only count.
 #include <cstdint>
+#include <functional>
+#include <utility>
 
 #include "engine/core/world.h"
 #include "engine/ui/callback_list.h"
@@ -18,8 +20,11 @@ class Haptics : public WorldSystem {
 
   explicit Haptics(World& world) : world_(world) {}
 
-  // Gives one short pulse of the default strength and length.
+  // Gives one short pulse of the default strength and length (nothing while the gate says no).
   void DefaultPulse();
+  // Asked before every pulse; a pulse it refuses is neither felt, counted, traced nor reported.
+  // (= none: every pulse goes through)
+  void SetGate(std::function<bool()> gate) { gate_ = std::move(gate); }
   // Pulses given since the run started.
   int64_t PulseCount() const { return pulseCount_; }
   // Called after every pulse with its length in milliseconds.
@@ -27,6 +32,7 @@ class Haptics : public WorldSystem {
 
  private:
   World& world_;
+  std::function<bool()> gate_;
   int64_t pulseCount_ = 0;
 };
 

@@ -1,4 +1,5 @@
 #pragma once
+// Log: the run's plain-text log, one module-tagged line per message, with levels and a capture for tests.
 
 #include <functional>
 #include <string>

@@ -51,6 +51,13 @@ class ParticleSystem : public Component {
   bool IsPlaying() const { return playing_; }
   // True while emitting or while particles are alive.
   bool IsAlive() const { return playing_ || !positions_.empty(); }
+  // Seeds the system's generator itself, so it draws nothing from the world's random source
+  // (for effects added while a run goes on, whose making must not change what comes after).
+  // Call before the component is created (its object inactive) to take effect from the start.
+  void Seed(uint64_t seed) {
+    random_.Reseed(seed);
+    seeded_ = true;
+  }
   // Emits count particles at once (also when not playing).
   void Emit(int count);
   // Advances the system by dt seconds (the simulation calls it every frame).

@@ -1,4 +1,5 @@
 #pragma once
+// PathEndMode: what a path does with distances beyond its ends (loop, reverse, stop).
 
 namespace Engine {
 

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <stdexcept>
+#include <string>
 
 namespace Engine {
 
@@ -14,6 +17,16 @@ constexpr size_t kHintWindow = 64;
 // arc length the vertices are spread along is accurate.
 constexpr float kDenseFactor = 8.f;
 constexpr int kMaxPiecesPerSegment = 200000;
+// A path needing more points than these is refused rather than sampled: such a length comes
+// from a wrong number, and the memory it would take could end the program.
+constexpr size_t kMaxDensePoints = 4'000'000;
+constexpr size_t kMaxVertices = 2'000'000;
+
+[[noreturn]] void RefuseLength(double length, float spacing, size_t needed, size_t limit) {
+  throw std::length_error("SampledPath: a path about " + std::to_string(length) + " long at spacing " +
+                          std::to_string(spacing) + " needs " + std::to_string(needed) + " points; at most " +
+                          std::to_string(limit) + " are made");
+}
 }  // namespace
 
 glm::quat LookRotation(const glm::vec3& forward, const glm::vec3& up) {
@@ -42,14 +55,29 @@ SampledPath::SampledPath(const TrackCurve& path, const glm::mat4& localToWorld, 
     return;
   }
 
-  // A fine polyline of the curve in world space, and its running arc length.
-  std::vector<glm::vec3> dense;
+  // How finely each segment is cut, from the length of its control polygon.
+  std::vector<int> segmentPieces(path.SegmentCount());
+  size_t densePoints = 1;
+  double polygonLength = 0.0;
   for (size_t s = 0; s < path.SegmentCount(); ++s) {
     const auto c = path.SegmentControlPoints(s);
     const float estimate = glm::length(toWorld(c[1]) - toWorld(c[0])) + glm::length(toWorld(c[2]) - toWorld(c[1])) +
                            glm::length(toWorld(c[3]) - toWorld(c[2]));
-    const int pieces =
-        std::clamp(static_cast<int>(std::ceil(estimate / spacing * kDenseFactor)), 8, kMaxPiecesPerSegment);
+    // In float, as the pieces have always been counted; clamped before the cast to int.
+    const float wanted = std::ceil(estimate / spacing * kDenseFactor);
+    segmentPieces[s] = static_cast<int>(std::clamp(std::isfinite(wanted) ? static_cast<double>(wanted) : 1e18, 8.0,
+                                                   static_cast<double>(kMaxPiecesPerSegment)));
+    densePoints += static_cast<size_t>(segmentPieces[s]);
+    polygonLength += estimate;
+  }
+  if (densePoints > kMaxDensePoints) RefuseLength(polygonLength, spacing, densePoints, kMaxDensePoints);
+
+  // A fine polyline of the curve in world space, and its running arc length.
+  std::vector<glm::vec3> dense;
+  dense.reserve(densePoints);
+  for (size_t s = 0; s < path.SegmentCount(); ++s) {
+    const auto c = path.SegmentControlPoints(s);
+    const int pieces = segmentPieces[s];
     for (int k = 0; k < pieces; ++k) {
       // TrackCurve::Evaluate's formula on this segment's control points, found once above.
       const float t = static_cast<float>(k) / static_cast<float>(pieces);
@@ -69,7 +97,10 @@ SampledPath::SampledPath(const TrackCurve& path, const glm::mat4& localToWorld, 
   }
 
   // Vertices at equal arc-length steps.
-  const size_t gaps = std::max<size_t>(closed_ ? 3 : 1, static_cast<size_t>(std::llround(total / spacing)));
+  const double wantedGaps = total / spacing;
+  if (!(wantedGaps < static_cast<double>(kMaxVertices)))
+    RefuseLength(total, spacing, std::isfinite(wantedGaps) ? static_cast<size_t>(wantedGaps) : SIZE_MAX, kMaxVertices);
+  const size_t gaps = std::max<size_t>(closed_ ? 3 : 1, static_cast<size_t>(std::llround(wantedGaps)));
   const size_t count = closed_ ? gaps : gaps + 1;
   points_.reserve(count);
   size_t j = 0;

@@ -28,6 +28,8 @@ class SampledPath {
   SampledPath() = default;
   // Samples path, transformed by localToWorld, into vertices about spacing apart (world
   // units; the last gap is made equal to the others). = 0.1
+  // A path too long for its spacing (more than two million vertices) is refused with a
+  // std::length_error instead of being sampled.
   SampledPath(const TrackCurve& path, const glm::mat4& localToWorld, float spacing = 0.1f);
 
   // Length along the vertices (a closed path includes the closing segment).

@@ -1,4 +1,5 @@
 #pragma once
+// Random: the run's deterministic random source, identical on every compiler and build.
 
 #include <array>
 #include <cstdint>

@@ -39,6 +39,9 @@ glm::vec2 Camera::HalfExtents(float aspect) const {
 glm::mat4 Camera::ViewMatrix() const {
   const Transform& t = GetTransform();
   glm::mat4 cameraToWorld = glm::translate(glm::mat4(1.f), t.Position()) * glm::mat4_cast(t.Rotation());
+  if (shakeOffset_ != glm::vec3(0.f) || shakeTurn_ != glm::vec3(0.f))
+    cameraToWorld = cameraToWorld * glm::translate(glm::mat4(1.f), shakeOffset_) *
+                    glm::mat4_cast(glm::quat(glm::radians(shakeTurn_)));
   // Our forward is +Z; the GL eye space looks down -Z, so flip Z after the inverse.
   return glm::scale(glm::mat4(1.f), glm::vec3(1.f, 1.f, -1.f)) * glm::inverse(cameraToWorld);
 }

@@ -85,7 +85,16 @@ class Camera : public Component {
   // Width over height of the pixel rect.
   float Aspect() const;
 
-  // World to eye space (eye space looks down -Z, as the GL projection expects).
+  // A shake of the view: an offset along the camera's own axes and a small turn (Euler
+  // degrees), applied on top of the transform when the view is made, so nothing that follows
+  // or parents the camera moves. = none
+  void SetViewShake(const glm::vec3& offset, const glm::vec3& turnDegrees) {
+    shakeOffset_ = offset;
+    shakeTurn_ = turnDegrees;
+  }
+  const glm::vec3& ShakeOffset() const { return shakeOffset_; }
+
+  // World to eye space (eye space looks down -Z, as the GL projection expects), shake included.
   glm::mat4 ViewMatrix() const;
   // Eye to clip space for the current aspect, or for a given one.
   glm::mat4 ProjectionMatrix() const;
@@ -113,6 +122,8 @@ class Camera : public Component {
   glm::vec2 HalfExtents(float aspect) const;
 
   float fieldOfView_ = 60.f;
+  glm::vec3 shakeOffset_{0.f};
+  glm::vec3 shakeTurn_{0.f};
   float near_ = 0.3f;
   float far_ = 1000.f;
   bool orthographic_ = false;

@@ -1,5 +1,6 @@
 #include "engine/sdk/publisher_sdk.h"
 
+#include <nlohmann/json.hpp>
 #include <system_error>
 
 #include "engine/core/game_object.h"

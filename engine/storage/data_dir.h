@@ -1,4 +1,5 @@
 #pragma once
+// Where the user's data lives: the data folder's resolution order and the stored settings' file and key names.
 
 #include <filesystem>
 #include <optional>

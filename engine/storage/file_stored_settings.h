@@ -1,4 +1,5 @@
 #pragma once
+// FileStoredSettings: stored settings in a JSON file, written through safely on every change.
 
 #include <filesystem>
 

@@ -1,4 +1,5 @@
 #pragma once
+// MemoryStoredSettings: stored settings held in memory, the base of the persistent kinds.
 
 #include "engine/storage/stored_settings.h"
 

@@ -1,4 +1,5 @@
 #pragma once
+// StoredSettings: the interface of the device's stored integer and float values by key.
 
 #include <map>
 #include <nlohmann/json_fwd.hpp>

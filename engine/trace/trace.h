@@ -1,8 +1,9 @@
 #pragma once
+// TraceSink: the run's trace, one JSON object a line, to a file, stdout or memory.
 
 #include <cstdio>
 #include <filesystem>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
 

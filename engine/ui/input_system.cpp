@@ -3,6 +3,7 @@
 #include "engine/core/game_object.h"
 #include "engine/ui/button.h"
 #include "engine/ui/draw_list.h"
+#include "engine/ui/tap_feedback.h"
 
 namespace Engine::Ui {
 
@@ -23,7 +24,10 @@ void InputSystem::Frame() {
   if (input.PointerWentUp()) {
     Button* pressed = pressed_.Get();
     pressed_.Reset();
-    if (pressed && ButtonAt(input.PointerPosition()) == pressed) pressed->Click();
+    if (pressed && ButtonAt(input.PointerPosition()) == pressed && pressed->IsInteractable()) {
+      pressed->Click();
+      world_.System<TapFeedback>().onTap.Invoke();
+    }
   }
 }
 

@@ -7,7 +7,7 @@
 // button above it claims the press for nobody). When the pointer comes up, that button
 // is clicked if it again owns the topmost target under the pointer and is interactable.
 // So a press that is dragged off the button and released elsewhere clicks nothing, and a
-// panel drawn over a button shields it.
+// panel drawn over a button shields it. Every click is announced on TapFeedback.
 #include "engine/core/handle.h"
 #include "engine/core/world.h"
 

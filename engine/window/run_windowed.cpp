@@ -1,5 +1,7 @@
 #include "engine/window/run_windowed.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 #define GLFW_INCLUDE_NONE
@@ -8,11 +10,24 @@
 #include <emscripten/emscripten.h>
 #endif
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/world.h"
 #include "engine/log/log.h"
 #include "engine/render/gl/gl_renderer.h"
 
 namespace Engine {
+
+namespace {
+
+// Real frame times in whole tenths of a millisecond: finer than any frame-rate effect a player
+// could see, and few enough distinct values that a replay of real frames stays small.
+float QuantizedFrameTime(double seconds) {
+  constexpr double kTicksPerSecond = 10000.0;
+  return static_cast<float>(std::round(std::max(0.0, seconds) * kTicksPerSecond) / kTicksPerSecond);
+}
+
+}  // namespace
 
 WindowedLoop::WindowedLoop(World& world, Window& window, GlRenderer& renderer, WindowedRunOptions options)
     : world_(world),
@@ -26,10 +41,13 @@ bool WindowedLoop::Tick() {
   if (window_.ShouldClose() || world_.QuitRequested()) return false;
 
   const double now = glfwGetTime();
-  // The first frame has no previous one to measure from: give it a nominal 60 Hz frame.
-  const float measured = lastTime_ < 0.0 ? 1.f / 60.f : static_cast<float>(now - lastTime_);
+  // The first frame has no previous one to measure from, and the first after the window was
+  // hidden must not step the time it was away: give them a nominal 60 Hz frame.
+  const bool resumed = window_.TakeResumed();
+  const float measured = lastTime_ < 0.0 || resumed ? 1.f / 60.f : QuantizedFrameTime(now - lastTime_);
   lastTime_ = now;
   world_.Step(options_.fixedFrameSeconds.value_or(measured));
+  if (resumed && world_.Tracing()) world_.Trace({{"page", "shown"}});
 
   const double gameTime = world_.GetTime().TimeSinceStart();
   const double shotsBegin = glfwGetTime();
@@ -75,6 +93,7 @@ int RunWindowed(World& world, const WindowedRunOptions& options) {
     return 1;
   }
   run->window.Attach(&world);
+  run->window.SetKeyListener(options.keyPressed);
   GlRenderer& renderer = world.System<GlRenderer>();
   if (!renderer.Initialize()) {
     run->window.Close();

@@ -30,12 +30,15 @@ struct WindowedRunOptions {
   // included). = no limit
   std::optional<double> maxGameSeconds;
   // Game time per frame instead of the real time since the last one: the run then plays the
-  // same frame for frame on any machine, however long each takes to draw. = real time
+  // same frame for frame on any machine, however long each takes to draw. = real time,
+  // rounded to a tenth of a millisecond (a replay then stores a frame's time in a byte or two)
   std::optional<float> fixedFrameSeconds;
   // Asked after every frame (after afterFrame): true ends the run there.
   std::function<bool(World&)> finished;
   // Called after every frame, before the swap (tools, tests).
   std::function<void(World&)> afterFrame;
+  // Called on every key press, before the window's own handling of it.
+  Window::KeyListener keyPressed;
 };
 
 class WindowedLoop {

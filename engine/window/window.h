@@ -1,16 +1,22 @@
 #pragma once
-// Window: the desktop (and browser) front end, a GLFW window with a GL context.
+// Window: the desktop and browser front end, a GLFW window with a GL context.
 //
-// The left mouse button is the finger: presses, releases and moves are fed to the World's
-// Input in pixels with the origin at the bottom left of the frame buffer. The frame
-// buffer's size is the World's screen size (updated on every resize). Closing the window
-// ends the run; the caller then destroys the World.
+// The left mouse button (a finger in the browser) is the game's finger: presses, releases
+// and moves are fed to the World's Input in pixels with the origin at the bottom left of
+// the frame buffer. The frame buffer's size is the World's screen size (updated on every
+// resize). Closing the window ends the run; the caller then destroys the World.
 //
-// In the browser the page lays the canvas out; every PollEvents gives the canvas as many
-// pixels as its CSS box shows (times the device pixel ratio). The mouse and touches on the
-// canvas are read from the page's events directly, since the GLFW port reports a touch at
-// the last mouse position.
+// One interface, one file per platform back-end:
+//   window.cpp          what both share: GLFW's lifetime, the context hints, keys, close, swap
+//   window_glfw.cpp     the desktop: GL 3.3 core or OpenGL ES 3.0, GLFW's mouse and resize events
+//   window_browser.cpp  the page: WebGL 2 on the page's canvas, sized from its CSS box times the
+//                       device pixel ratio on every PollEvents; mouse and touches read from the
+//                       page's own events (the GLFW port reports a touch at the last mouse
+//                       position); the game paused while the page is hidden
+// The build compiles exactly one of the two back-end files.
+#include <functional>
 #include <glm/glm.hpp>
+#include <memory>
 #include <string>
 
 struct GLFWwindow;
@@ -29,10 +35,15 @@ struct WindowOptions {
   bool forceEs = false;  // OpenGL ES 3.0 even where GL 3.3 is offered (checks the web's shaders)
 };
 
+// Keys the run reacts to; every other key is Other.
+enum class WindowKey { ConsoleToggle, SaveReplay, Other };
+
 class Window {
  public:
-  Window();
-  ~Window();
+  using KeyListener = std::function<void(WindowKey)>;
+
+  Window();   // defined by the back-end, where its state is a complete type
+  ~Window();  // closes the window
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
 
@@ -48,10 +59,16 @@ class Window {
 
   // Feeds the pointer and the screen size into this World from now on (nullptr: none).
   void Attach(World* world);
+  // Told of every key press (the backquote still toggles the debug console on its own).
+  void SetKeyListener(KeyListener listener) { keyListener_ = std::move(listener); }
   // Handles pending window events (input, resizes).
   void PollEvents();
   // Shows the frame just drawn.
   void SwapBuffers();
+  // True once after the window was shown again after being hidden (a page in a background
+  // tab): the real time since the last frame was not play, so the next frame must not step
+  // it. Always false on the desktop.
+  bool TakeResumed();
 
   // Size of the frame buffer in pixels.
   glm::ivec2 FramebufferSize() const;
@@ -60,30 +77,26 @@ class Window {
   GLFWwindow* Handle() const { return window_; }
 
  private:
-  static void OnMouseButton(GLFWwindow* w, int button, int action, int mods);
+  // The back-end's own state and event handlers (window_glfw.cpp or window_browser.cpp).
+  struct Backend;
+
+  // Shared (window.cpp): a GLFW window with the depth, stencil and context hints.
+  static GLFWwindow* CreateGlfwWindow(const WindowOptions& options, bool es, bool alpha);
   static void OnKey(GLFWwindow* w, int key, int scancode, int action, int mods);
-  static void OnCursorPos(GLFWwindow* w, double x, double y);
-  static void OnFramebufferSize(GLFWwindow* w, int width, int height);
-  glm::vec2 ToScreen(double x, double y) const;
+
+  // Per back-end: makes the GLFW window (and sets es_; nullptr when none can be made); once
+  // its context is current, connects the back-end's events; takes them off again; handles
+  // what the back-end does on every PollEvents.
+  GLFWwindow* CreateBackendWindow(const WindowOptions& options);
+  void ConnectBackend();
+  void DisconnectBackend();
+  void PollBackend();
 
   GLFWwindow* window_ = nullptr;
   World* world_ = nullptr;
+  KeyListener keyListener_;
   bool es_ = false;
-
-#ifdef __EMSCRIPTEN__
-  friend struct WebEvents;
-  // Gives the canvas the pixels its CSS box shows; tells the World when that changed.
-  void SyncCanvasSize();
-  // A page position (CSS pixels from the canvas's top left) in frame-buffer pixels.
-  glm::vec2 FromPage(double x, double y) const;
-  // Feeds a press or release once per change (mouse and touch share the one finger).
-  void SetFinger(bool down, glm::vec2 position);
-
-  bool fingerDown_ = false;
-  glm::vec2 fingerAt_{0.f};
-  long touchId_ = -1;  // the touch that is the finger; -1: none
-  glm::ivec2 canvasSize_{0};
-#endif
+  std::unique_ptr<Backend> backend_;  // the back-end's state, where it has any
 };
 
 }  // namespace Engine

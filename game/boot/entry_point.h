@@ -7,6 +7,11 @@
 // level, and a step that unloads "PreparationScene" and fires GameInitializedSignal when
 // that unload completes; then runs it. Without the loading screen it starts every one of
 // those scene loads and the current level at once, and fires no start-up signal.
+//
+// The boot settles whatever the settings say: start-up never loads the first build scene or
+// "PreparationScene" (the content check refuses settings that would), a second entry point
+// (in another copy of the first scene) does nothing, and each of the boot's steps does its
+// work once, even when a scene runs the pipeline again from its first step.
 #include "engine/core/component.h"
 // The injected parameters are complete here, so AddComponent can inject anywhere.
 #include "engine/di/container.h"

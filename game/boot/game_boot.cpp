@@ -1,6 +1,9 @@
 #include "game/boot/game_boot.h"
 
+#include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
@@ -13,12 +16,15 @@
 #include "framework/modules/routine_service/routine_service_installer.h"
 #include "framework/modules/scene_management/scene_management_installer.h"
 #include "framework/modules/scene_management/scene_management_so_installer.h"
+#include "framework/modules/scene_management/scene_service.h"
 #include "game/installers/core_installer.h"
 #include "game/installers/game_installer.h"
 #include "game/installers/game_settings_so_installer.h"
 #include "game/installers/ui_settings_so_installer.h"
 #include "game/managers/levels_manager.h"
 #include "game/scenes/game_scenes.h"
+#include "game/scenes/scene_names.h"
+#include "game/settings/content_error.h"
 #include "game/settings/scene_management_asset.h"
 
 namespace TessarinFramework::Game {
@@ -41,6 +47,44 @@ GameSettingsFiles LoadGameSettings(const std::filesystem::path& contentDir) {
       Settings::GameSettingsAsset::LoadFromFile(AssetFile(contentDir, GameSettingsSOInstaller::kDefaultAssetName));
   files.ui = Settings::UISettingsAsset::LoadFromFile(AssetFile(contentDir, UISettingsSOInstaller::kDefaultAssetName));
   return files;
+}
+
+void CheckBootSettles(const Modules::SceneManagement::SceneManagementSettings& settings, Engine::SceneManager& scenes,
+                      const std::filesystem::path& file) {
+  // The service's own answers, so the check sees the build list exactly as start-up will.
+  const Modules::SceneManagement::SceneService service(settings, scenes);
+  const std::vector<int> excluded = service.GetSceneIndexExclude();
+  const std::vector<int> levels = service.GetLevelsIndexes();
+  auto contains = [](const std::vector<int>& list, int index) {
+    return std::find(list.begin(), list.end(), index) != list.end();
+  };
+  auto fail = [&file](const char* key, const std::string& what) {
+    throw Settings::ContentError(file.string() + ": settings." + key + ": " + what);
+  };
+  auto quoted = [](const std::string& name) { return "\"" + name + "\""; };
+
+  if (scenes.SceneCountInBuildList() > 0) {
+    const std::string first = quoted(service.GetSceneName(0));
+    if (contains(levels, 0))
+      fail("levelNamePatterns", first +
+                                    " (the first build scene, which starts the boot) matches a level pattern, "
+                                    "so a level load would start the boot again");
+    if (!contains(excluded, 0))
+      fail("firstSceneName", quoted(settings.FirstSceneName()) + " is not the first build scene " + first +
+                                 " (which starts the boot) and excludeSceneNames does not name it either, so start-up "
+                                 "would start the boot again");
+  }
+  if (const int preparation = service.GetSceneIndex(Scenes::kPreparationScene); preparation >= 0) {
+    const std::string name = quoted(Scenes::kPreparationScene);
+    if (contains(levels, preparation))
+      fail("levelNamePatterns",
+           name +
+               " (the loading screen the boot opens itself) matches a level pattern, so a level load would load it "
+               "again");
+    if (!contains(excluded, preparation))
+      fail("excludeSceneNames",
+           "must name " + name + " (the loading screen the boot opens itself), or start-up loads it again");
+  }
 }
 
 void InstallWholeRun(Engine::World& world, GameSettingsFiles settings) {
@@ -70,6 +114,9 @@ void InstallGame(Engine::World& world, const GameBootOptions& options) {
   // All content is read before anything is made, so bad content leaves the world untouched.
   GameSettingsFiles settings = LoadGameSettings(options.contentDir);
   Scenes::RegisterGameScenes(world, options.contentDir, &settings.game);
+  CheckBootSettles(
+      settings.sceneManagement, world.Scenes(),
+      AssetFile(options.contentDir, Modules::SceneManagement::SceneManagementSOInstaller::kDefaultAssetName));
   InstallWholeRun(world, std::move(settings));
   if (options.startLevel) StoreStartLevel(world, *options.startLevel);
 }

@@ -20,6 +20,7 @@
 
 namespace Engine {
 class Scene;
+class SceneManager;
 class World;
 }  // namespace Engine
 
@@ -48,6 +49,15 @@ void InstallGame(Engine::World& world, const GameBootOptions& options);
 
 // Reads <contentDir>/settings/*.json; a ContentError names file, key and what was expected.
 GameSettingsFiles LoadGameSettings(const std::filesystem::path& contentDir);
+
+// Refuses scene settings under which the boot would load its own scenes again and so never
+// settle: start-up loads every build scene that is neither protected (the first scene by
+// name, the excluded scenes) nor a level scene, and the level loads load level scenes. So
+// the first build scene (it starts the boot) and "PreparationScene" (the boot opens it
+// itself) must each be protected and must not be level scenes. Reads the build list set in
+// `scenes`; a fault is a ContentError naming `file`, the key and the scene.
+void CheckBootSettles(const Modules::SceneManagement::SceneManagementSettings& settings, Engine::SceneManager& scenes,
+                      const std::filesystem::path& file);
 
 // Makes the whole-run objects and the project Context with every whole-run installer, in
 // this order: CoreInstaller, the three settings-asset installers, SceneManagementInstaller,

@@ -21,13 +21,15 @@ class SceneLoadPreparation : public Modules::PreparationGame::IPreparationItem {
   int SceneIndex() const { return sceneIndex_; }
 
   // Loads the scene (excluded scenes are skipped) and succeeds when that is done; a scene
-  // load never fails from the pipeline's point of view.
+  // load never fails from the pipeline's point of view. The scene is loaded once: started
+  // again, the step succeeds at once.
   void StartLoading(SuccessCallback onSuccess, FailedCallback onFailed) override;
 
  private:
   std::string loadingMessage_;
   Modules::SceneManagement::SceneService& sceneService_;
   int sceneIndex_;
+  bool started_ = false;
 };
 
 }  // namespace TessarinFramework::Game

@@ -15,13 +15,12 @@ void AddToStackCamera::OnCreated() {
 }
 
 void AddToStackCamera::OnEnabled() {
-  if (signalBus_) signalBus_->Subscribe<Signals::LevelLoadedSignal>(*this, &AddToStackCamera::LevelLoadedSignalHandler);
+  if (!signalBus_) return;
+  connection_ =
+      Engine::Di::Connect<Signals::LevelLoadedSignal>(*signalBus_, *this, &AddToStackCamera::LevelLoadedSignalHandler);
 }
 
-void AddToStackCamera::OnDisabled() {
-  if (signalBus_)
-    signalBus_->Unsubscribe<Signals::LevelLoadedSignal>(*this, &AddToStackCamera::LevelLoadedSignalHandler);
-}
+void AddToStackCamera::OnDisabled() { connection_.Disconnect(); }
 
 void AddToStackCamera::LevelLoadedSignalHandler() {
   Engine::Camera* main = Engine::FindMainCamera(GetWorld());

@@ -9,6 +9,7 @@
 
 #include "engine/core/component.h"
 #include "engine/di/signal_bus.h"
+#include "engine/di/signal_connection.h"
 
 namespace Engine {
 class Camera;
@@ -39,6 +40,7 @@ class AddToStackCamera : public Engine::Component {
 
  private:
   Engine::Di::SignalBus* signalBus_ = nullptr;
+  Engine::Di::SignalConnection connection_;  // held while enabled
   // On this very object, so their lifetime is this component's.
   Engine::Camera* thisCamera_ = nullptr;
   // The camera's render data (render type and stack); in this engine the camera carries it.

@@ -24,14 +24,12 @@ void SortToStackCameras::Constructor(Engine::Di::SignalBus& signalBus) { signalB
 void SortToStackCameras::OnCreated() { urpCamera_ = GetGameObject().GetComponent<Engine::Camera>(); }
 
 void SortToStackCameras::OnEnabled() {
-  if (signalBus_)
-    signalBus_->Subscribe<Signals::LevelLoadedSignal>(*this, &SortToStackCameras::LevelLoadedSignalHandler);
+  if (!signalBus_) return;
+  connection_ = Engine::Di::Connect<Signals::LevelLoadedSignal>(*signalBus_, *this,
+                                                                &SortToStackCameras::LevelLoadedSignalHandler);
 }
 
-void SortToStackCameras::OnDisabled() {
-  if (signalBus_)
-    signalBus_->Unsubscribe<Signals::LevelLoadedSignal>(*this, &SortToStackCameras::LevelLoadedSignalHandler);
-}
+void SortToStackCameras::OnDisabled() { connection_.Disconnect(); }
 
 void SortToStackCameras::LevelLoadedSignalHandler() {
   if (!urpCamera_) return;

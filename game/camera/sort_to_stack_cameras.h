@@ -10,6 +10,7 @@
 // each level scene).
 #include "engine/core/component.h"
 #include "engine/di/signal_bus.h"
+#include "engine/di/signal_connection.h"
 
 namespace Engine {
 class Camera;
@@ -32,6 +33,7 @@ class SortToStackCameras : public Engine::Component {
 
  private:
   Engine::Di::SignalBus* signalBus_ = nullptr;
+  Engine::Di::SignalConnection connection_;  // held while enabled
   // The render data on this object, whose stack is sorted (the camera itself here).
   Engine::Camera* urpCamera_ = nullptr;
 };

@@ -13,7 +13,6 @@
 
 #include "engine/random/random.h"
 #include "game/cars/base_car_control.h"
-#include "game/cars/player_control.h"
 #include "game/settings/ai_action.h"
 #include "game/settings/ai_settings.h"
 
@@ -22,6 +21,8 @@ class Text;
 }
 
 namespace TessarinFramework::Game {
+
+class PlayerControl;
 
 // Uniform integers from minInclusive to maxInclusive.
 using AIRandomSource = std::function<int(int minInclusive, int maxInclusive)>;

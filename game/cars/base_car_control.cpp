@@ -133,12 +133,12 @@ void BaseCarControl::OnBeforeFirstUpdate() {
 }
 
 void BaseCarControl::OnEnabled() {
-  if (signalBus_) signalBus_->Subscribe<Signals::RaceStartSignal>(*this, &BaseCarControl::RaceStartSignalHandler);
+  if (!signalBus_) return;
+  connection_ =
+      Engine::Di::Connect<Signals::RaceStartSignal>(*signalBus_, *this, &BaseCarControl::RaceStartSignalHandler);
 }
 
-void BaseCarControl::OnDisabled() {
-  if (signalBus_) signalBus_->Unsubscribe<Signals::RaceStartSignal>(*this, &BaseCarControl::RaceStartSignalHandler);
-}
+void BaseCarControl::OnDisabled() { connection_.Disconnect(); }
 
 void BaseCarControl::RaceStartSignalHandler(const Signals::RaceStartSignal&) {
   // A car without a record cannot drive; it keeps waiting at the start.

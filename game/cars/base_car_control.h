@@ -22,18 +22,31 @@
 
 #include "engine/core/component.h"
 #include "engine/di/signal_bus.h"
+#include "engine/di/signal_connection.h"
 #include "engine/routine/routine.h"
-#include "game/managers/levels_manager.h"
-#include "game/services/race_service.h"
-#include "game/settings/cars_settings.h"
-#include "game/settings/generic_settings.h"
 #include "game/settings/levels_settings.h"
-#include "game/signals/race_start_signal.h"
 
 namespace Engine {
 class GameObject;
 class ParticleSystem;
 }  // namespace Engine
+
+// The injected types are only named here: a file that adds a car component (and so injects
+// it) includes their headers.
+namespace TessarinFramework::Game::Managers {
+class LevelsManager;
+}
+namespace TessarinFramework::Game::Services {
+class RaceService;
+}
+namespace TessarinFramework::Game::Settings::Game {
+struct CarData;
+struct CarsSettings;
+struct GenericSettings;
+}  // namespace TessarinFramework::Game::Settings::Game
+namespace TessarinFramework::Game::Signals {
+class RaceStartSignal;
+}
 
 namespace TessarinFramework::Game {
 
@@ -115,6 +128,7 @@ class BaseCarControl : public Engine::Component {
   bool HasCarData() const { return carData_ != nullptr; }
 
   Engine::Di::SignalBus* signalBus_ = nullptr;
+  Engine::Di::SignalConnection connection_;  // held while enabled
   Settings::Game::GenericSettings* genericSettings_ = nullptr;
   Managers::LevelsManager* levelsManager_ = nullptr;
   Settings::Game::LevelsSettings* levelsSettings_ = nullptr;

@@ -9,8 +9,11 @@
 #include <optional>
 
 #include "game/cars/base_car_control.h"
-#include "game/services/ab_test_service.h"
 #include "game/settings/cars_settings.h"
+
+namespace TessarinFramework::Game::Services {
+class ABTestService;
+}
 
 namespace TessarinFramework::Game {
 

@@ -12,9 +12,11 @@
 // The controller sits on an object of its own, so hiding the screen does not unsubscribe it.
 #include "engine/core/component.h"
 #include "engine/routine/routine.h"
+#include "game/controllers/tap_to_continue.h"
 // The injected parameters are complete here, so AddComponent can inject anywhere.
 #include "engine/di/container.h"
 #include "engine/di/signal_bus.h"
+#include "engine/di/signal_connection.h"
 #include "game/settings/collect_progress_settings.h"
 #include "game/views/collect_progress_view.h"
 
@@ -37,9 +39,9 @@ class CollectProgressController : public Engine::Component {
   Engine::Routine ShowingContinue();
 
   // True while a tap on the shown screen continues.
-  bool CanContinue() const { return canContinue; }
+  bool CanContinue() const { return tapToContinue_.CanContinue(); }
   // The screen is shown and takes a tap now.
-  bool AcceptsTap() const;
+  bool AcceptsTap() const { return tapToContinue_.AcceptsTap(); }
   // The screen's view (nullptr until injected).
   const Views::CollectProgressView* View() const { return view_; }
 
@@ -51,9 +53,10 @@ class CollectProgressController : public Engine::Component {
 
  private:
   Engine::Di::SignalBus* signalBus_ = nullptr;
+  Engine::Di::SignalConnections connections_;  // held while enabled
   Settings::UI::CollectProgressSettings* collectProgressSettings_ = nullptr;
   Views::CollectProgressView* view_ = nullptr;
-  bool canContinue = false;
+  TapToContinue<Views::CollectProgressView> tapToContinue_;
 };
 
 }  // namespace TessarinFramework::Game::Controllers

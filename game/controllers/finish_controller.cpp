@@ -4,8 +4,9 @@
 #include "engine/core/world.h"
 #include "engine/storage/stored_settings.h"
 #include "game/signals/continue_signal.h"
+#include "game/signals/game_signals.h"
+#include "game/signals/level_completed_signal.h"
 #include "game/signals/level_loaded_signal.h"
-#include "game/signals/signal_trace_data.h"
 #include "game/todo_static.h"
 #include "game/views/collect_progress_view.h"
 
@@ -23,30 +24,21 @@ void FinishController::Constructor(Engine::Di::SignalBus& signalBus, Views::Fini
                                    Settings::UI::FinishSettings& finishSettings) {
   signalBus_ = &signalBus;
   view_ = &view;
+  tapToContinue_.SetView(view);
   finishSettings_ = &finishSettings;
 }
 
 void FinishController::OnEnabled() {
   if (!signalBus_) return;
-  signalBus_->Subscribe(*this, &FinishController::LevelLoadedSignalHandler);
-  signalBus_->Subscribe(*this, &FinishController::LevelCompletedSignalHandler);
+  connections_.Add(Engine::Di::Connect(*signalBus_, *this, &FinishController::LevelLoadedSignalHandler));
+  connections_.Add(Engine::Di::Connect(*signalBus_, *this, &FinishController::LevelCompletedSignalHandler));
 }
 
-void FinishController::OnDisabled() {
-  if (!signalBus_) return;
-  signalBus_->Unsubscribe<Signals::LevelLoadedSignal>(*this, &FinishController::LevelLoadedSignalHandler);
-  signalBus_->Unsubscribe<Signals::LevelCompletedSignal>(*this, &FinishController::LevelCompletedSignalHandler);
-}
+void FinishController::OnDisabled() { connections_.DisconnectAll(); }
 
-void FinishController::OnBeforeFirstUpdate() {
-  if (view_) view_->GetGameObject().SetActive(false);
-}
+void FinishController::OnBeforeFirstUpdate() { tapToContinue_.Hide(); }
 
-void FinishController::LevelLoadedSignalHandler(const Signals::LevelLoadedSignal&) {
-  canContinue = false;
-  view_->VisibleTapToContinue(false);
-  view_->GetGameObject().SetActive(false);
-}
+void FinishController::LevelLoadedSignalHandler(const Signals::LevelLoadedSignal&) { tapToContinue_.Reset(); }
 
 void FinishController::LevelCompletedSignalHandler(const Signals::LevelCompletedSignal& signal) {
   StartRoutine(ShowWaiting(signal, finishSettings_->ShowDelay()));
@@ -57,23 +49,19 @@ Engine::Routine FinishController::ShowWaiting(Signals::LevelCompletedSignal sign
   view_->FillLeaderboard(LeaderboardOf(signal));
   view_->GetGameObject().SetActive(true);
   view_->VisibleTapToContinue(false);
-  canContinue = false;
+  tapToContinue_.Refuse();
   StartRoutine(ShowingContinue());
 }
 
 Engine::Routine FinishController::ShowingContinue() {
-  co_await Engine::WaitSeconds(finishSettings_->TapToContinueDelay());
-  canContinue = true;
-  view_->VisibleTapToContinue(true);
+  return tapToContinue_.AcceptAfter(finishSettings_->TapToContinueDelay());
 }
 
-bool FinishController::AcceptsTap() const { return view_ && canContinue && view_->GetGameObject().IsActiveSelf(); }
-
 void FinishController::OnFrame() {
-  if (!AcceptsTap() || !GetWorld().GetInput().PointerWentDown()) return;
-  const int progressIndex = GetWorld().Storage().GetInt(Views::CollectProgressView::kProgressIndexKey, 0);
-  signalBus_->Fire(Signals::ContinueSignal(/*isFinish=*/true, progressIndex > TODO_Static::ProgressCount));
-  view_->GetGameObject().SetActive(false);
+  tapToContinue_.TakeTap(GetWorld().GetInput(), [&] {
+    const int progressIndex = GetWorld().Storage().GetInt(Views::CollectProgressView::kProgressIndexKey, 0);
+    signalBus_->Fire(Signals::ContinueSignal(/*isFinish=*/true, progressIndex > TODO_Static::ProgressCount));
+  });
 }
 
 }  // namespace TessarinFramework::Game::Controllers

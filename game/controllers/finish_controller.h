@@ -12,16 +12,18 @@
 // controller sits on an object of its own, so hiding the screen does not unsubscribe it.
 #include "engine/core/component.h"
 #include "engine/routine/routine.h"
+#include "game/controllers/tap_to_continue.h"
 // The injected parameters are complete here, so AddComponent can inject anywhere.
 #include "engine/di/container.h"
 #include "engine/di/signal_bus.h"
+#include "engine/di/signal_connection.h"
 #include "game/settings/finish_settings.h"
-#include "game/signals/level_completed_signal.h"
 #include "game/views/finish_view.h"
 
 namespace TessarinFramework::Game::Signals {
 class LevelLoadedSignal;
-}
+class LevelCompletedSignal;
+}  // namespace TessarinFramework::Game::Signals
 
 namespace TessarinFramework::Game::Controllers {
 
@@ -44,9 +46,9 @@ class FinishController : public Engine::Component {
   Engine::Routine ShowingContinue();
 
   // True while a tap on the shown screen continues (the bot of headless runs asks).
-  bool CanContinue() const { return canContinue; }
+  bool CanContinue() const { return tapToContinue_.CanContinue(); }
   // The screen is shown and takes a tap now.
-  bool AcceptsTap() const;
+  bool AcceptsTap() const { return tapToContinue_.AcceptsTap(); }
 
  protected:
   void OnEnabled() override;
@@ -56,9 +58,10 @@ class FinishController : public Engine::Component {
 
  private:
   Engine::Di::SignalBus* signalBus_ = nullptr;
+  Engine::Di::SignalConnections connections_;  // held while enabled
   Views::FinishView* view_ = nullptr;
   Settings::UI::FinishSettings* finishSettings_ = nullptr;
-  bool canContinue = false;
+  TapToContinue<Views::FinishView> tapToContinue_;
 };
 
 }  // namespace TessarinFramework::Game::Controllers

@@ -7,10 +7,10 @@
 #include "game/cars/player_control.h"
 #include "game/signals/car_build_signal.h"
 #include "game/signals/circle_complete_signal.h"
+#include "game/signals/game_signals.h"
 #include "game/signals/level_completed_signal.h"
 #include "game/signals/level_loaded_signal.h"
 #include "game/signals/player_changed_place_signal.h"
-#include "game/signals/signal_trace_data.h"
 
 namespace TessarinFramework::Game::Controllers {
 
@@ -26,21 +26,14 @@ void HUDController::Constructor(Engine::Di::SignalBus& signalBus, Views::HUDView
 
 void HUDController::OnEnabled() {
   if (!signalBus_) return;
-  signalBus_->Subscribe(*this, &HUDController::LevelLoadedSignalHandler);
-  signalBus_->Subscribe(*this, &HUDController::LevelCompletedSignalHandler);
-  signalBus_->Subscribe(*this, &HUDController::CircleCompleteSignalHandler);
-  signalBus_->Subscribe(*this, &HUDController::PlayerChangedPlaceSignalHandler);
-  signalBus_->Subscribe(*this, &HUDController::CarBuildSignalHandler);
+  connections_.Add(Engine::Di::Connect(*signalBus_, *this, &HUDController::LevelLoadedSignalHandler));
+  connections_.Add(Engine::Di::Connect(*signalBus_, *this, &HUDController::LevelCompletedSignalHandler));
+  connections_.Add(Engine::Di::Connect(*signalBus_, *this, &HUDController::CircleCompleteSignalHandler));
+  connections_.Add(Engine::Di::Connect(*signalBus_, *this, &HUDController::PlayerChangedPlaceSignalHandler));
+  connections_.Add(Engine::Di::Connect(*signalBus_, *this, &HUDController::CarBuildSignalHandler));
 }
 
-void HUDController::OnDisabled() {
-  if (!signalBus_) return;
-  signalBus_->Unsubscribe<Signals::LevelLoadedSignal>(*this, &HUDController::LevelLoadedSignalHandler);
-  signalBus_->Unsubscribe<Signals::LevelCompletedSignal>(*this, &HUDController::LevelCompletedSignalHandler);
-  signalBus_->Unsubscribe<Signals::CircleCompleteSignal>(*this, &HUDController::CircleCompleteSignalHandler);
-  signalBus_->Unsubscribe<Signals::PlayerChangedPlaceSignal>(*this, &HUDController::PlayerChangedPlaceSignalHandler);
-  signalBus_->Unsubscribe<Signals::CarBuildSignal>(*this, &HUDController::CarBuildSignalHandler);
-}
+void HUDController::OnDisabled() { connections_.DisconnectAll(); }
 
 void HUDController::LevelLoadedSignalHandler(const Signals::LevelLoadedSignal&) {
   playerControl_ = GetWorld().FindFirstActive<PlayerControl>();

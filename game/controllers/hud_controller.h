@@ -19,6 +19,7 @@
 // The injected parameters are complete here, so AddComponent can inject anywhere.
 #include "engine/di/container.h"
 #include "engine/di/signal_bus.h"
+#include "engine/di/signal_connection.h"
 #include "game/managers/levels_manager.h"
 #include "game/services/ab_test_service.h"
 #include "game/settings/levels_settings.h"
@@ -63,6 +64,7 @@ class HUDController : public Engine::Component {
 
  private:
   Engine::Di::SignalBus* signalBus_ = nullptr;
+  Engine::Di::SignalConnections connections_;  // held while enabled
   Views::HUDView* view_ = nullptr;
   Managers::LevelsManager* levelsManager_ = nullptr;
   Settings::Game::LevelsSettings* levelsSettings_ = nullptr;

@@ -2,7 +2,7 @@
 
 #include "game/signals/car_build_signal.h"
 #include "game/signals/continue_signal.h"
-#include "game/signals/signal_trace_data.h"
+#include "game/signals/game_signals.h"
 
 namespace TessarinFramework::Game::Controllers {
 

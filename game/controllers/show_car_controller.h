@@ -10,9 +10,11 @@
 // A tap before the hint is neither taken nor remembered.
 #include "engine/core/component.h"
 #include "engine/routine/routine.h"
+#include "game/controllers/tap_to_continue.h"
 // The injected parameters are complete here, so AddComponent can inject anywhere.
 #include "engine/di/container.h"
 #include "engine/di/signal_bus.h"
+#include "engine/di/signal_connection.h"
 #include "game/views/show_car_view.h"
 
 namespace TessarinFramework::Game::Signals {
@@ -36,9 +38,9 @@ class ShowCarController : public Engine::Component {
   Engine::Routine ShowingContinue();
 
   // True while a tap on the shown showcase continues.
-  bool CanContinue() const { return canContinue; }
+  bool CanContinue() const { return tapToContinue_.CanContinue(); }
   // The showcase is shown and takes a tap now.
-  bool AcceptsTap() const;
+  bool AcceptsTap() const { return tapToContinue_.AcceptsTap(); }
 
  protected:
   void OnEnabled() override;
@@ -48,8 +50,9 @@ class ShowCarController : public Engine::Component {
 
  private:
   Engine::Di::SignalBus* signalBus_ = nullptr;
+  Engine::Di::SignalConnections connections_;  // held while enabled
   Views::ShowCarView* view_ = nullptr;
-  bool canContinue = false;
+  TapToContinue<Views::ShowCarView> tapToContinue_;
 };
 
 }  // namespace TessarinFramework::Game::Controllers

@@ -4,6 +4,7 @@
 // the first time it is used (or when Declare lists them all). Editing one changes
 // nothing by itself: "Set All Car Params" reads them.
 #include "engine/console/debug_console.h"
+#include "game/services/remote_keys.h"
 
 namespace TessarinFramework::Game {
 
@@ -17,8 +18,9 @@ class DebugConsoleVariables {
   static constexpr Engine::Console::FloatVariableSpec CarMaxSpeed{"Car MaxSpeed", 30.f};
   // The player car's brakeSpeed.
   static constexpr Engine::Console::FloatVariableSpec CarBrakeSpeed{"Car BrakeSpeed", 10.f};
-  // Every turn's PassageSpeed.
-  static constexpr Engine::Console::FloatVariableSpec FailTurnSpeed{"FailTurn Speed", 30.f};
+  // Every turn's PassageSpeed; starts at the remote value's default.
+  static constexpr Engine::Console::FloatVariableSpec FailTurnSpeed{"FailTurn Speed",
+                                                                    Services::RemoteKeys::FailTurnSpeed.defaultValue};
 
   // Creates the five in the console (those that exist keep their values), in this order.
   static void Declare(Engine::Console::DebugConsole& console);

@@ -1,6 +1,7 @@
 #include "game/installers/core_installer.h"
 
 #include <memory>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/world.h"
 #include "engine/di/container.h"

@@ -6,7 +6,7 @@
 #include "engine/sdk/remote_config.h"
 #include "game/managers/levels_manager.h"
 #include "game/services/ab_test_service.h"
-#include "game/signals/game_signals.h"
+#include "game/signals/signal_trace_data.h"
 
 namespace TessarinFramework::Game {
 
@@ -28,7 +28,7 @@ void GameInstaller::InstallBindings() {
   bus.DeclareSignal<CarResetSignal>();
   bus.DeclareSignal<CarFailSignal>();
   // The remote values come from the SDK's remote configuration; a run that configured none
-  // (tests, tools) serves the record's defaults.
+  // (tests, tools) serves the keys' defaults.
   if (!container.HasBinding<Engine::Sdk::RemoteConfig>())
     container.BindInstance<Engine::Sdk::RemoteConfig>(GetWorld().System<Engine::Sdk::RemoteConfig>());
   container.BindSingle<Services::ABTestService>(/*nonLazy=*/true);

@@ -14,9 +14,9 @@
 #include "framework/modules/scene_management/scene_service.h"
 #include "game/settings/generic_settings.h"
 #include "game/settings/levels_settings.h"
+#include "game/signals/game_signals.h"
 #include "game/signals/level_loaded_signal.h"
 #include "game/signals/level_loading_signal.h"
-#include "game/signals/signal_trace_data.h"
 
 namespace TessarinFramework::Game::Managers {
 

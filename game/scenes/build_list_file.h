@@ -4,7 +4,7 @@
 // A path ending in ".json" is a scene data file below the content folder (the level
 // scenes); any other path names a scene built by code, by the scene name it ends in.
 #include <filesystem>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,14 +19,10 @@ struct BuildListFile {
   // Reads and checks parsed JSON; `file` names the source in error messages.
   static BuildListFile FromJson(const nlohmann::json& json, std::string_view file);
 
-  // Hands each field to v(name, field), in declaration order.
-  template <class V>
-  void VisitFields(V&& v) {
-    v("scenes", scenes);
-  }
-  template <class V>
-  void VisitFields(V&& v) const {
-    v("scenes", scenes);
+  // Hands each field of `self` (this record, const or not) to v(name, field[, range]), in order.
+  template <class Self, class V>
+  static void VisitFields(Self& self, V&& v) {
+    v("scenes", self.scenes);
   }
 };
 

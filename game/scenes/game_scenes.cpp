@@ -11,10 +11,11 @@
 #include "engine/di/context.h"
 #include "framework/modules/preparation_game_example/preparation_example.h"
 #include "framework/modules/preparation_game_example/show_completed_and_failed_view.h"
-#include "game/boot/entry_point.h"
+#include "game/boot/entry_point_scene.h"
 #include "game/scenes/build_list_file.h"
 #include "game/scenes/demo_scenes.h"
 #include "game/scenes/level_builder.h"
+#include "game/scenes/level_check.h"
 #include "game/scenes/preparation_screen.h"
 #include "game/scenes/presentation_scenes.h"
 #include "game/scenes/rewards_file.h"
@@ -33,11 +34,6 @@ Engine::GameObject& AddContext(Engine::Scene& scene) {
   return object;
 }
 }  // namespace
-
-void BuildEntryPointScene(Engine::Scene& scene) {
-  AddContext(scene);
-  scene.CreateObject("EntryPoint").AddComponent<EntryPoint>();
-}
 
 void BuildPreparationScene(Engine::Scene& scene) {
   AddContext(scene);
@@ -89,8 +85,9 @@ void RegisterGameScenes(Engine::World& world, const std::filesystem::path& conte
   for (size_t i = 0; i < buildList.scenes.size(); ++i) {
     const std::string& path = buildList.scenes[i];
     if (IsSceneDataPath(path)) {
-      LevelFile level = LoadLevel(contentDir / path);
-      if (gameSettings) CheckLevelAgainstSettings(level, gameSettings->carsSettings, gameSettings->aiSettings);
+      LevelCheckSettings ids;
+      if (gameSettings) ids = {&gameSettings->carsSettings, &gameSettings->aiSettings};
+      LevelFile level = LoadLevel(contentDir / path, ids);
       (*levels)[path] = std::move(level);
       continue;
     }

@@ -20,9 +20,8 @@ namespace TessarinFramework::Game::Scenes {
 void RegisterGameScenes(Engine::World& world, const std::filesystem::path& contentDir,
                         const Settings::GameSettingsAsset* gameSettings = nullptr);
 
-// The code builders, one per scene (each adds a Context, so the scene is injected).
-// EntryPoint on its own object.
-void BuildEntryPointScene(Engine::Scene& scene);
+// The code builders, one per scene (each adds a Context, so the scene is injected). The
+// first scene's builder is the boot's (game/boot/entry_point_scene.h).
 // The loading screen: a PreparationView with a slider and two texts.
 void BuildPreparationScene(Engine::Scene& scene);
 // The start-up scene of the screens (HUD, remote control, finish, reward progress, see

@@ -33,18 +33,9 @@ struct LevelVirtualCamera {
   float fieldOfView = 60.f;                                    // = 60 degrees, vertical
   int32_t priority = 10;                                       // = 10; the highest live one drives the view
 
-  template <class V>
-  void VisitFields(V&& v) {
-    VisitFieldsOf(*this, v);
-  }
-  template <class V>
-  void VisitFields(V&& v) const {
-    VisitFieldsOf(*this, v);
-  }
-
- private:
+  // Hands each field of `self` (this record, const or not) to v(name, field[, range]), in order.
   template <class Self, class V>
-  static void VisitFieldsOf(Self& self, V& v) {
+  static void VisitFields(Self& self, V&& v) {
     v("name", self.name);
     v("follow", self.follow);
     v("offset", self.offset);
@@ -69,18 +60,9 @@ struct LevelCameras {
   std::string raceCamera = "Follow VCam";                   // = "Follow VCam"; the RaceService's race camera ("": none)
   std::vector<LevelVirtualCamera> virtualCameras = DefaultLevelVirtualCameras();
 
-  template <class V>
-  void VisitFields(V&& v) {
-    VisitFieldsOf(*this, v);
-  }
-  template <class V>
-  void VisitFields(V&& v) const {
-    VisitFieldsOf(*this, v);
-  }
-
- private:
+  // Hands each field of `self` (this record, const or not) to v(name, field[, range]), in order.
   template <class Self, class V>
-  static void VisitFieldsOf(Self& self, V& v) {
+  static void VisitFields(Self& self, V&& v) {
     v("blendStyle", self.blendStyle);
     v("blendTime", self.blendTime);
     v("nearClip", self.nearClip);
@@ -102,18 +84,9 @@ struct LevelFinishEffect {
   float height = 0.5f;                                    // = 0.5 above the road
   float distance = 20.f;                                  // = 20; along the track past the start line, 0 or more
 
-  template <class V>
-  void VisitFields(V&& v) {
-    VisitFieldsOf(*this, v);
-  }
-  template <class V>
-  void VisitFields(V&& v) const {
-    VisitFieldsOf(*this, v);
-  }
-
- private:
+  // Hands each field of `self` (this record, const or not) to v(name, field[, range]), in order.
   template <class Self, class V>
-  static void VisitFieldsOf(Self& self, V& v) {
+  static void VisitFields(Self& self, V&& v) {
     v("colors", self.colors);
     v("burst", self.burst);
     v("height", self.height);

@@ -4,12 +4,11 @@
 //
 // Sections:
 //   1. Records of the file (track, start line, turns, arrow zones, cars, scenery, shots)
-//   2. LevelFile: reading and the checks that need only the file
-//   3. Checks against the settings (car and driving-profile ids)
+//   2. LevelFile: reading (the level check, level_check.h, judges what was read)
 #include <cstdint>
 #include <filesystem>
 #include <glm/glm.hpp>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <span>
 #include <string>
@@ -17,11 +16,6 @@
 #include <vector>
 
 #include "game/scenes/level_camera_file.h"
-
-namespace TessarinFramework::Game::Settings::Game {
-struct AISettings;
-struct CarsSettings;
-}  // namespace TessarinFramework::Game::Settings::Game
 
 namespace TessarinFramework::Game::Scenes {
 
@@ -34,18 +28,9 @@ struct LevelTrack {
   glm::vec4 color{0.32f, 0.33f, 0.36f, 1.f};  // = asphalt grey
   float kerbWidth = 1.2f;                     // = 1.2; red and white strips along both edges of every turn
 
-  template <class V>
-  void VisitFields(V&& v) {
-    VisitFieldsOf(*this, v);
-  }
-  template <class V>
-  void VisitFields(V&& v) const {
-    VisitFieldsOf(*this, v);
-  }
-
- private:
+  // Hands each field of `self` (this record, const or not) to v(name, field[, range]), in order.
   template <class Self, class V>
-  static void VisitFieldsOf(Self& self, V& v) {
+  static void VisitFields(Self& self, V&& v) {
     v("anchors", self.anchors);
     v("width", self.width);
     v("color", self.color);
@@ -57,13 +42,10 @@ struct LevelTrack {
 struct LevelStartLine {
   float distance = 5.f;  // = 5; along the track from its first anchor (cars start at 0, behind it)
 
-  template <class V>
-  void VisitFields(V&& v) {
-    v("distance", distance);
-  }
-  template <class V>
-  void VisitFields(V&& v) const {
-    v("distance", distance);
+  // Hands each field of `self` (this record, const or not) to v(name, field[, range]), in order.
+  template <class Self, class V>
+  static void VisitFields(Self& self, V&& v) {
+    v("distance", self.distance);
   }
 };
 
@@ -76,18 +58,9 @@ struct LevelTurn {
   bool isIgnorePassageSpeed = false;  // = false; true: the turn never fails a car
   float tiltSpeed = 10.f;             // = 10
 
-  template <class V>
-  void VisitFields(V&& v) {
-    VisitFieldsOf(*this, v);
-  }
-  template <class V>
-  void VisitFields(V&& v) const {
-    VisitFieldsOf(*this, v);
-  }
-
- private:
+  // Hands each field of `self` (this record, const or not) to v(name, field[, range]), in order.
   template <class Self, class V>
-  static void VisitFieldsOf(Self& self, V& v) {
+  static void VisitFields(Self& self, V&& v) {
     v("name", self.name);
     v("from", self.from);
     v("to", self.to);
@@ -104,18 +77,9 @@ struct LevelArrowZone {
   float to = 0.f;                  // distance of the "ArrowExit" volume, above from
   float nonOverspeedSpeed = 20.f;  // = 20; below it the arrow shows its safe colour
 
-  template <class V>
-  void VisitFields(V&& v) {
-    VisitFieldsOf(*this, v);
-  }
-  template <class V>
-  void VisitFields(V&& v) const {
-    VisitFieldsOf(*this, v);
-  }
-
- private:
+  // Hands each field of `self` (this record, const or not) to v(name, field[, range]), in order.
   template <class Self, class V>
-  static void VisitFieldsOf(Self& self, V& v) {
+  static void VisitFields(Self& self, V&& v) {
     v("name", self.name);
     v("from", self.from);
     v("to", self.to);
@@ -128,18 +92,9 @@ struct LevelCarEffect {
   std::vector<float> offset{0.f, 0.f, 0.f};  // = (0, 0, 0); [x, y, z] in the car's frame
   glm::vec4 color{1.f, 1.f, 1.f, 0.8f};      // = white smoke
 
-  template <class V>
-  void VisitFields(V&& v) {
-    VisitFieldsOf(*this, v);
-  }
-  template <class V>
-  void VisitFields(V&& v) const {
-    VisitFieldsOf(*this, v);
-  }
-
- private:
+  // Hands each field of `self` (this record, const or not) to v(name, field[, range]), in order.
   template <class Self, class V>
-  static void VisitFieldsOf(Self& self, V& v) {
+  static void VisitFields(Self& self, V&& v) {
     v("offset", self.offset);
     v("color", self.color);
   }
@@ -163,18 +118,9 @@ struct LevelCar {
   std::vector<LevelCarEffect> driftFX;         // = none; smoke while drifting
   std::vector<LevelCarEffect> rageFX;          // = none; glow while in rage mode
 
-  template <class V>
-  void VisitFields(V&& v) {
-    VisitFieldsOf(*this, v);
-  }
-  template <class V>
-  void VisitFields(V&& v) const {
-    VisitFieldsOf(*this, v);
-  }
-
- private:
+  // Hands each field of `self` (this record, const or not) to v(name, field[, range]), in order.
   template <class Self, class V>
-  static void VisitFieldsOf(Self& self, V& v) {
+  static void VisitFields(Self& self, V&& v) {
     v("name", self.name);
     v("driver", self.driver);
     v("carId", self.carId);
@@ -203,18 +149,9 @@ struct LevelScenery {
   glm::vec4 color{0.6f, 0.6f, 0.6f, 1.f};          // = grey (trees keep their own colours)
   std::string tag;                                 // = none; the object's tag
 
-  template <class V>
-  void VisitFields(V&& v) {
-    VisitFieldsOf(*this, v);
-  }
-  template <class V>
-  void VisitFields(V&& v) const {
-    VisitFieldsOf(*this, v);
-  }
-
- private:
+  // Hands each field of `self` (this record, const or not) to v(name, field[, range]), in order.
   template <class Self, class V>
-  static void VisitFieldsOf(Self& self, V& v) {
+  static void VisitFields(Self& self, V&& v) {
     v("name", self.name);
     v("kind", self.kind);
     v("position", self.position);
@@ -231,18 +168,9 @@ struct LevelPreviewShot {
   std::vector<float> lookAt;    // [x, y, z]
   float waitTime = 2.f;         // = 2 s
 
-  template <class V>
-  void VisitFields(V&& v) {
-    VisitFieldsOf(*this, v);
-  }
-  template <class V>
-  void VisitFields(V&& v) const {
-    VisitFieldsOf(*this, v);
-  }
-
- private:
+  // Hands each field of `self` (this record, const or not) to v(name, field[, range]), in order.
   template <class Self, class V>
-  static void VisitFieldsOf(Self& self, V& v) {
+  static void VisitFields(Self& self, V&& v) {
     v("position", self.position);
     v("lookAt", self.lookAt);
     v("waitTime", self.waitTime);
@@ -270,27 +198,16 @@ struct LevelFile {
   // The file it was read from (messages name it); not a key of the file.
   std::string source;
 
-  // Reads and checks a level file; any fault is a Settings::ContentError naming the file,
-  // the object and the value.
+  // Reads a level file: a file that is not JSON, an unknown key or a value of the wrong type
+  // is a Settings::ContentError naming the file, the key and the value. Unnamed turns, arrow
+  // zones and scenery get their default names. Ranges and the rest are CheckLevel's.
   static LevelFile LoadFromFile(const std::filesystem::path& file);
   // The same from parsed JSON; `file` names the source in messages.
   static LevelFile FromJson(const nlohmann::json& json, std::string_view file);
 
-  // Throws the ContentError "<source>: <place>: <what>".
-  [[noreturn]] void Fail(const std::string& place, const std::string& what) const;
-
-  template <class V>
-  void VisitFields(V&& v) {
-    VisitFieldsOf(*this, v);
-  }
-  template <class V>
-  void VisitFields(V&& v) const {
-    VisitFieldsOf(*this, v);
-  }
-
- private:
+  // Hands each field of `self` (this record, const or not) to v(name, field[, range]), in order.
   template <class Self, class V>
-  static void VisitFieldsOf(Self& self, V& v) {
+  static void VisitFields(Self& self, V&& v) {
     v("track", self.track);
     v("startLine", self.startLine);
     v("turns", self.turns);
@@ -314,12 +231,5 @@ std::string FormatNumber(float value);
 std::string CarPlace(const LevelFile& level, size_t index);
 // A point of the file as a vector ([x, z] lies at height 0); its size has been checked.
 glm::vec3 LevelPoint(const std::vector<float>& values);
-
-// ---- 3. Checks against the settings ----------------------------------------------------------
-
-// Every car's carId must name a record in CarsSettings and every computer car's aiId a
-// profile in AISettings; throws a ContentError naming the file, the car and the id.
-void CheckLevelAgainstSettings(const LevelFile& level, const Settings::Game::CarsSettings& cars,
-                               const Settings::Game::AISettings& ai);
 
 }  // namespace TessarinFramework::Game::Scenes

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <glm/gtc/quaternion.hpp>
-#include <set>
 #include <string>
 
 #include "engine/core/game_object.h"
@@ -13,6 +12,7 @@
 #include "engine/vcam/camera_director.h"
 #include "engine/vcam/virtual_camera.h"
 #include "game/camera/sort_to_stack_cameras.h"
+#include "game/scenes/level_particle_presets.h"
 #include "game/services/race_service.h"
 
 namespace TessarinFramework::Game::Scenes {
@@ -27,11 +27,6 @@ glm::quat LookRotation(const glm::vec3& direction) {
   const glm::vec3 forward = glm::normalize(direction);
   const glm::vec3 up = std::abs(forward.y) > 0.9999f ? glm::vec3(0.f, 0.f, 1.f) : kUp;
   return glm::quatLookAtLH(forward, up);
-}
-
-void CheckPoint3(const LevelFile& level, const std::string& place, const std::vector<float>& values) {
-  if (values.size() != 3)
-    level.Fail(place, "expected [x, y, z], got a list of " + std::to_string(values.size()) + " numbers");
 }
 
 Engine::FollowSpace ToFollowSpace(LevelFollowSpace space) {
@@ -78,74 +73,11 @@ void MakeConfetti(Engine::Scene& scene, Engine::GameObject& parent, const LevelF
   for (size_t i = 0; i < effect.colors.size(); ++i) {
     Engine::GameObject& object = scene.CreateObject("Confetti" + side + std::to_string(i + 1), &parent);
     object.GetTransform().SetLocalRotation(LookRotation(kUp + inward * 0.35f));
-    Engine::ParticleSettings settings;
-    settings.playOnEnable = true;
-    settings.looping = false;
-    settings.duration = 3.f;
-    settings.emissionRate = 0.f;
-    settings.bursts = {{0.f, effect.burst}, {0.6f, effect.burst / 2}};
-    settings.lifetimeMin = 1.6f;
-    settings.lifetimeMax = 2.6f;
-    settings.speedMin = 9.f;
-    settings.speedMax = 15.f;
-    settings.sizeMin = 0.22f;
-    settings.sizeMax = 0.38f;
-    settings.color = effect.colors[i];
-    settings.endColorFactor = {1.f, 1.f, 1.f, 0.f};
-    settings.gravity = {0.f, -9.81f, 0.f};
-    settings.spreadAngle = 22.f;
-    settings.space = Engine::SimulationSpace::World;
-    object.AddComponent<Engine::ParticleSystem>(settings);
+    object.AddComponent<Engine::ParticleSystem>(ConfettiParticles(effect.colors[i], effect.burst));
   }
 }
 
 }  // namespace
-
-void CheckLevelRaceRig(const LevelFile& level) {
-  const LevelCameras& cameras = level.cameras;
-  if (!(cameras.blendTime >= 0.f))
-    level.Fail("cameras.blendTime", "expected 0 or more seconds, got " + FormatNumber(cameras.blendTime));
-  if (!(cameras.nearClip > 0.f))
-    level.Fail("cameras.nearClip", "expected a distance above 0, got " + FormatNumber(cameras.nearClip));
-  if (!(cameras.farClip > cameras.nearClip))
-    level.Fail("cameras.farClip", "expected a distance above nearClip (" + FormatNumber(cameras.nearClip) + "), got " +
-                                      FormatNumber(cameras.farClip));
-  if (!(level.visibleFogTime >= 0.f))
-    level.Fail("visibleFogTime", "expected 0 or more seconds, got " + FormatNumber(level.visibleFogTime));
-  if (level.finishFX.burst < 0)
-    level.Fail("finishFX.burst", "expected 0 or more pieces, got " + std::to_string(level.finishFX.burst));
-  if (!(level.finishFX.distance >= 0.f))
-    level.Fail("finishFX.distance", "expected 0 or more, got " + FormatNumber(level.finishFX.distance));
-
-  // The debug console finds cameras by object name, so no other object may carry one.
-  std::set<std::string> taken;
-  for (const LevelTurn& turn : level.turns) taken.insert(turn.name);
-  for (const LevelArrowZone& zone : level.arrows) taken.insert(zone.name);
-  for (const LevelCar& car : level.cars) taken.insert(car.name);
-  for (const LevelScenery& piece : level.scenery) taken.insert(piece.name);
-  std::set<std::string> cars;
-  for (const LevelCar& car : level.cars) cars.insert(car.name);
-
-  std::set<std::string> names;
-  for (size_t i = 0; i < cameras.virtualCameras.size(); ++i) {
-    const LevelVirtualCamera& camera = cameras.virtualCameras[i];
-    const std::string place = "cameras.virtualCameras[" + std::to_string(i) + "]";
-    if (camera.name.empty()) level.Fail(place + ".name", "expected the camera's object name, got none");
-    const std::string named = place + " (" + camera.name + ")";
-    if (!names.insert(camera.name).second || taken.count(camera.name))
-      level.Fail(named + ".name", "the name \"" + camera.name + "\" is used twice; names must be unique");
-    if (!camera.follow.empty() && !cars.count(camera.follow))
-      level.Fail(named + ".follow", "\"" + camera.follow + "\" names no car of this level");
-    CheckPoint3(level, named + ".offset", camera.offset);
-    CheckPoint3(level, named + ".lookAt", camera.lookAt);
-    if (!(camera.followDamping >= 0.f))
-      level.Fail(named + ".followDamping", "expected 0 or more seconds, got " + FormatNumber(camera.followDamping));
-    if (!(camera.fieldOfView > 0.f && camera.fieldOfView < 180.f))
-      level.Fail(named + ".fieldOfView", "expected degrees between 0 and 180, got " + FormatNumber(camera.fieldOfView));
-  }
-  if (!cameras.raceCamera.empty() && !names.count(cameras.raceCamera))
-    level.Fail("cameras.raceCamera", "\"" + cameras.raceCamera + "\" names none of cameras.virtualCameras");
-}
 
 void BuildLevelRaceRig(Engine::Scene& scene, const LevelFile& level, Services::RaceService& race) {
   const LevelCameras& cameras = level.cameras;

@@ -27,12 +27,6 @@ inline constexpr const char* kPreviewCameraPrefix = "Preview VCam ";
 // Name of the finish effect's object.
 inline constexpr const char* kFinishEffectObject = "FinishFX";
 
-// Checks "cameras", "visibleFogTime" and "finishFX" against the rest of the file: unique
-// camera names that no other object uses, a race camera that is one of them, followed cars
-// that exist, [x, y, z] points, sound blend, clip and field-of-view values. Throws a
-// ContentError naming the file, the place and the value.
-void CheckLevelRaceRig(const LevelFile& level);
-
 // Makes the objects above in a level scene whose cars and RaceService (with its main path)
 // exist already, and sets the service's mainVCam, previewTrackVCams, visibleFogTime and
 // finishFX.

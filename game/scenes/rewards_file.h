@@ -9,11 +9,13 @@
 // atlas.
 #include <filesystem>
 #include <glm/glm.hpp>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "game/settings/settings_record.h"
 
 namespace TessarinFramework::Game::Scenes {
 
@@ -23,21 +25,12 @@ struct RewardModelData {
   std::string sprite = "Star";  // = "Star"; the picture
   glm::vec4 color{1.f};         // = white; the picture's and the name's colour
 
-  template <class V>
-  void VisitFields(V&& v) {
-    VisitFieldsOf(*this, v);
-  }
-  template <class V>
-  void VisitFields(V&& v) const {
-    VisitFieldsOf(*this, v);
-  }
-
- private:
+  // Hands each field of `self` (this record, const or not) to v(name, field[, range]), in order.
   template <class Self, class V>
-  static void VisitFieldsOf(Self& self, V& v) {
+  static void VisitFields(Self& self, V&& v) {
     v("title", self.title);
     v("sprite", self.sprite);
-    v("color", self.color);
+    v("color", self.color, Settings::Range{0, 1});
   }
 };
 
@@ -48,19 +41,10 @@ struct RewardData {
   std::string progress;                  // = ""; sprite that fills up over it
   std::optional<RewardModelData> model;  // = none; revealed at 0.9
 
-  template <class V>
-  void VisitFields(V&& v) {
-    VisitFieldsOf(*this, v);
-  }
-  template <class V>
-  void VisitFields(V&& v) const {
-    VisitFieldsOf(*this, v);
-  }
-
- private:
+  // Hands each field of `self` (this record, const or not) to v(name, field[, range]), in order.
   template <class Self, class V>
-  static void VisitFieldsOf(Self& self, V& v) {
-    v("group", self.group);
+  static void VisitFields(Self& self, V&& v) {
+    v("group", self.group);  // bounded by the file check: 1 to TODO_Static::ProgressCount
     v("backgorund", self.backgorund);
     v("progress", self.progress);
     v("model", self.model);
@@ -80,13 +64,10 @@ struct RewardsFile {
   // The rewards the game ships with when no file is given (tests, tools).
   static RewardsFile BuiltIn();
 
-  template <class V>
-  void VisitFields(V&& v) {
-    v("rewards", rewards);
-  }
-  template <class V>
-  void VisitFields(V&& v) const {
-    v("rewards", rewards);
+  // Hands each field of `self` (this record, const or not) to v(name, field[, range]), in order.
+  template <class Self, class V>
+  static void VisitFields(Self& self, V&& v) {
+    v("rewards", self.rewards);
   }
 };
 

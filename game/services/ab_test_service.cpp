@@ -8,6 +8,7 @@
 
 #include "engine/log/log.h"
 #include "engine/sdk/remote_config.h"
+#include "game/services/remote_keys.h"
 #include "game/settings/content_error.h"
 #include "game/settings/settings_reader.h"
 
@@ -34,22 +35,25 @@ std::optional<CarData> ParseRemoteCarData(std::string_view text) {
   // Keys that name no field are ignored here, unlike in the authored settings files: the
   // remote record may come from a newer game version with more fields.
   std::vector<std::string_view> names;
-  CarData{}.VisitFields([&](const char* name, const auto&) { names.emplace_back(name); });
+  Settings::ForEachField(CarData{}, [&](const char* name, const auto&) { names.emplace_back(name); });
   nlohmann::json known = nlohmann::json::object();
   for (auto it = json.begin(); it != json.end(); ++it)
     if (std::find(names.begin(), names.end(), it.key()) != names.end()) known[it.key()] = it.value();
   return Settings::ReadRecord<CarData>(known, kSource);
 }
 
-ABTestService::ABTestService(Engine::Sdk::RemoteConfig& remoteConfig) : remoteConfig_(remoteConfig) {}
+ABTestService::ABTestService(Engine::Sdk::RemoteConfig& remoteConfig) : remoteConfig_(remoteConfig) {
+  // A run that configured no remote values (tests, tools) serves the defaults.
+  RemoteKeys::DeclareIn(remoteConfig_);
+}
 
-float ABTestService::GetFailTurnSpeed() const { return remoteConfig_.GetGameConfig().FailTurnSpeed; }
+float ABTestService::GetFailTurnSpeed() const { return remoteConfig_.Get(RemoteKeys::FailTurnSpeed); }
 
-float ABTestService::GetTooFastSpeedVisible() const { return remoteConfig_.GetGameConfig().TooFastSpeedVisible; }
+float ABTestService::GetTooFastSpeedVisible() const { return remoteConfig_.Get(RemoteKeys::TooFastSpeedVisible); }
 
 std::optional<CarData> ABTestService::GetCarData() const {
   try {
-    return ParseRemoteCarData(remoteConfig_.GetGameConfig().CarData);
+    return ParseRemoteCarData(remoteConfig_.Get(RemoteKeys::CarData));
   } catch (const Settings::ContentError& e) {
     remoteConfig_.GetLog().Warning("ABTestService",
                                    std::string(e.what()) + "; the player's car uses its record from the car settings");

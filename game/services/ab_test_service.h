@@ -1,6 +1,6 @@
 #pragma once
-// ABTestService: the three remote experiment values, read from the SDK's game-configuration
-// record at the moment they are asked for (nothing is cached).
+// ABTestService: the three remote experiment values (RemoteKeys), read from the SDK's remote
+// configuration at the moment they are asked for (nothing is cached).
 #include <optional>
 #include <string_view>
 
@@ -14,14 +14,15 @@ namespace TessarinFramework::Game::Services {
 
 class ABTestService {
  public:
-  // The SDK's remote configuration is the only source of the values.
+  // The SDK's remote configuration is the only source of the values; the keys are declared
+  // in it here when the run has not declared them yet.
   explicit ABTestService(Engine::Sdk::RemoteConfig& remoteConfig);
 
-  // Passage speed of every turn (= 30 without a remote value).
+  // Passage speed of every turn (RemoteKeys::FailTurnSpeed).
   float FailTurnSpeed() const { return GetFailTurnSpeed(); }
   // A new car record for the player's car, or none when the remote text is blank or unusable.
   std::optional<Settings::Game::CarData> CarData() const { return GetCarData(); }
-  // Speed from which arrows show their big-overspeed colour (= 25 without a remote value).
+  // Speed from which arrows show their big-overspeed colour (RemoteKeys::TooFastSpeedVisible).
   float TooFastSpeedVisible() const { return GetTooFastSpeedVisible(); }
 
   float GetFailTurnSpeed() const;

@@ -8,9 +8,9 @@
 #include "game/signals/car_fail_signal.h"
 #include "game/signals/circle_complete_signal.h"
 #include "game/signals/continue_signal.h"
+#include "game/signals/game_signals.h"
 #include "game/signals/level_completed_signal.h"
 #include "game/signals/level_loaded_signal.h"
-#include "game/signals/signal_trace_data.h"
 
 namespace TessarinFramework::Game::Services {
 
@@ -25,21 +25,14 @@ void AdsService::Constructor(Engine::Di::SignalBus& signalBus, Managers::LevelsM
 
 void AdsService::OnEnabled() {
   if (!signalBus_) return;
-  signalBus_->Subscribe(*this, &AdsService::LevelLoadedSignalHandler);
-  signalBus_->Subscribe(*this, &AdsService::LevelCompletedSignalHandler);
-  signalBus_->Subscribe(*this, &AdsService::CircleCompleteSignalHandler);
-  signalBus_->Subscribe(*this, &AdsService::ContinueSignalHandler);
-  signalBus_->Subscribe(*this, &AdsService::CarFailSignalHandler);
+  connections_.Add(Engine::Di::Connect(*signalBus_, *this, &AdsService::LevelLoadedSignalHandler));
+  connections_.Add(Engine::Di::Connect(*signalBus_, *this, &AdsService::LevelCompletedSignalHandler));
+  connections_.Add(Engine::Di::Connect(*signalBus_, *this, &AdsService::CircleCompleteSignalHandler));
+  connections_.Add(Engine::Di::Connect(*signalBus_, *this, &AdsService::ContinueSignalHandler));
+  connections_.Add(Engine::Di::Connect(*signalBus_, *this, &AdsService::CarFailSignalHandler));
 }
 
-void AdsService::OnDisabled() {
-  if (!signalBus_) return;
-  signalBus_->Unsubscribe<LevelLoadedSignal>(*this, &AdsService::LevelLoadedSignalHandler);
-  signalBus_->Unsubscribe<LevelCompletedSignal>(*this, &AdsService::LevelCompletedSignalHandler);
-  signalBus_->Unsubscribe<CircleCompleteSignal>(*this, &AdsService::CircleCompleteSignalHandler);
-  signalBus_->Unsubscribe<ContinueSignal>(*this, &AdsService::ContinueSignalHandler);
-  signalBus_->Unsubscribe<CarFailSignal>(*this, &AdsService::CarFailSignalHandler);
-}
+void AdsService::OnDisabled() { connections_.DisconnectAll(); }
 
 Engine::Sdk::PublisherSdk& AdsService::Sdk() const { return GetWorld().System<Engine::Sdk::PublisherSdk>(); }
 

@@ -19,6 +19,7 @@
 // The injected parameters are complete here, so AddComponent can inject anywhere.
 #include "engine/di/container.h"
 #include "engine/di/signal_bus.h"
+#include "engine/di/signal_connection.h"
 #include "game/managers/levels_manager.h"
 #include "game/settings/generic_settings.h"
 
@@ -69,6 +70,7 @@ class AdsService : public Engine::Component {
   Engine::Sdk::PublisherSdk& Sdk() const;
 
   Engine::Di::SignalBus* signalBus_ = nullptr;
+  Engine::Di::SignalConnections connections_;  // held while enabled
   Managers::LevelsManager* levelsManager = nullptr;
   Settings::Game::GenericSettings* genericSettings = nullptr;
   bool isStartCircle = false;

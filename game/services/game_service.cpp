@@ -3,7 +3,7 @@
 #include "engine/di/signal_bus.h"
 #include "game/managers/levels_manager.h"
 #include "game/signals/continue_signal.h"
-#include "game/signals/signal_trace_data.h"
+#include "game/signals/game_signals.h"
 
 namespace TessarinFramework::Game::Services {
 
@@ -13,12 +13,11 @@ void GameService::Constructor(Engine::Di::SignalBus& signalBus, Managers::Levels
 }
 
 void GameService::OnEnabled() {
-  if (signalBus_) signalBus_->Subscribe(*this, &GameService::ContinueSignalHandler);
+  if (!signalBus_) return;
+  connection_ = Engine::Di::Connect(*signalBus_, *this, &GameService::ContinueSignalHandler);
 }
 
-void GameService::OnDisabled() {
-  if (signalBus_) signalBus_->Unsubscribe<Signals::ContinueSignal>(*this, &GameService::ContinueSignalHandler);
-}
+void GameService::OnDisabled() { connection_.Disconnect(); }
 
 void GameService::ContinueSignalHandler(const Signals::ContinueSignal& signal) {
   if (signal.IsCollectProgress()) levelsManager_->LoadLevel(levelsManager_->LevelNumber() + 1);

@@ -7,6 +7,7 @@
 // The injected parameters are complete here, so AddComponent can inject anywhere.
 #include "engine/di/container.h"
 #include "engine/di/signal_bus.h"
+#include "engine/di/signal_connection.h"
 #include "game/managers/levels_manager.h"
 namespace TessarinFramework::Game::Signals {
 class ContinueSignal;
@@ -29,6 +30,7 @@ class GameService : public Engine::Component {
 
  private:
   Engine::Di::SignalBus* signalBus_ = nullptr;
+  Engine::Di::SignalConnection connection_;  // held while enabled
   Managers::LevelsManager* levelsManager_ = nullptr;
 };
 

@@ -156,14 +156,12 @@ void RaceService::OnAfterFrame() {
 }
 
 void RaceService::OnEnabled() {
-  if (signalBus_)
-    signalBus_->Subscribe<Signals::CircleCompleteSignal>(*this, &RaceService::CircleCompleteSignalHandler);
+  if (!signalBus_) return;
+  connection_ =
+      Engine::Di::Connect<Signals::CircleCompleteSignal>(*signalBus_, *this, &RaceService::CircleCompleteSignalHandler);
 }
 
-void RaceService::OnDisabled() {
-  if (signalBus_)
-    signalBus_->Unsubscribe<Signals::CircleCompleteSignal>(*this, &RaceService::CircleCompleteSignalHandler);
-}
+void RaceService::OnDisabled() { connection_.Disconnect(); }
 
 void RaceService::CircleCompleteSignalHandler(const Signals::CircleCompleteSignal& signal) {
   const int32_t levelNumber = levelsManager_ ? levelsManager_->LevelNumber() : 0;

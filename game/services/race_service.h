@@ -28,6 +28,7 @@
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/di/signal_bus.h"
+#include "engine/di/signal_connection.h"
 #include "engine/routine/routine.h"
 #include "game/managers/levels_manager.h"
 #include "game/settings/generic_settings.h"
@@ -121,6 +122,7 @@ class RaceService : public Engine::Component {
   void FindCars();
 
   Engine::Di::SignalBus* signalBus_ = nullptr;
+  Engine::Di::SignalConnection connection_;  // held while enabled
   Settings::Game::GenericSettings* genericSettings_ = nullptr;
   Managers::LevelsManager* levelsManager_ = nullptr;
   Settings::Game::LevelsSettings* levelsSettings_ = nullptr;

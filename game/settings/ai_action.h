@@ -1,4 +1,5 @@
 #pragma once
+// AIAction: the actions a computer car's driving profile chooses from, by distance to the player.
 
 #include <array>
 #include <cstdint>

@@ -1,9 +1,11 @@
 #pragma once
+// AISettings: the computer cars' driving profiles (AIData), by id.
 
 #include <cstdint>
 #include <vector>
 
 #include "game/settings/ai_action.h"
+#include "game/settings/settings_record.h"
 
 namespace TessarinFramework::Game::Settings::Game {
 
@@ -31,23 +33,13 @@ struct AIData {
 
     bool operator==(const RangeAction&) const = default;
 
-    // Hands each field to v(name, field), in declaration order.
-    template <class V>
-    void VisitFields(V&& v) {
-      VisitFieldsOf(*this, v);
-    }
-    template <class V>
-    void VisitFields(V&& v) const {
-      VisitFieldsOf(*this, v);
-    }
-
-   private:
+    // Hands each field of `self` (this record, const or not) to v(name, field[, range]), in order.
     template <class Self, class V>
-    static void VisitFieldsOf(Self& self, V& v) {
-      v("fromDistance", self.fromDistance);
-      v("toDistance", self.toDistance);
+    static void VisitFields(Self& self, V&& v) {
+      v("fromDistance", self.fromDistance, Range{-1, 1});
+      v("toDistance", self.toDistance, Range{-1, 1});
       v("action", self.action);
-      v("chanceAction", self.chanceAction);
+      v("chanceAction", self.chanceAction, Range{0, 100});
     }
   };
 
@@ -79,26 +71,16 @@ struct AIData {
 
   bool operator==(const AIData&) const = default;
 
-  // Hands each field to v(name, field), in declaration order.
-  template <class V>
-  void VisitFields(V&& v) {
-    VisitFieldsOf(*this, v);
-  }
-  template <class V>
-  void VisitFields(V&& v) const {
-    VisitFieldsOf(*this, v);
-  }
-
- private:
+  // Hands each field of `self` (this record, const or not) to v(name, field[, range]), in order.
   template <class Self, class V>
-  static void VisitFieldsOf(Self& self, V& v) {
-    v("id", self.id);
-    v("minSpeedPercent", self.minSpeedPercent);
-    v("maxSpeedPercent", self.maxSpeedPercent);
-    v("chanceRaiseSpeedOnLinePercent", self.chanceRaiseSpeedOnLinePercent);
-    v("chanceBelowSpeedOnLinePercent", self.chanceBelowSpeedOnLinePercent);
-    v("chanceRaiseSpeedOnTurnPercent", self.chanceRaiseSpeedOnTurnPercent);
-    v("chanceBelowSpeedOnTurnPercent", self.chanceBelowSpeedOnTurnPercent);
+  static void VisitFields(Self& self, V&& v) {
+    v("id", self.id, Range{0, 9999});
+    v("minSpeedPercent", self.minSpeedPercent, Range{0, 200});
+    v("maxSpeedPercent", self.maxSpeedPercent, Range{0, 200});
+    v("chanceRaiseSpeedOnLinePercent", self.chanceRaiseSpeedOnLinePercent, Range{0, 100});
+    v("chanceBelowSpeedOnLinePercent", self.chanceBelowSpeedOnLinePercent, Range{0, 100});
+    v("chanceRaiseSpeedOnTurnPercent", self.chanceRaiseSpeedOnTurnPercent, Range{0, 100});
+    v("chanceBelowSpeedOnTurnPercent", self.chanceBelowSpeedOnTurnPercent, Range{0, 100});
     v("aroundPlayer", self.aroundPlayer);
   }
 };
@@ -113,19 +95,9 @@ struct AISettings {
 
   bool operator==(const AISettings&) const = default;
 
-  // Hands each field to v(name, field), in declaration order.
-  template <class V>
-  void VisitFields(V&& v) {
-    VisitFieldsOf(*this, v);
-  }
-  template <class V>
-  void VisitFields(V&& v) const {
-    VisitFieldsOf(*this, v);
-  }
-
- private:
+  // Hands each field of `self` (this record, const or not) to v(name, field[, range]), in order.
   template <class Self, class V>
-  static void VisitFieldsOf(Self& self, V& v) {
+  static void VisitFields(Self& self, V&& v) {
     v("aiDataList", self.aiDataList);
   }
 };

@@ -1,7 +1,10 @@
 #pragma once
+// CarsSettings: the cars' tuning records (CarData), by id.
 
 #include <cstdint>
 #include <vector>
+
+#include "game/settings/settings_record.h"
 
 namespace TessarinFramework::Game::Settings::Game {
 
@@ -57,33 +60,23 @@ struct CarData {
 
   bool operator==(const CarData&) const = default;
 
-  // Hands each field to v(name, field), in declaration order.
-  template <class V>
-  void VisitFields(V&& v) {
-    VisitFieldsOf(*this, v);
-  }
-  template <class V>
-  void VisitFields(V&& v) const {
-    VisitFieldsOf(*this, v);
-  }
-
- private:
+  // Hands each field of `self` (this record, const or not) to v(name, field[, range]), in order.
   template <class Self, class V>
-  static void VisitFieldsOf(Self& self, V& v) {
-    v("id", self.id);
-    v("startSpeed", self.startSpeed);
-    v("speed", self.speed);
-    v("maxSpeed", self.maxSpeed);
-    v("brakeSpeed", self.brakeSpeed);
-    v("driftAngleMultiplier", self.driftAngleMultiplier);
-    v("driftSpeed", self.driftSpeed);
-    v("startSpeedDrift", self.startSpeedDrift);
-    v("tiltDrift", self.tiltDrift);
-    v("tiltSpeedDrift", self.tiltSpeedDrift);
-    v("departureForce", self.departureForce);
-    v("departureRotation", self.departureRotation);
-    v("departureAxisYRotation", self.departureAxisYRotation);
-    v("rageModeDuration", self.rageModeDuration);
+  static void VisitFields(Self& self, V&& v) {
+    v("id", self.id, Range{0, 9999});
+    v("startSpeed", self.startSpeed, Range{0, 1000});
+    v("speed", self.speed, Range{0, 1000});
+    v("maxSpeed", self.maxSpeed, Range{0.1, 1000});
+    v("brakeSpeed", self.brakeSpeed, Range{0, 1000});
+    v("driftAngleMultiplier", self.driftAngleMultiplier, Range{0, 10});
+    v("driftSpeed", self.driftSpeed, Range{0, 100});
+    v("startSpeedDrift", self.startSpeedDrift, Range{0, 1000});
+    v("tiltDrift", self.tiltDrift, Range{0, 90});
+    v("tiltSpeedDrift", self.tiltSpeedDrift, Range{0, 100});
+    v("departureForce", self.departureForce, Range{0, 100000});
+    v("departureRotation", self.departureRotation, Range{0, 100000});
+    v("departureAxisYRotation", self.departureAxisYRotation, Range{0, 100000});
+    v("rageModeDuration", self.rageModeDuration, Range{0, 60});
   }
 };
 
@@ -110,23 +103,13 @@ struct CarsSettings {
 
   bool operator==(const CarsSettings&) const = default;
 
-  // Hands each field to v(name, field), in declaration order.
-  template <class V>
-  void VisitFields(V&& v) {
-    VisitFieldsOf(*this, v);
-  }
-  template <class V>
-  void VisitFields(V&& v) const {
-    VisitFieldsOf(*this, v);
-  }
-
- private:
+  // Hands each field of `self` (this record, const or not) to v(name, field[, range]), in order.
   template <class Self, class V>
-  static void VisitFieldsOf(Self& self, V& v) {
-    v("globalDriftSpeed", self.globalDriftSpeed);
-    v("globalDepartureForce", self.globalDepartureForce);
-    v("globalDepartureRotation", self.globalDepartureRotation);
-    v("globalDepartureAxisYRotation", self.globalDepartureAxisYRotation);
+  static void VisitFields(Self& self, V&& v) {
+    v("globalDriftSpeed", self.globalDriftSpeed, Range{0, 100});
+    v("globalDepartureForce", self.globalDepartureForce, Range{0, 100});
+    v("globalDepartureRotation", self.globalDepartureRotation, Range{0, 100});
+    v("globalDepartureAxisYRotation", self.globalDepartureAxisYRotation, Range{0, 100});
     v("cars", self.cars);
   }
 };

@@ -1,4 +1,7 @@
 #pragma once
+// CollectProgressSettings: the timings of the reward-progress screen.
+
+#include "game/settings/settings_record.h"
 
 namespace TessarinFramework::Game::Settings::UI {
 
@@ -17,22 +20,12 @@ struct CollectProgressSettings {
 
   bool operator==(const CollectProgressSettings&) const = default;
 
-  // Hands each field to v(name, field), in declaration order.
-  template <class V>
-  void VisitFields(V&& v) {
-    VisitFieldsOf(*this, v);
-  }
-  template <class V>
-  void VisitFields(V&& v) const {
-    VisitFieldsOf(*this, v);
-  }
-
- private:
+  // Hands each field of `self` (this record, const or not) to v(name, field[, range]), in order.
   template <class Self, class V>
-  static void VisitFieldsOf(Self& self, V& v) {
-    v("tapToContinueDelay", self.tapToContinueDelay);
-    v("progressFillingSpeed", self.progressFillingSpeed);
-    v("betweenItemsDelay", self.betweenItemsDelay);
+  static void VisitFields(Self& self, V&& v) {
+    v("tapToContinueDelay", self.tapToContinueDelay, Range{0, 60});
+    v("progressFillingSpeed", self.progressFillingSpeed, Range{0.01, 100});
+    v("betweenItemsDelay", self.betweenItemsDelay, Range{0, 60});
   }
 };
 

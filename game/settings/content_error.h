@@ -1,4 +1,5 @@
 #pragma once
+// ContentError: the one error type for bad authored data, naming file, place and expectation.
 
 #include <stdexcept>
 #include <string>

@@ -1,4 +1,7 @@
 #pragma once
+// FinishSettings: the delays of the finish screen.
+
+#include "game/settings/settings_record.h"
 
 namespace TessarinFramework::Game::Settings::UI {
 
@@ -14,21 +17,11 @@ struct FinishSettings {
 
   bool operator==(const FinishSettings&) const = default;
 
-  // Hands each field to v(name, field), in declaration order.
-  template <class V>
-  void VisitFields(V&& v) {
-    VisitFieldsOf(*this, v);
-  }
-  template <class V>
-  void VisitFields(V&& v) const {
-    VisitFieldsOf(*this, v);
-  }
-
- private:
+  // Hands each field of `self` (this record, const or not) to v(name, field[, range]), in order.
   template <class Self, class V>
-  static void VisitFieldsOf(Self& self, V& v) {
-    v("showDelay", self.showDelay);
-    v("tapToContinueDelay", self.tapToContinueDelay);
+  static void VisitFields(Self& self, V&& v) {
+    v("showDelay", self.showDelay, Range{0, 60});
+    v("tapToContinueDelay", self.tapToContinueDelay, Range{0, 60});
   }
 };
 

@@ -1,7 +1,8 @@
 #pragma once
+// GameSettingsAsset: the game's settings records as read from GameSettings.json.
 
 #include <filesystem>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string_view>
 
 #include "game/settings/ai_settings.h"
@@ -26,19 +27,9 @@ struct GameSettingsAsset {
 
   bool operator==(const GameSettingsAsset&) const = default;
 
-  // Hands each field to v(name, field), in declaration order.
-  template <class V>
-  void VisitFields(V&& v) {
-    VisitFieldsOf(*this, v);
-  }
-  template <class V>
-  void VisitFields(V&& v) const {
-    VisitFieldsOf(*this, v);
-  }
-
- private:
+  // Hands each field of `self` (this record, const or not) to v(name, field[, range]), in order.
   template <class Self, class V>
-  static void VisitFieldsOf(Self& self, V& v) {
+  static void VisitFields(Self& self, V&& v) {
     v("genericSettings", self.genericSettings);
     v("levelsSettings", self.levelsSettings);
     v("carsSettings", self.carsSettings);

@@ -1,8 +1,11 @@
 #pragma once
+// GenericSettings: game-wide timings and the order of the first levels.
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "game/settings/settings_record.h"
 
 namespace TessarinFramework::Game::Settings::Game {
 
@@ -15,19 +18,9 @@ struct GenericSettings {
 
     bool operator==(const TODO_ScenesData&) const = default;
 
-    // Hands each field to v(name, field), in declaration order.
-    template <class V>
-    void VisitFields(V&& v) {
-      VisitFieldsOf(*this, v);
-    }
-    template <class V>
-    void VisitFields(V&& v) const {
-      VisitFieldsOf(*this, v);
-    }
-
-   private:
+    // Hands each field of `self` (this record, const or not) to v(name, field[, range]), in order.
     template <class Self, class V>
-    static void VisitFieldsOf(Self& self, V& v) {
+    static void VisitFields(Self& self, V&& v) {
       v("IsShowAdsAfter", self.IsShowAdsAfter);
       v("NameScene", self.NameScene);
     }
@@ -49,21 +42,11 @@ struct GenericSettings {
 
   bool operator==(const GenericSettings&) const = default;
 
-  // Hands each field to v(name, field), in declaration order.
-  template <class V>
-  void VisitFields(V&& v) {
-    VisitFieldsOf(*this, v);
-  }
-  template <class V>
-  void VisitFields(V&& v) const {
-    VisitFieldsOf(*this, v);
-  }
-
- private:
+  // Hands each field of `self` (this record, const or not) to v(name, field[, range]), in order.
   template <class Self, class V>
-  static void VisitFieldsOf(Self& self, V& v) {
-    v("resetCarTime", self.resetCarTime);
-    v("startRaceDelay", self.startRaceDelay);
+  static void VisitFields(Self& self, V&& v) {
+    v("resetCarTime", self.resetCarTime, Range{0, 60});
+    v("startRaceDelay", self.startRaceDelay, Range{0, 60});
     v("TODO_OrderScenes", self.TODO_OrderScenes);
   }
 };

@@ -1,4 +1,7 @@
 #pragma once
+// HUDSettings: the settings of the HUD's remote control.
+
+#include "game/settings/settings_record.h"
 
 namespace TessarinFramework::Game::Settings::UI {
 
@@ -33,26 +36,16 @@ struct HUDSettings {
 
     bool operator==(const RemoteControlSettings&) const = default;
 
-    // Hands each field to v(name, field), in declaration order.
-    template <class V>
-    void VisitFields(V&& v) {
-      VisitFieldsOf(*this, v);
-    }
-    template <class V>
-    void VisitFields(V&& v) const {
-      VisitFieldsOf(*this, v);
-    }
-
-   private:
+    // Hands each field of `self` (this record, const or not) to v(name, field[, range]), in order.
     template <class Self, class V>
-    static void VisitFieldsOf(Self& self, V& v) {
+    static void VisitFields(Self& self, V&& v) {
       v("isFixedMovementVertical", self.isFixedMovementVertical);
-      v("mainInclineAngle", self.mainInclineAngle);
-      v("mainPressSpeed", self.mainPressSpeed);
-      v("mainPressDeep", self.mainPressDeep);
-      v("mainPressAngle", self.mainPressAngle);
-      v("triggerPressAngle", self.triggerPressAngle);
-      v("triggerPressSpeed", self.triggerPressSpeed);
+      v("mainInclineAngle", self.mainInclineAngle, Range{-90, 90});
+      v("mainPressSpeed", self.mainPressSpeed, Range{0, 100});
+      v("mainPressDeep", self.mainPressDeep, Range{0, 10});
+      v("mainPressAngle", self.mainPressAngle, Range{-90, 90});
+      v("triggerPressAngle", self.triggerPressAngle, Range{-180, 180});
+      v("triggerPressSpeed", self.triggerPressSpeed, Range{0, 100});
     }
   };
 
@@ -63,19 +56,9 @@ struct HUDSettings {
 
   bool operator==(const HUDSettings&) const = default;
 
-  // Hands each field to v(name, field), in declaration order.
-  template <class V>
-  void VisitFields(V&& v) {
-    VisitFieldsOf(*this, v);
-  }
-  template <class V>
-  void VisitFields(V&& v) const {
-    VisitFieldsOf(*this, v);
-  }
-
- private:
+  // Hands each field of `self` (this record, const or not) to v(name, field[, range]), in order.
   template <class Self, class V>
-  static void VisitFieldsOf(Self& self, V& v) {
+  static void VisitFields(Self& self, V&& v) {
     v("remoteControl", self.remoteControl);
   }
 };

@@ -1,7 +1,10 @@
 #pragma once
+// LevelsSettings: per-level data (laps), repeating over the level numbers.
 
 #include <cstdint>
 #include <vector>
+
+#include "game/settings/settings_record.h"
 
 namespace TessarinFramework::Game::Settings::Game {
 
@@ -14,20 +17,10 @@ struct LevelData {
 
   bool operator==(const LevelData&) const = default;
 
-  // Hands each field to v(name, field), in declaration order.
-  template <class V>
-  void VisitFields(V&& v) {
-    VisitFieldsOf(*this, v);
-  }
-  template <class V>
-  void VisitFields(V&& v) const {
-    VisitFieldsOf(*this, v);
-  }
-
- private:
+  // Hands each field of `self` (this record, const or not) to v(name, field[, range]), in order.
   template <class Self, class V>
-  static void VisitFieldsOf(Self& self, V& v) {
-    v("circles", self.circles);
+  static void VisitFields(Self& self, V&& v) {
+    v("circles", self.circles, Range{1, 99});
   }
 };
 
@@ -42,19 +35,9 @@ struct LevelsSettings {
 
   bool operator==(const LevelsSettings&) const = default;
 
-  // Hands each field to v(name, field), in declaration order.
-  template <class V>
-  void VisitFields(V&& v) {
-    VisitFieldsOf(*this, v);
-  }
-  template <class V>
-  void VisitFields(V&& v) const {
-    VisitFieldsOf(*this, v);
-  }
-
- private:
+  // Hands each field of `self` (this record, const or not) to v(name, field[, range]), in order.
   template <class Self, class V>
-  static void VisitFieldsOf(Self& self, V& v) {
+  static void VisitFields(Self& self, V&& v) {
     v("levels", self.levels);
   }
 };

@@ -1,7 +1,8 @@
 #pragma once
+// SceneManagementAsset: the scene service's settings as read from SceneManagementSettings.json.
 
 #include <filesystem>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string_view>
 
 #include "framework/modules/scene_management/scene_management_settings.h"
@@ -20,19 +21,9 @@ struct SceneManagementAsset {
 
   bool operator==(const SceneManagementAsset&) const = default;
 
-  // Hands each field to v(name, field), in declaration order.
-  template <class V>
-  void VisitFields(V&& v) {
-    VisitFieldsOf(*this, v);
-  }
-  template <class V>
-  void VisitFields(V&& v) const {
-    VisitFieldsOf(*this, v);
-  }
-
- private:
+  // Hands each field of `self` (this record, const or not) to v(name, field[, range]), in order.
   template <class Self, class V>
-  static void VisitFieldsOf(Self& self, V& v) {
+  static void VisitFields(Self& self, V&& v) {
     v("settings", self.settings);
   }
 };

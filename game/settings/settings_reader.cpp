@@ -82,6 +82,28 @@ double ShortestDouble(float value) {
   return std::strtod(buffer, nullptr);
 }
 
+std::string FormatNumber(double value) {
+  if (!std::isfinite(value)) return std::isnan(value) ? "nan" : value > 0 ? "inf" : "-inf";
+  char buffer[64];
+  // Whole numbers as they are written ("60", not "6e+01"), up to where doubles stay exact.
+  if (value == std::trunc(value) && std::fabs(value) < 1e15) {
+    std::snprintf(buffer, sizeof buffer, "%.0f", value);
+    return buffer;
+  }
+  for (int digits = 1; digits <= 17; ++digits) {
+    std::snprintf(buffer, sizeof buffer, "%.*g", digits, value);
+    if (std::strtod(buffer, nullptr) == value) break;
+  }
+  return buffer;
+}
+
+void CheckInRange(double value, Range range, std::string_view file, const std::string& path) {
+  // Written so that a value that is not a number fails too.
+  if (value >= range.lo && value <= range.hi) return;
+  Fail(file, path,
+       FormatNumber(value) + " is out of range [" + FormatNumber(range.lo) + ", " + FormatNumber(range.hi) + "]");
+}
+
 }  // namespace Detail
 
 nlohmann::json ReadJsonFile(const std::filesystem::path& file) {

@@ -1,27 +1,29 @@
 #pragma once
 
-// Settings reader: fills settings records from JSON objects and writes them back.
+// Settings reader: fills settings records (game/settings/settings_record.h) from JSON
+// objects and writes them back. Include it only where files are read or written: it
+// brings in the whole JSON library.
 //
-// A settings record is any type with VisitFields(v) (const and non-const) that hands each
-// field to v(name, field). Fields may be bool, integers, float, std::string, an enumeration
-// with an EnumNames() table found by argument-dependent lookup, glm::vec4 (a colour,
-// [r, g, b, a]), std::optional of any of these (null = no value), nested records, and
-// std::vector of any of these.
+// Fields may be bool, integers, float, std::string, an enumeration with an EnumNames()
+// table found by argument-dependent lookup, glm::vec4 (a colour, [r, g, b, a]),
+// std::optional of any of these (null = no value), nested records, and std::vector of any
+// of these.
 //
 // Rules when reading:
 //   - a key that is absent keeps the field as it is (the record's default);
 //   - a key that is no field of the record is an error;
 //   - a value of the wrong type is an error naming the field by its path, e.g.
 //     "levelsSettings.levels[2].circles";
+//   - a number outside the Range its field is listed with is an error naming the value
+//     and the range, e.g. "genericSettings.startRaceDelay: 61 is out of range [0, 60]";
 //   - list elements start from a newly made element, then take the element's keys.
 // Errors are ContentError with a one-line message "<file>: <path>: <what was expected>".
 //
 // Sections
-//   1. Concepts
-//   2. Helpers (Detail)
-//   3. Reading: ReadInto, ReadRecord
-//   4. Writing: WriteRecord
-//   5. Files: ReadJsonFile
+//   1. Helpers (Detail)
+//   2. Reading: ReadInto, ReadRecord
+//   3. Writing: WriteRecord
+//   4. Files: ReadJsonFile
 
 #include <algorithm>
 #include <cmath>
@@ -39,24 +41,11 @@
 #include <vector>
 
 #include "game/settings/content_error.h"
+#include "game/settings/settings_record.h"
 
 namespace TessarinFramework::Game::Settings {
 
-// ---- 1. Concepts -------------------------------------------------------------------------
-
-// A record whose fields the reader and writer can walk.
-template <class T>
-concept SettingsRecord = requires(T& record) {
-  record.VisitFields([](const char*, auto&) {});
-};
-
-// An enumeration whose values 0..n-1 have the names EnumNames(value)[0..n-1].
-template <class T>
-concept NamedEnum = std::is_enum_v<T> && requires(T value) {
-  { EnumNames(value) } -> std::convertible_to<std::span<const std::string_view>>;
-};
-
-// ---- 2. Helpers ----------------------------------------------------------------------------
+// ---- 1. Helpers ----------------------------------------------------------------------------
 
 namespace Detail {
 
@@ -74,6 +63,10 @@ std::string JoinNames(std::span<const std::string_view> names);
 std::string ExpectedGot(std::string_view expected, nlohmann::json::value_t got);
 // The double nearest the shortest decimal text of a float, so 0.1f is written as 0.1.
 double ShortestDouble(float value);
+// The shortest decimal text that reads back as the same double ("60", "0.01", "-1").
+std::string FormatNumber(double value);
+// Throws ContentError "<file>: <path>: <value> is out of range [lo, hi]" unless lo <= value <= hi.
+void CheckInRange(double value, Range range, std::string_view file, const std::string& path);
 
 template <class T>
 struct IsVector : std::false_type {};
@@ -113,20 +106,40 @@ template <class Json, class T>
 void ReadValue(const Json& json, T& out, std::string_view file, const std::string& path,
                const std::string& expected = ExpectedName<T>());
 
+// Refuses a number of `value` (itself, or each one in it) outside `range`.
+template <class T>
+void CheckRange(const T& value, Range range, std::string_view file, const std::string& path) {
+  if constexpr (std::is_arithmetic_v<T> && !std::is_same_v<T, bool>) {
+    CheckInRange(std::is_same_v<T, float> ? ShortestDouble(static_cast<float>(value)) : static_cast<double>(value),
+                 range, file, path);
+  } else if constexpr (std::is_same_v<T, glm::vec4>) {
+    for (glm::length_t i = 0; i < 4; ++i) CheckRange(value[i], range, file, JoinIndex(path, static_cast<size_t>(i)));
+  } else if constexpr (IsOptional<T>::value) {
+    if (value) CheckRange(*value, range, file, path);
+  } else if constexpr (IsVector<T>::value) {
+    for (size_t i = 0; i < value.size(); ++i) CheckRange(value[i], range, file, JoinIndex(path, i));
+  } else {
+    static_assert(std::is_arithmetic_v<T> && !std::is_same_v<T, bool>, "a Range bounds numbers only");
+  }
+}
+
 template <class Json, SettingsRecord R>
 void ReadRecordValue(const Json& json, R& record, std::string_view file, const std::string& path,
                      const std::string& expected) {
   if (!json.is_object()) Fail(file, path, ExpectedGot(expected, json.type()));
   std::vector<std::string_view> names;
-  record.VisitFields([&](const char* name, auto&) { names.emplace_back(name); });
+  ForEachField(record, [&](const char* name, auto&) { names.emplace_back(name); });
   for (auto it = json.begin(); it != json.end(); ++it) {
     if (std::find(names.begin(), names.end(), it.key()) == names.end()) {
       Fail(file, JoinKey(path, it.key()), "unknown key (known keys: " + JoinNames(names) + ")");
     }
   }
-  record.VisitFields([&](const char* name, auto& field) {
+  R::VisitFields(record, [&](const char* name, auto& field, const auto&... range) {
     const auto it = json.find(name);
-    if (it != json.end()) ReadValue(*it, field, file, JoinKey(path, name));
+    if (it == json.end()) return;
+    const std::string fieldPath = JoinKey(path, name);
+    ReadValue(*it, field, file, fieldPath);
+    (CheckRange(field, range, file, fieldPath), ...);
   });
 }
 
@@ -249,14 +262,14 @@ Json WriteValue(const T& value) {
   } else {
     static_assert(SettingsRecord<T>, "settings field of a type the writer does not know");
     Json object = Json::object();
-    value.VisitFields([&](const char* name, const auto& field) { object[name] = WriteValue<Json>(field); });
+    ForEachField(value, [&](const char* name, const auto& field) { object[name] = WriteValue<Json>(field); });
     return object;
   }
 }
 
 }  // namespace Detail
 
-// ---- 3. Reading ----------------------------------------------------------------------------
+// ---- 2. Reading ----------------------------------------------------------------------------
 
 // Fills `record` from a JSON object: present keys overwrite fields, absent keys keep them.
 // `file` names the source in error messages and `path` is the record's place in it ("" at
@@ -276,7 +289,7 @@ R ReadRecord(const Json& json, std::string_view file) {
   return record;
 }
 
-// ---- 4. Writing ----------------------------------------------------------------------------
+// ---- 3. Writing ----------------------------------------------------------------------------
 
 // The record as a JSON object holding every field, in declaration order by default.
 template <class Json = nlohmann::ordered_json, SettingsRecord R>
@@ -284,7 +297,7 @@ Json WriteRecord(const R& record) {
   return Detail::WriteValue<Json>(record);
 }
 
-// ---- 5. Files ------------------------------------------------------------------------------
+// ---- 4. Files ------------------------------------------------------------------------------
 
 // Reads and parses a JSON file; a missing or unreadable file, or text that is not JSON, is
 // a ContentError naming the file.

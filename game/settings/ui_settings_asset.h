@@ -1,7 +1,8 @@
 #pragma once
+// UISettingsAsset: the screens' settings records as read from UISettings.json.
 
 #include <filesystem>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string_view>
 
 #include "game/settings/collect_progress_settings.h"
@@ -23,19 +24,9 @@ struct UISettingsAsset {
 
   bool operator==(const UISettingsAsset&) const = default;
 
-  // Hands each field to v(name, field), in declaration order.
-  template <class V>
-  void VisitFields(V&& v) {
-    VisitFieldsOf(*this, v);
-  }
-  template <class V>
-  void VisitFields(V&& v) const {
-    VisitFieldsOf(*this, v);
-  }
-
- private:
+  // Hands each field of `self` (this record, const or not) to v(name, field[, range]), in order.
   template <class Self, class V>
-  static void VisitFieldsOf(Self& self, V& v) {
+  static void VisitFields(Self& self, V&& v) {
     v("hudSettings", self.hudSettings);
     v("finishSettings", self.finishSettings);
     v("collectProgressSettings", self.collectProgressSettings);

@@ -1,4 +1,5 @@
 #pragma once
+// CarBuildSignal: a presentation scene is about to show a car.
 
 #include <nlohmann/json_fwd.hpp>
 

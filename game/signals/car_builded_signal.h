@@ -1,4 +1,5 @@
 #pragma once
+// CarBuildedSignal: the car-building animation has ended.
 
 #include <nlohmann/json_fwd.hpp>
 

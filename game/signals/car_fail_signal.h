@@ -1,4 +1,5 @@
 #pragma once
+// CarFailSignal: the player's car has left the track.
 
 #include <nlohmann/json_fwd.hpp>
 

@@ -1,4 +1,5 @@
 #pragma once
+// CarResetSignal: the player's car is back on the track.
 
 #include <nlohmann/json_fwd.hpp>
 

@@ -1,4 +1,5 @@
 #pragma once
+// CircleCompleteSignal: a car has crossed the start line.
 
 #include <cstdint>
 #include <nlohmann/json_fwd.hpp>

@@ -1,4 +1,5 @@
 #pragma once
+// ContinueSignal: the player has tapped on from a screen.
 
 #include <nlohmann/json_fwd.hpp>
 

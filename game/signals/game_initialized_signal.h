@@ -1,4 +1,5 @@
 #pragma once
+// GameInitializedSignal: start-up is over.
 
 #include <nlohmann/json_fwd.hpp>
 

@@ -1,4 +1,5 @@
 #pragma once
+// LevelCompletedSignal: the player has finished the race, with the standings.
 
 #include <cstdint>
 #include <nlohmann/json_fwd.hpp>

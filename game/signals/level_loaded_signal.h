@@ -1,4 +1,5 @@
 #pragma once
+// LevelLoadedSignal: a level scene has loaded and is the active scene.
 
 #include <cstdint>
 #include <nlohmann/json_fwd.hpp>

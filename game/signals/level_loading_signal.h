@@ -1,4 +1,5 @@
 #pragma once
+// LevelLoadingSignal: a level's load has started.
 
 #include <cstdint>
 #include <nlohmann/json_fwd.hpp>

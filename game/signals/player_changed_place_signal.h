@@ -1,4 +1,5 @@
 #pragma once
+// PlayerChangedPlaceSignal: the player's place in the race has changed.
 
 #include <cstdint>
 #include <nlohmann/json_fwd.hpp>

@@ -1,4 +1,5 @@
 #pragma once
+// RaceCountdownSignal: one step of the start countdown.
 
 #include <nlohmann/json_fwd.hpp>
 

@@ -1,4 +1,5 @@
 #pragma once
+// RaceStartSignal: the countdown is over and the cars may drive.
 
 #include <nlohmann/json_fwd.hpp>
 

@@ -6,9 +6,9 @@
 #include "engine/core/world.h"
 #include "engine/haptics/haptics.h"
 #include "engine/render/camera.h"
+#include "game/signals/game_signals.h"
 #include "game/signals/level_completed_signal.h"
 #include "game/signals/level_loaded_signal.h"
-#include "game/signals/signal_trace_data.h"
 
 namespace TessarinFramework::Game::UI {
 
@@ -19,15 +19,11 @@ void RemoteControl::Constructor(Engine::Di::SignalBus& signalBus, Settings::UI::
 
 void RemoteControl::OnEnabled() {
   if (!signalBus_) return;
-  signalBus_->Subscribe(*this, &RemoteControl::LevelLoadedSignalHandler);
-  signalBus_->Subscribe(*this, &RemoteControl::LevelCompletedSignalHandler);
+  connections_.Add(Engine::Di::Connect(*signalBus_, *this, &RemoteControl::LevelLoadedSignalHandler));
+  connections_.Add(Engine::Di::Connect(*signalBus_, *this, &RemoteControl::LevelCompletedSignalHandler));
 }
 
-void RemoteControl::OnDisabled() {
-  if (!signalBus_) return;
-  signalBus_->Unsubscribe<Signals::LevelLoadedSignal>(*this, &RemoteControl::LevelLoadedSignalHandler);
-  signalBus_->Unsubscribe<Signals::LevelCompletedSignal>(*this, &RemoteControl::LevelCompletedSignalHandler);
-}
+void RemoteControl::OnDisabled() { connections_.DisconnectAll(); }
 
 void RemoteControl::LevelLoadedSignalHandler(const Signals::LevelLoadedSignal&) {
   if (remoteControlObject) remoteControlObject->GetGameObject().SetActive(true);

@@ -27,6 +27,7 @@
 
 #include "engine/di/container.h"
 #include "engine/di/signal_bus.h"
+#include "engine/di/signal_connection.h"
 #include "game/settings/hud_settings.h"
 
 namespace Engine {
@@ -72,6 +73,7 @@ class RemoteControl : public Engine::Component {
   void Vibrate(bool pressed);
 
   Engine::Di::SignalBus* signalBus_ = nullptr;
+  Engine::Di::SignalConnections connections_;  // held while enabled
   Settings::UI::HUDSettings* hudSettings_ = nullptr;
   float distanceToCamera = 0.f;
   glm::vec3 defaultMainLocalPosition{0.f};

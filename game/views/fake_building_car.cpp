@@ -8,7 +8,7 @@
 #include "engine/core/world.h"
 #include "game/signals/car_build_signal.h"
 #include "game/signals/car_builded_signal.h"
-#include "game/signals/signal_trace_data.h"
+#include "game/signals/game_signals.h"
 
 namespace TessarinFramework::Game {
 

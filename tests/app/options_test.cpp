@@ -22,7 +22,8 @@ TEST(RacerOptions, ParsesEveryValuedOption) {
                        "--remote",     "CarData=",
                        "--console",    "Set All Car Params@1.5",
                        "--screenshot", "a@b.png@3",
-                       "--dev"});
+                       "--audio-out",  "run.wav",
+                       "--mute",       "--dev"});
   ASSERT_TRUE(std::holds_alternative<RacerOptions>(parsed)) << std::get<std::string>(parsed);
   const RacerOptions& o = std::get<RacerOptions>(parsed);
   EXPECT_TRUE(o.headless);
@@ -49,6 +50,8 @@ TEST(RacerOptions, ParsesEveryValuedOption) {
   ASSERT_EQ(o.screenshots.size(), 1u);
   EXPECT_EQ(o.screenshots[0].path, "a@b.png");  // split at the last '@'
   EXPECT_DOUBLE_EQ(o.screenshots[0].seconds, 3.0);
+  EXPECT_EQ(o.audioOut, "run.wav");
+  EXPECT_TRUE(o.mute);
 }
 
 TEST(RacerOptions, DefaultsHold) {
@@ -58,7 +61,7 @@ TEST(RacerOptions, DefaultsHold) {
   EXPECT_FALSE(o.dtGiven);  // a window follows real time
   EXPECT_EQ(o.seed, 1u);
   EXPECT_EQ(o.bot, "none");
-  EXPECT_FALSE(o.frames || o.seconds || o.until || o.level);
+  EXPECT_FALSE(o.frames || o.seconds || o.until || o.level || o.audioOut || o.mute);
 }
 
 TEST(RacerOptions, RejectsBadCommandLinesWithOneLineErrors) {
@@ -83,6 +86,8 @@ TEST(RacerOptions, RejectsBadCommandLinesWithOneLineErrors) {
       {{"--console", "Label"}, "--console"},
       {{"--screenshot", "a.png@-1"}, "--screenshot"},
       {{"--headless=yes"}, "takes no value"},
+      {{"--mute=1"}, "takes no value"},
+      {{"--audio-out", ""}, "--audio-out"},
       {{"--frames", "3", "--seconds", "1"}, "cannot be used together"},
   };
   for (const Case& c : cases) {

@@ -8,10 +8,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -103,6 +106,14 @@ TEST_F(RacerCli, TraceFileHoldsOneJsonObjectPerLine) {
   EXPECT_GT(lines, 0);
 }
 
+// A normal run says nothing but its summary: signals fired with nobody listening are no warning.
+TEST_F(RacerCli, AWholeRaceRunPrintsOnlyItsSummaryLine) {
+  RunResult r = RunRacer("--headless --level 3 --bot careful --until LevelCompletedSignal " + DataDir());
+  EXPECT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+  EXPECT_EQ(r.out.rfind("racer: level 3, place ", 0), 0u) << r.out;
+}
+
 TEST_F(RacerCli, SameSeedGivesTheSameTrace) {
   const auto runOnce = [&](const std::string& name) {
     const std::string trace = (dir_ / name).string();
@@ -120,14 +131,32 @@ TEST_F(RacerCli, SameSeedGivesTheSameTrace) {
 
 namespace {
 
-// A copy of the real content with one settings file changed.
+// A copy of the real content, with one settings file or level changed.
 class RacerContent : public RacerCli {
  protected:
-  std::filesystem::path CopyContentWith(const std::string& settingsFile, const std::string& text) {
+  std::filesystem::path CopyContent() {
     const std::filesystem::path copy = dir_ / "content";
     std::filesystem::copy(RACER_CONTENT_DIR, copy, std::filesystem::copy_options::recursive);
+    return copy;
+  }
+  std::filesystem::path CopyContentWith(const std::string& settingsFile, const std::string& text) {
+    const std::filesystem::path copy = CopyContent();
     std::ofstream(copy / "settings" / settingsFile, std::ios::trunc) << text;
     return copy;
+  }
+  // Changes one level file of a copy made above.
+  static void EditLevel(const std::filesystem::path& copy, const std::string& level,
+                        const std::function<void(nlohmann::json&)>& edit) {
+    const std::filesystem::path file = copy / "levels" / (level + ".json");
+    nlohmann::json json = nlohmann::json::parse(std::ifstream(file));
+    edit(json);
+    std::ofstream(file, std::ios::trunc) << json.dump(1);
+  }
+  static std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
   }
 };
 
@@ -158,6 +187,47 @@ TEST_F(RacerContent, BadSettingsStopTheStartWithExitThreeNamingFileAndKey) {
       EXPECT_NE(r.out.find(c.mentions), std::string::npos) << r.out;
     }
   }
+}
+
+TEST_F(RacerContent, AnAnchorMadeHugeByATypoIsAContentErrorNotAnAbort) {
+  const std::filesystem::path content = CopyContent();
+  EditLevel(content, "Level2Scene", [](nlohmann::json& j) { j["track"]["anchors"][3][0] = -30000000000.0; });
+  RunResult r = RunRacer("--headless --frames 5 --content " + content.string() + " " + DataDir());
+  EXPECT_EQ(r.exitCode, 3) << r.out;
+  const std::vector<std::string> lines = Lines(r.out);
+  ASSERT_EQ(lines.size(), 1u) << r.out;
+  EXPECT_EQ(lines[0].rfind("racer: " + (content / "levels" / "Level2Scene.json").string() +
+                               ": track.anchors[3][0]: expected a coordinate from -5000 to 5000, got -3e+10",
+                           0),
+            0u)
+      << r.out;
+}
+
+TEST_F(RacerContent, ValidateReportsEveryProblemOfEveryFileInOneRun) {
+  const std::filesystem::path content =
+      CopyContentWith("GameSettings.json", R"({"genericSettings":{"startRaceDelay":"soon"}})");
+  EditLevel(content, "Level2Scene", [](nlohmann::json& j) {
+    j["track"]["kerbWidth"] = -1;
+    j["cars"][1]["mass"] = 0;
+  });
+  EditLevel(content, "Level4Scene", [](nlohmann::json& j) { j["startLine"]["distance"] = 190; });
+  RunResult r = RunRacer("--validate --content " + content.string());
+  EXPECT_EQ(r.exitCode, 3) << r.out;
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"settings/GameSettings.json: ", "startRaceDelay"},
+      {"levels/Level2Scene.json: ", "track.kerbWidth: expected a width of 0 or more"},
+      {"levels/Level2Scene.json: ", "(EnemyCar1).mass: expected a mass above 0"},
+      {"levels/Level4Scene.json: ", "the start line at 190 lies within reach of this turn"},
+  };
+  std::vector<std::string> problems;
+  for (const std::string& line : Lines(r.out))
+    if (line.find(content.string()) == 0) problems.push_back(line);
+  ASSERT_EQ(problems.size(), expected.size()) << r.out;
+  for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(problems[i].rfind((content / expected[i].first).string(), 0), 0u) << problems[i];
+    EXPECT_NE(problems[i].find(expected[i].second), std::string::npos) << problems[i];
+  }
+  EXPECT_NE(r.out.find(": 4 error(s)"), std::string::npos) << r.out;
 }
 
 }  // namespace

@@ -19,7 +19,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,73 +30,9 @@
 #include "engine/di/signal_bus.h"
 #include "engine/log/log.h"
 #include "engine/storage/memory_stored_settings.h"
+#include "support/signal_recorder.h"
 
 namespace Engine::Testing {
-
-// Records the signals fired on one or more buses, in firing order. A recorder must not
-// outlive a bus it is attached to unless DetachAll ran first (declare it after the bus).
-class SignalRecorder {
- public:
-  struct Fired {
-    std::string name;     // short type name, e.g. "LevelLoadedSignal"
-    nlohmann::json data;  // its properties (the signal's TraceData), {} when it has none
-    int64_t frame = 0;    // frame count when fired (0 before the first frame)
-  };
-
-  SignalRecorder() = default;
-  SignalRecorder(const SignalRecorder&) = delete;
-  SignalRecorder& operator=(const SignalRecorder&) = delete;
-  ~SignalRecorder() { DetachAll(); }
-
-  // Starts recording a bus; time (optional) stamps each record with the frame.
-  void Attach(Di::SignalBus& bus, const Time* time = nullptr) {
-    if (std::any_of(hooks_.begin(), hooks_.end(), [&](const auto& h) { return h.bus == &bus; })) return;
-    const size_t id = bus.AddTraceHook([this, time](const std::string& name, const nlohmann::json& data) {
-      fired_.push_back({name, data, time ? time->FrameCount() : 0});
-    });
-    hooks_.push_back({&bus, id});
-  }
-  // Stops recording every bus.
-  void DetachAll() {
-    for (const auto& h : hooks_) h.bus->RemoveTraceHook(h.id);
-    hooks_.clear();
-  }
-  bool IsAttached() const { return !hooks_.empty(); }
-
-  const std::vector<Fired>& All() const { return fired_; }
-  // Names in firing order.
-  std::vector<std::string> Names() const {
-    std::vector<std::string> out;
-    for (const auto& f : fired_) out.push_back(f.name);
-    return out;
-  }
-  // Names in firing order, only those listed (to check a sequence among others).
-  std::vector<std::string> NamesAmong(const std::vector<std::string>& wanted) const {
-    std::vector<std::string> out;
-    for (const auto& f : fired_)
-      if (std::find(wanted.begin(), wanted.end(), f.name) != wanted.end()) out.push_back(f.name);
-    return out;
-  }
-  int Count(std::string_view name) const {
-    return static_cast<int>(
-        std::count_if(fired_.begin(), fired_.end(), [&](const Fired& f) { return f.name == name; }));
-  }
-  // The last record of that name, or nullptr.
-  const Fired* Last(std::string_view name) const {
-    for (auto it = fired_.rbegin(); it != fired_.rend(); ++it)
-      if (it->name == name) return &*it;
-    return nullptr;
-  }
-  void Clear() { fired_.clear(); }
-
- private:
-  struct Hook {
-    Di::SignalBus* bus;
-    size_t id;
-  };
-  std::vector<Hook> hooks_;
-  std::vector<Fired> fired_;
-};
 
 class TestWorld {
  public:

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The browser smoke test of the web build, as CTest runs it (test web_smoke).
+# The browser test of the web build, as CTest runs it (test web_smoke).
 # Exit 77 (CTest: skipped) with the reason when there is no web build, no chromium or no
-# node/npm; installs the test's npm packages from the lockfile (npm ci) when they are
+# node/npm (on CI: exit 1); installs the test's npm packages from the lockfile (npm ci) when they are
 # missing or older than the lockfile. Extra arguments go to smoke.mjs.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -9,7 +9,13 @@ repo=$(cd "$here/../.." && pwd)
 web=${RACER_WEB_DIR:-$repo/build/web}
 chromium=${RACER_CHROMIUM:-/usr/bin/chromium}
 
+# On CI the web packages are installed and the web build made first (./test): anything
+# missing there is a failure, not a skip.
 skip() {
+  if [[ "${CI:-}" == "true" ]]; then
+    echo "web_smoke: FAILED: $* (CI must run the browser test)"
+    exit 1
+  fi
   echo "web_smoke: SKIPPED: $*"
   exit 77
 }

@@ -1,4 +1,4 @@
-// Browser smoke test of the web build: serves build/web on 127.0.0.1, opens the game in
+// The browser test of the web build: serves build/web on 127.0.0.1, opens the game in
 // Debian's chromium (headless, through playwright-core), and checks on a desktop-sized page
 // and on a phone-sized touch page that
 //   - the runtime starts and the game loads its first level (read from its trace lines),
@@ -8,18 +8,31 @@
 //     race, and a hold in the top-left corner opens the debug console (positions map right),
 //   - the frame is really drawn (the screenshot's canvas area is not one flat colour),
 //   - the stored settings land in local storage under the game's key, and a stored level
-//     number is where the game starts after a reload.
+//     number is where the game starts after a reload;
+// and beside those (flow.mjs, install.mjs, single_file.mjs):
+//   - flow: a first visit played through on the phone and on the desktop, boot to next level,
+//   - fonts: the cut-down fonts have a glyph for every character the game's code and content write,
+//   - cyrillic: the preparation screen's Cyrillic messages drawn from the cut-down fonts,
+//   - storage: a page whose local storage throws still plays,
+//   - pause: no game time passes while the page is hidden,
+//   - install: manifest and icons, the second visit with the server stopped, a new build,
+//   - single: build/web/racer-single.html opened from file:// plays a race.
 // Screenshots go to the folder given by --out (default: build/web-smoke/).
 //
 // Usage: node smoke.mjs [--web DIR] [--out DIR] [--chromium PATH] [--seconds S] [--race-scene NAME]
+//                       [--only fonts,boot,race,flow,cyrillic,storage,pause,install,single] [--dt S] [--race-seconds S]
 // Exit code 0 when every check passed, 1 otherwise.
 import { mkdir } from 'node:fs/promises';
 import { existsSync } from 'node:fs';
 import { join, resolve, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { inflateSync } from 'node:zlib';
 import { chromium } from 'playwright-core';
 import { serve } from './static_server.mjs';
+import { GamePage, check, failures } from './browser.mjs';
+import { checkCyrillic, checkFullFlow, checkThrowingStorage } from './flow.mjs';
+import { checkOfflineAndInstall, checkPauseWhileHidden } from './install.mjs';
+import { checkFontGlyphs } from './fonts.mjs';
+import { checkSingleFile } from './single_file.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const repo = resolve(here, '..', '..');
@@ -40,168 +53,9 @@ const kLevelKey = 'CurrentLevelNumber';
 // A race scene of the build list, loaded directly for the finger checks.
 const raceScene = option('--race-scene', 'Level1Scene');
 
-// Decodes the 8-bit, non-interlaced RGB/RGBA PNGs that chromium's screenshots are.
-function decodePng(buffer) {
-  const signature = '89504e470d0a1a0a';
-  if (buffer.subarray(0, 8).toString('hex') !== signature) throw new Error('not a PNG');
-  let offset = 8, width = 0, height = 0, channels = 0;
-  const chunks = [];
-  while (offset < buffer.length) {
-    const length = buffer.readUInt32BE(offset);
-    const type = buffer.toString('latin1', offset + 4, offset + 8);
-    const data = buffer.subarray(offset + 8, offset + 8 + length);
-    if (type === 'IHDR') {
-      width = data.readUInt32BE(0);
-      height = data.readUInt32BE(4);
-      const depth = data[8], colour = data[9], interlace = data[12];
-      if (depth !== 8 || interlace !== 0 || (colour !== 2 && colour !== 6))
-        throw new Error(`unsupported PNG (depth ${depth}, colour type ${colour}, interlace ${interlace})`);
-      channels = colour === 6 ? 4 : 3;
-    } else if (type === 'IDAT') {
-      chunks.push(data);
-    } else if (type === 'IEND') {
-      break;
-    }
-    offset += 12 + length;
-  }
-  const raw = inflateSync(Buffer.concat(chunks));
-  const stride = width * channels;
-  const pixels = Buffer.alloc(width * height * 4);
-  let previous = Buffer.alloc(stride);
-  for (let y = 0; y < height; ++y) {
-    const filter = raw[y * (stride + 1)];
-    const line = Buffer.from(raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1)));
-    for (let x = 0; x < stride; ++x) {
-      const left = x >= channels ? line[x - channels] : 0;
-      const up = previous[x];
-      const upLeft = x >= channels ? previous[x - channels] : 0;
-      let add = 0;
-      if (filter === 1) add = left;
-      else if (filter === 2) add = up;
-      else if (filter === 3) add = (left + up) >> 1;
-      else if (filter === 4) {
-        const p = left + up - upLeft;
-        const pa = Math.abs(p - left), pb = Math.abs(p - up), pc = Math.abs(p - upLeft);
-        add = pa <= pb && pa <= pc ? left : pb <= pc ? up : upLeft;
-      }
-      line[x] = (line[x] + add) & 0xff;
-    }
-    for (let x = 0; x < width; ++x) {
-      pixels[(y * width + x) * 4 + 0] = line[x * channels + 0];
-      pixels[(y * width + x) * 4 + 1] = line[x * channels + 1];
-      pixels[(y * width + x) * 4 + 2] = line[x * channels + 2];
-      pixels[(y * width + x) * 4 + 3] = channels === 4 ? line[x * channels + 3] : 255;
-    }
-    previous = line;
-  }
-  return { width, height, pixels };
-}
-
-// How varied the picture is: distinct colours (4 bits a channel), the share of the most
-// common one, and the mean brightness (0..255). A blank or cleared canvas has one colour
-// covering nearly everything.
-function colourStats({ width, height, pixels }) {
-  const counts = new Map();
-  let brightness = 0;
-  for (let i = 0; i < width * height; ++i) {
-    const r = pixels[i * 4], g = pixels[i * 4 + 1], b = pixels[i * 4 + 2];
-    const key = ((r >> 4) << 8) | ((g >> 4) << 4) | (b >> 4);
-    counts.set(key, (counts.get(key) ?? 0) + 1);
-    brightness += 0.299 * r + 0.587 * g + 0.114 * b;
-  }
-  let top = 0;
-  for (const n of counts.values()) top = Math.max(top, n);
-  return { distinct: counts.size, topShare: top / (width * height), brightness: brightness / (width * height) };
-}
-
-const failures = [];
-function check(ok, what) {
-  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
-  if (!ok) failures.push(what);
-}
-
-// One page of the game on one kind of device: its trace lines, errors and pointer.
-class GamePage {
-  constructor(context, page, device) {
-    this.context = context;
-    this.page = page;
-    this.device = device;
-    this.trace = [];
-    this.lines = [];  // the page's console lines that are not trace records
-    this.problems = [];
-    page.on('console', (message) => {
-      const text = message.text();
-      if (text.startsWith('{')) {
-        try {
-          this.trace.push(JSON.parse(text));
-        } catch {
-          // not a trace line after all
-        }
-      } else {
-        this.lines.push(text);
-        console.log(`  [${device.name} page] ${text}`);
-      }
-    });
-    page.on('pageerror', (error) => this.problems.push(String(error)));
-  }
-
-  static async open(browser, device) {
-    const context = await browser.newContext(device.context);
-    return new GamePage(context, await context.newPage(), device);
-  }
-
-  signals(name) {
-    return this.trace.filter((r) => r.signal === name);
-  }
-
-  async waitFor(predicate, ms) {
-    for (const end = Date.now() + ms; Date.now() < end && this.problems.length === 0 && !predicate();)
-      await this.page.waitForTimeout(100);
-    return predicate();
-  }
-
-  async canvasBox() {
-    return this.page.evaluate(() => {
-      const c = document.getElementById('canvas');
-      const r = c.getBoundingClientRect();
-      return { x: r.x, y: r.y, width: r.width, height: r.height, pixelWidth: c.width, pixelHeight: c.height,
-               dpr: window.devicePixelRatio, innerWidth: window.innerWidth, innerHeight: window.innerHeight };
-    });
-  }
-
-  // A screenshot of the page saved as NAME.png, and the colour statistics of its canvas.
-  async shoot(name) {
-    const box = await this.canvasBox();
-    const image = decodePng(await this.page.screenshot({ path: join(outDir, `${this.device.name}-${name}.png`) }));
-    const scale = image.width / box.innerWidth;
-    const left = Math.floor(box.x * scale), top = Math.floor(box.y * scale);
-    const width = Math.min(Math.floor(box.width * scale), image.width - left);
-    const height = Math.min(Math.floor(box.height * scale), image.height - top);
-    const pixels = Buffer.alloc(width * height * 4);
-    for (let y = 0; y < height; ++y)
-      image.pixels.copy(pixels, y * width * 4, ((top + y) * image.width + left) * 4, ((top + y) * image.width + left + width) * 4);
-    return colourStats({ width, height, pixels });
-  }
-
-  // Puts the finger down at a point of the canvas given as fractions of its box (0,0 top left);
-  // resolves to a function that lifts it.
-  async press(fx, fy) {
-    const box = await this.canvasBox();
-    const x = box.x + box.width * fx, y = box.y + box.height * fy;
-    if (this.device.touch) {
-      const cdp = await this.context.newCDPSession(this.page);
-      await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y, id: 1 }] });
-      return () => cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
-    }
-    await this.page.mouse.move(x, y);
-    await this.page.mouse.down();
-    return () => this.page.mouse.up();
-  }
-}
-
 // The boot: the game starts as a player meets it, with its stored settings in local storage.
 async function checkBoot(browser, origin, device) {
-  const game = await GamePage.open(browser, device);
+  const game = await GamePage.open(browser, device, outDir);
   const { name } = device;
   await game.page.goto(`${origin}/index.html?trace=-`);
   await game.waitFor(() => game.signals('LevelLoadedSignal').length > 0, loadTimeoutMs);
@@ -274,7 +128,7 @@ async function checkBoot(browser, origin, device) {
 // A race, loaded straight away: the finger drives the car, and the pointer lands where it
 // was put on the canvas.
 async function checkRace(browser, origin, device) {
-  const game = await GamePage.open(browser, device);
+  const game = await GamePage.open(browser, device, outDir);
   const { name } = device;
   const how = device.touch ? 'a touch' : 'the mouse button';
   await game.page.goto(`${origin}/index.html?scene=${raceScene}&dev&trace=-`);
@@ -290,6 +144,7 @@ async function checkRace(browser, origin, device) {
   const failed = await game.waitFor(() => game.signals('CarFailSignal').length > 0, 30000);
   await lift();
   check(failed, `${name}: holding ${how} drives the car off the first turn`);
+  await checkAudioContext(game, name, how);
   await game.page.waitForTimeout(2500);
 
   // Positions: the debug console opens for a pointer held 2 s in the top-left corner of the
@@ -307,40 +162,39 @@ async function checkRace(browser, origin, device) {
   await game.context.close();
 }
 
-// Local storage that throws, as in a private window (every call) or with the quota used up
-// (writes only): the game boots and plays with its settings in memory, and says so once.
-const kThrowingStorage = [
-  { name: 'local storage unusable', shot: 'storage-unusable', methods: ['getItem', 'setItem', 'removeItem'], warning: 'local storage cannot be used' },
-  { name: 'local storage full', shot: 'storage-full', methods: ['setItem'], warning: 'the browser refused the write' },
-];
-
-async function checkThrowingStorage(browser, origin, device) {
-  for (const storage of kThrowingStorage) {
-    const game = await GamePage.open(browser, device);
-    const name = `${device.name}, ${storage.name}`;
-    await game.context.addInitScript((methods) => {
-      for (const method of methods) {
-        Storage.prototype[method] = function () {
-          throw new DOMException('stubbed by the smoke test', 'QuotaExceededError');
-        };
-      }
-    }, storage.methods);
-    await game.page.goto(`${origin}/index.html?trace=-`);
-    check(await game.waitFor(() => game.signals('LevelLoadedSignal').length > 0, loadTimeoutMs),
-          `${name}: the game boots and loads its first level`);
-    // A finish tap and a level change write settings again: still no second warning.
-    const lift = await game.press(0.5, 0.6);
-    await game.page.waitForTimeout(1500);
-    await lift();
-    const stats = await game.shoot(storage.shot);
-    check(stats.distinct >= 16 && stats.topShare < 0.9, `${name}: the canvas shows a drawn frame`);
-    const warnings = game.lines.filter((line) => line.includes('Storage:'));
-    check(warnings.length === 1 && warnings[0].includes(storage.warning),
-          `${name}: one warning about the stored settings (${warnings.join(' | ') || 'none'})`);
-    check(game.problems.length === 0, `${name}: no uncaught error${game.problems.length ? ': ' + game.problems.join('; ') : ''}`);
-    await game.context.close();
-  }
+// Sound in the page: the audio context runs once the page has been touched or clicked (the
+// browsers' autoplay rule), is suspended while the tab is hidden and runs again when it shows.
+async function checkAudioContext(game, name, how) {
+  const state = () => game.page.evaluate(() => (typeof Module !== 'undefined' && Module.racerAudioState)
+    ? Module.racerAudioState() : 'no audio');
+  const waitState = async (want) => {
+    for (const end = Date.now() + 5000; Date.now() < end;) {
+      if ((await state()) === want) return want;
+      await game.page.waitForTimeout(100);
+    }
+    return state();
+  };
+  const setHidden = (hidden) => game.page.evaluate((h) => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  const afterTap = await waitState('running');
+  check(afterTap === 'running', `${name}: after ${how} the page's audio context is running (${afterTap})`);
+  await setHidden(true);
+  const hidden = await waitState('suspended');
+  check(hidden === 'suspended', `${name}: hiding the tab suspends the audio context (${hidden})`);
+  await setHidden(false);
+  const shown = await waitState('running');
+  check(shown === 'running', `${name}: showing the tab again resumes the audio context (${shown})`);
 }
+
+// The checks by name; --only NAME[,NAME] runs some of them.
+const kChecks = ['fonts', 'boot', 'race', 'flow', 'cyrillic', 'storage', 'pause', 'install', 'single'];
+const only = option('--only', kChecks.join(',')).split(',');
+// Game time per frame for the played-through races (the game's own ?dt= option).
+const frameSeconds = Number(option('--dt', '0.1'));
+const raceTimeoutMs = Number(option('--race-seconds', '300')) * 1000;
 
 async function main() {
   for (const file of ['index.html', 'racer.js', 'racer.wasm', 'racer.data'])
@@ -351,9 +205,17 @@ async function main() {
   const browser = await chromium.launch({
     executablePath: chromiumPath,
     headless: true,
-    // No GPU here: WebGL 2 runs on chromium's software rasteriser.
-    args: ['--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--ignore-gpu-blocklist'],
+    // No GPU here: WebGL 2 runs on chromium's software rasteriser. No outside network either.
+    args: ['--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--ignore-gpu-blocklist',
+           '--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run',
+           '--disable-quic'],
   });
+  const run = async (name, what) => {
+    if (!only.includes(name)) return;
+    const began = Date.now();
+    await what();
+    console.log(`  (${name}: ${((Date.now() - began) / 1000).toFixed(0)} s)`);
+  };
   try {
     const devices = [
       { name: 'desktop', context: { viewport: { width: 1000, height: 720 }, deviceScaleFactor: 1 },
@@ -361,11 +223,24 @@ async function main() {
       { name: 'phone', context: { viewport: { width: 360, height: 740 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true },
         fullScreen: true, touch: true, reload: false },
     ];
+    const [desktop, phone] = devices;
+    await run('fonts', async () => checkFontGlyphs({ repo, fontDir: join(webDir, 'web-fonts') }));
     for (const device of devices) {
-      await checkBoot(browser, origin, device);
-      await checkRace(browser, origin, device);
+      await run('boot', () => checkBoot(browser, origin, device));
+      await run('race', () => checkRace(browser, origin, device));
     }
-    await checkThrowingStorage(browser, origin, devices[0]);
+    const page = { url: `${origin}/index.html`, outDir, loadTimeoutMs, raceTimeoutMs, frameSeconds };
+    await run('flow', () => checkFullFlow(browser, { ...page, device: phone }));
+    await run('flow', () => checkFullFlow(browser, { ...page, device: desktop }));
+    await run('cyrillic', () => checkCyrillic(browser, { ...page, device: phone }));
+    await run('storage', () => checkThrowingStorage(browser, { ...page, device: desktop }));
+    await run('pause', () => checkPauseWhileHidden(browser, { ...page, device: desktop }));
+    await run('install', () => checkOfflineAndInstall(browser, { ...page, device: desktop, webDir }));
+    const single = join(webDir, 'racer-single.html');
+    await run('single', async () => {
+      if (existsSync(single)) await checkSingleFile(browser, { ...page, device: phone, file: single });
+      else check(false, `single file: ${single} is missing; build it with: cmake --build build/web --target racer_single`);
+    });
   } finally {
     await browser.close();
     server.close();

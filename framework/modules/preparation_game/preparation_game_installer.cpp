@@ -4,7 +4,7 @@
 #include "engine/di/signal_bus.h"
 #include "framework/modules/preparation_game/preparation_game_service.h"
 #include "framework/modules/preparation_game/preparation_routine_host.h"
-#include "framework/modules/preparation_game/signals/preparation_signals.h"
+#include "framework/modules/preparation_game/signals/signal_trace_data.h"
 
 namespace TessarinFramework::Modules::PreparationGame {
 

@@ -1,4 +1,5 @@
 #pragma once
+// SceneManagementSettings: which build scenes are levels and which the scene service leaves alone.
 
 #include <string>
 #include <vector>
@@ -22,19 +23,9 @@ struct SceneManagementSettings {
 
   bool operator==(const SceneManagementSettings&) const = default;
 
-  // Hands each field to v(name, field), in declaration order.
-  template <class V>
-  void VisitFields(V&& v) {
-    VisitFieldsOf(*this, v);
-  }
-  template <class V>
-  void VisitFields(V&& v) const {
-    VisitFieldsOf(*this, v);
-  }
-
- private:
+  // Hands each field of `self` (this record, const or not) to v(name, field[, range]), in order.
   template <class Self, class V>
-  static void VisitFieldsOf(Self& self, V& v) {
+  static void VisitFields(Self& self, V&& v) {
     v("firstSceneName", self.firstSceneName);
     v("excludeSceneNames", self.excludeSceneNames);
     v("levelNamePatterns", self.levelNamePatterns);

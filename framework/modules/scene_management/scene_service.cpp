@@ -2,11 +2,21 @@
 
 #include <algorithm>
 #include <cctype>
+#include <regex>
 
 #include "engine/core/scene.h"
 #include "engine/core/scene_manager.h"
 
 namespace TessarinFramework::Modules::SceneManagement {
+
+struct SceneService::LevelPatterns {
+  std::vector<std::regex> patterns;
+
+  bool Match(const std::string& name) const {
+    return std::any_of(patterns.begin(), patterns.end(),
+                       [&](const std::regex& pattern) { return std::regex_search(name, pattern); });
+  }
+};
 
 namespace {
 bool IsBlank(const std::string& text) {
@@ -17,7 +27,9 @@ bool IsBlank(const std::string& text) {
 SceneService::SceneService(const SceneManagementSettings& settings, Engine::SceneManager& scenes)
     : settings_(settings), scenes_(scenes) {
   // The patterns never change at run time, so they are compiled once.
-  for (const std::string& pattern : settings_.LevelNamePatterns()) levelPatterns_.emplace_back(pattern);
+  auto compiled = std::make_shared<LevelPatterns>();
+  for (const std::string& pattern : settings_.LevelNamePatterns()) compiled->patterns.emplace_back(pattern);
+  levelPatterns_ = std::move(compiled);
 }
 
 std::string SceneService::GetSceneName(int sceneIndex) const {
@@ -46,9 +58,7 @@ std::vector<int> SceneService::GetLevelsIndexes() const {
   for (int i = 0; i < scenes_.SceneCountInBuildList(); ++i) {
     const std::string name = GetSceneName(i);
     if (IsBlank(name)) continue;
-    const bool isLevel = std::any_of(levelPatterns_.begin(), levelPatterns_.end(),
-                                     [&](const std::regex& pattern) { return std::regex_search(name, pattern); });
-    if (isLevel) indexes.push_back(i);
+    if (levelPatterns_->Match(name)) indexes.push_back(i);
   }
   return indexes;
 }

@@ -10,7 +10,7 @@
 // Completion callbacks run on the main thread in the frame the engine finishes the
 // operation, or at once, inside the call, when the operation is skipped.
 #include <functional>
-#include <regex>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -57,11 +57,14 @@ class SceneService {
   const SceneManagementSettings& Settings() const { return settings_; }
 
  private:
+  // The settings' level name patterns, compiled (kept in the source file, with <regex>).
+  struct LevelPatterns;
+
   bool IsProtected(const std::string& sceneName) const;
 
   SceneManagementSettings settings_;
   Engine::SceneManager& scenes_;
-  std::vector<std::regex> levelPatterns_;
+  std::shared_ptr<const LevelPatterns> levelPatterns_;  // never changes once made: copies share it
 };
 
 }  // namespace TessarinFramework::Modules::SceneManagement

@@ -46,6 +46,7 @@
 #include "engine/ui/text.h"
 #include "engine/vcam/virtual_camera.h"
 #include "game/boot/game_boot.h"
+#include "game/scenes/screen_widgets.h"
 #include "game/scenes/screens_scene.h"
 #include "game/track/arrow.h"
 #include "support/test_world.h"
@@ -821,4 +822,172 @@ TEST_F(GameWindowTest, TheRunKeepsItsStoredSettingsAndGoesOnToTheNextLevel) {
   EXPECT_GE(last, kRunSeconds - 2.0);
 }
 
+// A window run with real frame times and a real finger becomes a file that plays it again:
+// the replay played headless writes the window run's trace line for line, and the replay F9
+// saved midway (--dev) plays the run up to that moment.
+TEST_F(GameWindowTest, AWindowRunIsRecordedAndItsReplayPlaysItFrameForFrame) {
+  RacerTesting::XRemote x(xvfb_->Display());
+  if (!x.Ready()) GTEST_SKIP() << "the window cannot be driven: " << x.Error();
+  const fs::path folder = dir_ / "recorded";
+  fs::create_directories(folder / "data");
+  const std::string command = "DISPLAY=" + xvfb_->Display() + " ASAN_OPTIONS=detect_leaks=0 " +
+                              std::string(RACER_BINARY) + " --dev --content " + Quoted(content_) + " --data-dir " +
+                              Quoted(folder / "data") + " --level " + std::to_string(level_) +
+                              " --seconds 16 --record " + Quoted(folder / "run.json") + " --trace " +
+                              Quoted(folder / "window.jsonl");
+  Background racer(command, folder / "out.txt");
+  auto output = [&] {
+    std::ifstream in(folder / "out.txt");
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  auto waitFor = [&](const std::function<bool()>& done, std::chrono::seconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < deadline && !done())
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return done();
+  };
+  const RacerTesting::XRemote::XWindow window = x.WaitForWindow("Tessarin Racer", std::chrono::seconds(30));
+  ASSERT_NE(window, 0u) << "no game window appeared\n" << output();
+  ASSERT_TRUE(waitFor([&] { return bool(Trace::Load(folder / "window.jsonl").First("RaceStartSignal")); },
+                      std::chrono::seconds(40)))
+      << output();
+  x.LeftButton(window, 270, 480, true);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+  x.LeftButton(window, 270, 480, false);
+  x.TapKey(window, "F9");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(folder / "data" / "replay-1.json"); }, std::chrono::seconds(10)))
+      << "F9 saved no replay into the data folder\n"
+      << output();
+  const std::optional<int> code = racer.Wait(std::chrono::seconds(60));
+  ASSERT_TRUE(code) << output();
+  ASSERT_EQ(*code, 0) << output();
+  EXPECT_NE(output().find("replay-1.json"), std::string::npos) << "the saved replay's place is not logged";
+
+  // The frames were real ones: their times differ.
+  const json replay = json::parse(std::ifstream(folder / "run.json"));
+  EXPECT_GT(replay["frames"]["times"].size(), 1u) << replay["frames"].dump();
+
+  struct Case {
+    const char* name;
+    fs::path replay;
+    bool whole;
+  };
+  for (const Case& c :
+       {Case{"--record", folder / "run.json", true}, Case{"F9 midway", folder / "data" / "replay-1.json", false}}) {
+    SCOPED_TRACE(c.name);
+    const fs::path played = folder / (std::string(c.whole ? "whole" : "midway") + ".jsonl");
+    const RunResult r = RunCommand(std::string(RACER_BINARY) + " --headless --replay " + Quoted(c.replay) +
+                                   " --trace " + Quoted(played));
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    // A replay that stops midway ends its World there: the rows of that teardown are its own.
+    const int64_t frames = json::parse(std::ifstream(c.replay))["frames"]["count"].get<int64_t>();
+    std::ifstream window(folder / "window.jsonl"), replayed(played);
+    std::string a, b;
+    int lines = 0;
+    while (std::getline(replayed, b)) {
+      if (!c.whole && json::parse(b).value("frame", int64_t{0}) >= frames) break;
+      ASSERT_TRUE(std::getline(window, a)) << "the replay wrote more than the window run, from line " << lines + 1;
+      ASSERT_EQ(b, a) << "line " << lines + 1;
+      ++lines;
+    }
+    EXPECT_GT(lines, 20);
+    if (c.whole) {
+      EXPECT_FALSE(std::getline(window, a)) << "the replay stopped before the window run, at line " << lines;
+    }
+  }
+}
+
 }  // namespace
+
+// ---- The countdown and the settings panel -------------------------------------------------------
+
+namespace {
+
+// The gold of the countdown's figures (the screens' title gold).
+bool CountdownGold(Rgb c) { return Near(ToRgb(TessarinFramework::Game::Scenes::Widgets::Colors::kGold), 28)(c); }
+
+// The countdown's box in the middle of the race view: 900 x 420 reference units centred at
+// 56 % of the height from the bottom, the layout scaled to fit the picture.
+Box CountdownBox(const Picture& p) {
+  const double s = std::min(p.width / 1080.0, p.height / 1920.0);
+  const int cx = p.width / 2, cy = int(p.height * 0.44);
+  return {std::max(0, cx - int(450 * s)), cy - int(210 * s), std::min(p.width, cx + int(450 * s)), cy + int(210 * s)};
+}
+
+// Width in pixels of what matches within a box (0 when nothing does).
+int MatchWidth(const Picture& p, const Box& box, const std::function<bool(Rgb)>& match) {
+  int left = box.x1, right = box.x0 - 1;
+  for (int y = box.y0; y < box.y1; ++y)
+    for (int x = box.x0; x < box.x1; ++x)
+      if (match(p.At(x, y))) left = std::min(left, x), right = std::max(right, x);
+  return right >= left ? right - left + 1 : 0;
+}
+
+}  // namespace
+
+TEST_F(GameWindowTest, CountdownShowsThreeAndGoInTheMiddleThenNothing) {
+  const auto three = trace_.First("RaceCountdownSignal");
+  const auto start = trace_.First("RaceStartSignal");
+  ASSERT_TRUE(three && start);
+  auto shotAt = [](double from, double to) -> std::optional<Picture> {
+    const auto shots = ShotsBetween(from, to);
+    if (shots.empty()) return std::nullopt;
+    return Open(shots.front());
+  };
+  // While each is fully shown: after its pop-in, before its fade.
+  const auto threeShot = shotAt(*three + 0.3, *three + 0.68);
+  const auto goShot = shotAt(*start + 0.3, *start + 0.68);
+  const auto afterShot = shotAt(*start + 1.2, *start + 2.0);
+  ASSERT_TRUE(threeShot && goShot && afterShot) << "no screenshot at the countdown's moments";
+  const int threeWidth = MatchWidth(*threeShot, CountdownBox(*threeShot), CountdownGold);
+  const int goWidth = MatchWidth(*goShot, CountdownBox(*goShot), CountdownGold);
+  EXPECT_GE(Count(*threeShot, CountdownBox(*threeShot), CountdownGold), 400) << "no \"3\" in the middle";
+  EXPECT_GE(Count(*goShot, CountdownBox(*goShot), CountdownGold), 800) << "no \"GO!\" in the middle";
+  // "GO!" is three glyphs wide, "3" one.
+  EXPECT_GT(goWidth, threeWidth * 2) << "3: " << threeWidth << " px, GO!: " << goWidth << " px";
+  EXPECT_LT(Count(*afterShot, CountdownBox(*afterShot), CountdownGold), 60) << "the countdown stays after the start";
+}
+
+TEST_F(GameWindowTest, SettingsButtonOpensThePanelWithBothSwitches) {
+  const Picture size = Open(shots_.front());
+  ASSERT_GT(size.width, 0);
+  const double s = std::min(size.width / 1080.0, size.height / 1920.0);
+  // Taps in window pixels, origin bottom left; the button below the lap row, the sound switch
+  // on the panel's right, 85 reference units above the panel's middle.
+  const double buttonX = size.width - 96 * s, buttonY = size.height - 300 * s;
+  const double switchX = size.width / 2.0 + 220 * s, soundY = size.height / 2.0 + 85 * s;
+  const fs::path folder = dir_ / "settings";
+  fs::create_directories(folder / "data");
+  std::ofstream(folder / "taps.json") << json::array(
+      {{{"time", 0.4}, {"pointer", "down"}, {"x", buttonX}, {"y", buttonY}},
+       {{"time", 0.5}, {"pointer", "up"}, {"x", buttonX}, {"y", buttonY}},
+       {{"time", 1.3}, {"pointer", "down"}, {"x", switchX}, {"y", soundY}},
+       {{"time", 1.4}, {"pointer", "up"}, {"x", switchX}, {"y", soundY}}});
+  const RunResult r = RunCommand(
+      "DISPLAY=" + xvfb_->Display() + " ASAN_OPTIONS=detect_leaks=0 " + std::string(RACER_BINARY) + " --content " +
+      Quoted(content_) + " --data-dir " + Quoted(folder / "data") + " --level " + std::to_string(level_) + " --input " +
+      Quoted(folder / "taps.json") + " --mute --seconds 2 --dt " + std::to_string(kFrameSeconds) + " --screenshot " +
+      Quoted(folder / "open.png") + "@1.0 --screenshot " + Quoted(folder / "switched.png") + "@1.8");
+  ASSERT_EQ(r.exitCode, 0) << r.out;
+  const auto open = Picture::Load(folder / "open.png");
+  const auto switched = Picture::Load(folder / "switched.png");
+  ASSERT_TRUE(open && switched) << r.out;
+  auto switchBox = [&](const Picture& p, double yFromMiddle) {
+    const int cx = int(p.width / 2.0 + 220 * s), cy = int(p.height / 2.0 + yFromMiddle * s);
+    return Box{cx - int(110 * s), cy - int(45 * s), cx + int(110 * s), cy + int(45 * s)};
+  };
+  const auto green = Near(ToRgb(TessarinFramework::Game::Scenes::Widgets::Colors::kGreen), 30);
+  const int switchArea = switchBox(*open, -85).Area();
+  // Both switches on, in green, with the panel's dark box around them.
+  EXPECT_GE(Count(*open, switchBox(*open, -85), green), switchArea / 2) << "no sound switch";
+  EXPECT_GE(Count(*open, switchBox(*open, 65), green), switchArea / 2) << "no vibration switch";
+  const Box middle{open->width / 2 - int(380 * s), open->height / 2 - int(20 * s), open->width / 2 - int(100 * s),
+                   open->height / 2 + int(20 * s)};
+  EXPECT_GE(Count(*open, middle, [](Rgb c) { return c.r < 60 && c.g < 60 && c.b < 80; }), middle.Area() / 3)
+      << "no panel";
+  // The tapped sound switch turned off (grey), the other stays on.
+  EXPECT_LT(Count(*switched, switchBox(*switched, -85), green), switchArea / 10);
+  EXPECT_GE(Count(*switched, switchBox(*switched, 65), green), switchArea / 2);
+  std::ifstream prefs(folder / "data" / "prefs.json");
+  EXPECT_EQ(json::parse(prefs)["ints"].value("SoundOn", -1), 0);
+}

@@ -1,6 +1,6 @@
 #pragma once
 // XRemote: acts on another process's window on an X display the way a user and a window
-// manager would: moves the mouse and presses its left button (XTest), resizes the window,
+// manager would: moves the mouse and presses its left button or a key (XTest), resizes the window,
 // and asks it to close (WM_DELETE_WINDOW). libX11 and libXtst are opened at run time, so the
 // tests build without their development files; Error() says what is missing.
 #include <dlfcn.h>
@@ -28,7 +28,9 @@ class XRemote {
         !Bind(fetchName_, x11_, "XFetchName") || !Bind(free_, x11_, "XFree") || !Bind(resize_, x11_, "XResizeWindow") ||
         !Bind(sync_, x11_, "XSync") || !Bind(internAtom_, x11_, "XInternAtom") ||
         !Bind(sendEvent_, x11_, "XSendEvent") || !Bind(translate_, x11_, "XTranslateCoordinates") ||
-        !Bind(motion_, xtst_, "XTestFakeMotionEvent") || !Bind(button_, xtst_, "XTestFakeButtonEvent")) {
+        !Bind(motion_, xtst_, "XTestFakeMotionEvent") || !Bind(button_, xtst_, "XTestFakeButtonEvent") ||
+        !Bind(keysym_, x11_, "XStringToKeysym") || !Bind(keycode_, x11_, "XKeysymToKeycode") ||
+        !Bind(key_, xtst_, "XTestFakeKeyEvent")) {
       error_ = "an Xlib or XTest function is missing";
       return;
     }
@@ -64,6 +66,19 @@ class XRemote {
     translate_(display_, window, defaultRoot_(display_), x, y, &rootX, &rootY, &child);
     motion_(display_, -1, rootX, rootY, 0);
     button_(display_, 1, down ? 1 : 0, 0);
+    sync_(display_, 0);
+  }
+
+  // Presses and releases a key (an X keysym name such as "F9") with the mouse over the
+  // window, which then has the keyboard focus.
+  void TapKey(XWindow window, const char* keysymName) {
+    int rootX = 0, rootY = 0;
+    XWindow child = 0;
+    translate_(display_, window, defaultRoot_(display_), 10, 10, &rootX, &rootY, &child);
+    motion_(display_, -1, rootX, rootY, 0);
+    const unsigned code = keycode_(display_, keysym_(keysymName));
+    key_(display_, code, 1, 0);
+    key_(display_, code, 0, 0);
     sync_(display_, 0);
   }
 
@@ -137,6 +152,9 @@ class XRemote {
   Display* (*openDisplay_)(const char*) = nullptr;
   int (*closeDisplay_)(Display*) = nullptr;
   XWindow (*defaultRoot_)(Display*) = nullptr;
+  unsigned long (*keysym_)(const char*) = nullptr;
+  unsigned char (*keycode_)(Display*, unsigned long) = nullptr;
+  int (*key_)(Display*, unsigned, int, unsigned long) = nullptr;
   int (*queryTree_)(Display*, XWindow, XWindow*, XWindow*, XWindow**, unsigned*) = nullptr;
   int (*fetchName_)(Display*, XWindow, char**) = nullptr;
   int (*free_)(void*) = nullptr;

@@ -77,5 +77,56 @@ TEST(Input, ThePositionIsThatOfTheChangeAppliedInTheFrame) {
   EXPECT_EQ(world->GetInput().PointerPosition(), glm::vec2(300.f, 400.f)) << "released where it was pressed";
 }
 
+// Presses an overlay claims: the game sees none of them, the overlay sees each whole.
+TEST(Input, AClaimedPressAndItsReleaseAreHiddenFromTheGame) {
+  Input input;
+  // The overlay's control covers x < 100.
+  input.SetPressClaim([](glm::vec2 p) { return p.x < 100.f; });
+  struct Frame {
+    std::function<void()> feed;
+    std::string game;     // what the game sees (as Seen)
+    std::string claimed;  // "D", "H", "U" of the claimed press
+  };
+  auto claimedSeen = [&] {
+    std::string s;
+    if (input.ClaimedWentDown()) s += "D";
+    if (input.ClaimedHeld()) s += "H";
+    if (input.ClaimedWentUp()) s += "U";
+    return s.empty() ? std::string("-") : s;
+  };
+  const std::vector<Frame> frames = {
+      {[&] {
+         input.PushPointer(true, {50.f, 10.f});
+       },
+       "-", "DH"},
+      {[&] {
+         input.MovePointer({500.f, 10.f});
+       },
+       "-", "H"},  // dragged off: still the overlay's
+      {[&] {
+         input.PushPointer(false, {500.f, 10.f});
+       },
+       "-", "U"},
+      {[&] {
+         input.PushPointer(true, {500.f, 10.f});
+       },
+       "DH", "-"},
+      {[&] {
+         input.MovePointer({50.f, 10.f});
+       },
+       "H", "-"},  // a game press stays the game's
+      {[&] {
+         input.PushPointer(false, {50.f, 10.f});
+       },
+       "U", "-"},
+  };
+  for (size_t i = 0; i < frames.size(); ++i) {
+    frames[i].feed();
+    input.BeginFrame();
+    EXPECT_EQ(Seen(input), frames[i].game) << "frame " << i;
+    EXPECT_EQ(claimedSeen(), frames[i].claimed) << "frame " << i;
+  }
+}
+
 }  // namespace
 }  // namespace Engine

@@ -14,7 +14,12 @@
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/log/log.h"
+#include "fire_without_json.h"
 #include "support/test_world.h"
+
+namespace Engine::Di::FireWithoutJson {
+nlohmann::json TraceData(const PitStopSignal& signal) { return {{"Lane", signal.Lane}}; }
+}  // namespace Engine::Di::FireWithoutJson
 
 namespace Engine::Di {
 namespace {
@@ -238,14 +243,14 @@ TEST_F(SignalBusTest, AThrowingHandlerPropagatesAndLeavesTheBusUsable) {
   EXPECT_EQ(Take(), (Lines{"a lap 1", "a lap 2", "b any lap"}));
 }
 
-struct WarningCase {
+struct NoSubscriberCase {
   const char* name;
   bool optional;
   bool withDestroyedSubscriber;
-  int warnings;
+  int notes;  // debug lines "fired with no subscriber"
 };
 
-class NoSubscriberTest : public testing::TestWithParam<WarningCase> {};
+class NoSubscriberTest : public testing::TestWithParam<NoSubscriberCase> {};
 
 // Listens as a component.
 class Ear : public Component {
@@ -259,8 +264,11 @@ class Ear : public Component {
   void OnAnyLap() { journal->push_back(GetGameObject().Name() + " any lap"); }
 };
 
-TEST_P(NoSubscriberTest, WarnsOncePerSignalUnlessDeclaredOptional) {
+// Declared signals are often fired with nobody listening: that is noted at debug level only,
+// so it never reaches a normal run's output, and not at all for optional-subscriber ones.
+TEST_P(NoSubscriberTest, NotesOncePerSignalAtDebugLevelUnlessDeclaredOptional) {
   Testing::TestWorld world;
+  world->GetLog().SetMinLevel(LogLevel::Debug);
   SignalBus bus(&world->GetLog());
   bus.DeclareSignal<LapSignal>(SignalDeclaration{.optionalSubscriber = GetParam().optional});
   if (GetParam().withDestroyedSubscriber) {
@@ -269,15 +277,16 @@ TEST_P(NoSubscriberTest, WarnsOncePerSignalUnlessDeclaredOptional) {
     world->DestroyNow(o);
   }
   for (int i = 0; i < 3; ++i) bus.Fire(LapSignal{i});
-  EXPECT_EQ(world.CountLogged("[WARN] SignalBus: 'LapSignal' was fired with no subscriber (reported once)"),
-            GetParam().warnings);
+  EXPECT_EQ(world.CountLogged("[DEBUG] SignalBus: 'LapSignal' was fired with no subscriber (reported once)"),
+            GetParam().notes);
+  EXPECT_EQ(world.CountLogged("SignalBus"), GetParam().notes) << "nothing else, and no warning";
 }
 
 INSTANTIATE_TEST_SUITE_P(Bus, NoSubscriberTest,
-                         testing::Values(WarningCase{"Default", false, false, 1},
-                                         WarningCase{"OptionalSubscriber", true, false, 0},
-                                         WarningCase{"OnlyADestroyedSubscriber", false, true, 1},
-                                         WarningCase{"OptionalWithADestroyedSubscriber", true, true, 0}),
+                         testing::Values(NoSubscriberCase{"Default", false, false, 1},
+                                         NoSubscriberCase{"OptionalSubscriber", true, false, 0},
+                                         NoSubscriberCase{"OnlyADestroyedSubscriber", false, true, 1},
+                                         NoSubscriberCase{"OptionalWithADestroyedSubscriber", true, true, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct DestroyedCase {
@@ -369,6 +378,18 @@ TEST_F(SignalBusTest, TraceHooksSeeEverySignalWithItsDataBeforeItsHandlers) {
   bus.Fire(FinishSignal{});
   EXPECT_EQ(Take(), (Lines{"trace LapSignal {\"Number\":3}", "extra LapSignal", "a lap 3", "trace FinishSignal {}",
                            "extra FinishSignal", "trace FinishSignal {}"}));
+}
+
+// The trace form is taken where the signal is declared, so a file that fires it with the JSON
+// library only forward-declared traces the same properties as one that has all of it.
+TEST_F(SignalBusTest, TracesTheDeclaredFormWhicheverFileFires) {
+  using FireWithoutJson::PitStopSignal;
+  bus.DeclareSignal<PitStopSignal>();
+  bus.SetTraceHook(
+      [&](const std::string& name, const nlohmann::json& data) { journal.push_back(name + " " + data.dump()); });
+  FireWithoutJson::FirePitStop(bus, 2);
+  bus.Fire(PitStopSignal{3});
+  EXPECT_EQ(Take(), (Lines{"PitStopSignal {\"Lane\":2}", "PitStopSignal {\"Lane\":3}"}));
 }
 
 }  // namespace

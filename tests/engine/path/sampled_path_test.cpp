@@ -6,6 +6,8 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <optional>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "engine/path/lane_path.h"
@@ -150,6 +152,20 @@ TEST(SampledPathTest, RotationFollowsTheObjectsUpAndDegenerateInputsAreSafe) {
   EXPECT_EQ(single.GetPointAtDistance(5.f), glm::vec3(1, 2, 3));
   const SampledPath valid(Circle(5.f, 6), glm::mat4(1.f));
   EXPECT_EQ(valid.GetPointAtDistance(std::nanf("")), valid.GetPointAtDistance(0.f));
+}
+
+TEST(SampledPathTest, AnAbsurdLengthIsRefusedInsteadOfSampled) {
+  // One anchor a typo's worth of zeros away: tens of billions of units at a fifth of a unit.
+  const TrackCurve typo({{0, 0, 0}, {0, 0, 60}, {-30000000000.f, 0, 80}, {40, 0, 0}});
+  try {
+    SampledPath(typo, glm::mat4(1.f), 0.2f);
+    ADD_FAILURE() << "sampled";
+  } catch (const std::length_error& error) {
+    EXPECT_NE(std::string(error.what()).find("SampledPath: a path about"), std::string::npos) << error.what();
+  }
+  // A long but sane path is sampled as before.
+  const SampledPath long_(Circle(3000.f, 64), glm::mat4(1.f), 0.2f);
+  EXPECT_NEAR(long_.Length(), 2.f * kPi * 3000.f, 2.f);
 }
 
 TEST(LanePathTest, LanesRunBesideTheCentreAtTheirOffset) {

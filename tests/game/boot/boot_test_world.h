@@ -17,6 +17,7 @@
 #include "engine/di/signal_bus.h"
 #include "framework/modules/preparation_game/preparation_game_service.h"
 #include "framework/modules/scene_management/scene_service.h"
+#include "game/boot/entry_point_scene.h"
 #include "game/boot/game_boot.h"
 #include "game/managers/levels_manager.h"
 #include "game/scenes/game_scenes.h"
@@ -76,7 +77,7 @@ class BootTestWorld : public Engine::Testing::TestWorld {
  private:
   void RegisterScene(const std::string& name) {
     if (name == Scenes::kEntryPointScene) {
-      Scenes().RegisterBuilder(name, Scenes::BuildEntryPointScene);
+      Scenes().RegisterBuilder(name, BuildEntryPointScene);
     } else if (name == Scenes::kPreparationScene) {
       Scenes().RegisterBuilder(name, Scenes::BuildPreparationScene);
     } else if (name == Scenes::kUIScene) {

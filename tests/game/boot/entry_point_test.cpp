@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/component.h"
 #include "engine/di/context.h"
 #include "framework/modules/preparation_game/signals/preparation_signals.h"
 #include "framework/modules/preparation_game/signals/signal_trace_data.h"
 #include "game/boot/boot_test_world.h"
+#include "game/boot/entry_point_scene.h"
 #include "game/signals/game_initialized_signal.h"
 #include "game/signals/signal_trace_data.h"
 
@@ -139,6 +141,69 @@ TEST(EntryPointTest, WithoutTheLoadingScreenEverythingStartsAtOnce) {
   EXPECT_EQ(world.Signals().Count("PreparationStatusSignal"), 0);
   EXPECT_EQ(world.Signals().Count("PreparationCompletedSignal"), 0);
   EXPECT_EQ(world.Signals().Count("GameInitializedSignal"), 0);
+}
+
+// A start-up scene that runs the start-up pipeline again from its first step when it is
+// injected, as the preparation example does.
+class RunsThePipelineAgain : public Engine::Component {
+ public:
+  void Constructor(Modules::PreparationGame::PreparationGameService& preparation) { preparation.Run(); }
+};
+
+// Settings that let start-up reach the boot's own scenes (the content check refuses them;
+// the boot must settle all the same): 20 s of game time after the boot, everything has
+// happened once and nothing is still loading.
+TEST(EntryPointTest, TheBootSettlesWhateverTheExclusionList) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> buildList;
+    std::string firstSceneName;
+    std::vector<std::string> excluded;
+    std::vector<std::string> loadedAtTheEnd;
+  };
+  const std::vector<Case> cases = {
+      {"loading screen not excluded",
+       {"EntryPointScene", "PreparationScene", "S1", "Level1Scene"},
+       "EntryPointScene",
+       {},
+       {"EntryPointScene", "S1", "Level1Scene"}},
+      {"first scene not protected",
+       {"EntryPointScene", "PreparationScene", "S1", "Level1Scene"},
+       "Nope",
+       {"PreparationScene"},
+       {"EntryPointScene", "S1", "Level1Scene"}},
+      {"a copy of the first scene under another name",
+       {"EntryPointScene", "PreparationScene", "EntryPointCopy", "S1", "Level1Scene"},
+       "EntryPointScene",
+       {"PreparationScene"},
+       {"EntryPointScene", "EntryPointCopy", "S1", "Level1Scene"}},
+      {"a scene that runs the pipeline again",
+       {"EntryPointScene", "PreparationScene", "Rerun", "S1", "Level1Scene"},
+       "EntryPointScene",
+       {},
+       {"EntryPointScene", "Rerun", "S1", "Level1Scene"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto settings = Testing::MakeSettings(c.excluded);
+    settings.sceneManagement.firstSceneName = c.firstSceneName;
+    BootTestWorld world(c.buildList, std::move(settings));
+    world.Scenes().RegisterBuilder("EntryPointCopy", BuildEntryPointScene);
+    world.Scenes().RegisterBuilder("Rerun", [](Engine::Scene& scene) {
+      scene.CreateObject("SceneContext").AddComponent<Engine::Di::Context>();
+      scene.CreateObject("Rerun").AddComponent<RunsThePipelineAgain>();
+    });
+    world.Boot();
+    ASSERT_TRUE(world.StepUntil([&] { return world.Signals().Count("GameInitializedSignal") == 1; }));
+    world.StepSeconds(20.0f);
+
+    EXPECT_EQ(world.Loaded(), c.loadedAtTheEnd);
+    EXPECT_EQ(world.Builds("S1"), 1);
+    EXPECT_EQ(world.Signals().Count("GameInitializedSignal"), 1);
+    EXPECT_EQ(world.Signals().Count("LevelLoadingSignal"), 1);
+    EXPECT_EQ(world.Signals().Count("LevelLoadedSignal"), 1);
+    EXPECT_FALSE(world.Scenes().HasPendingOperations());
+  }
 }
 
 }  // namespace

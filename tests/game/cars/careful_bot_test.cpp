@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "car_test_level.h"
 #include "game/track/arrow.h"
 #include "game/track/arrow_enter.h"

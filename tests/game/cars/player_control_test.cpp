@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "car_test_level.h"
 #include "engine/sdk/remote_config.h"
+#include "game/services/remote_keys.h"
 
 namespace TessarinFramework::Game {
 namespace {
@@ -56,9 +58,9 @@ class RemoteCarDataTest : public Testing::CarTestLevel {
   void LoadWith(const std::string& text) {
     Load(
         [&] {
-          Engine::Sdk::RemoteGameConfig config;
-          config.CarData = text;
-          world_->System<Engine::Sdk::RemoteConfig>().SetGameConfig(config);
+          auto& remote = world_->System<Engine::Sdk::RemoteConfig>();
+          Services::RemoteKeys::DeclareIn(remote);
+          remote.Set(Services::RemoteKeys::CarData, text);
           Record(0).maxSpeed = 37.f;
         },
         [](nlohmann::json& level) {

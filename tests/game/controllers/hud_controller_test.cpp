@@ -11,6 +11,8 @@
 #include "game/cars/player_control.h"
 #include "game/cars/speed_control.h"
 #include "game/screens/screens_test_world.h"
+#include "game/services/race_service.h"
+#include "game/services/remote_keys.h"
 #include "game/views/hud_view.h"
 
 namespace TessarinFramework::Game::Controllers {
@@ -109,9 +111,7 @@ TEST_F(HUDControllerTest, TheWarningShowsOnlyAboveTheRemoteThreshold) {
   LevelLoaded(1);
   auto& view = world.Get<Views::HUDView>();
 
-  Engine::Sdk::RemoteGameConfig config;
-  config.TooFastSpeedVisible = 25.f;
-  world->System<Engine::Sdk::RemoteConfig>().SetGameConfig(config);
+  world->System<Engine::Sdk::RemoteConfig>().Set(Services::RemoteKeys::TooFastSpeedVisible, 25.f);
   struct Case {
     float speed;
     bool shown;

@@ -109,14 +109,17 @@ TEST(WholeRunContainerTest, DeclaresEverySignalOnce) {
                PreparationCompletedSignal, PreparationFailedSignal>(world.Bus());
   EXPECT_EQ(declared, std::vector<bool>(16, true));
 
-  // The start-up signals are optional-subscriber; a game signal without subscriber warns once.
+  // The start-up signals are optional-subscriber; a game signal without subscriber is noted
+  // once, at debug level only.
+  world->GetLog().SetMinLevel(Engine::LogLevel::Debug);
   world.ClearLog();
   world.Bus().Fire(PreparationCompletedSignal());
   world.Bus().Fire(PreparationStatusSignal(10.f, "x", false, false));
   EXPECT_EQ(world.CountLogged("no subscriber"), 0);
   world.Bus().Fire(RaceStartSignal());
   world.Bus().Fire(RaceStartSignal());
-  EXPECT_EQ(world.CountLogged("'RaceStartSignal' was fired with no subscriber"), 1);
+  EXPECT_EQ(world.CountLogged("[DEBUG] SignalBus: 'RaceStartSignal' was fired with no subscriber"), 1);
+  EXPECT_EQ(world.CountLogged("[WARN]"), 0);
 }
 
 TEST(WholeRunContainerTest, FiredSignalsReachTheRunTrace) {

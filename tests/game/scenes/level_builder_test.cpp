@@ -16,6 +16,7 @@
 #include "game/cars/ai_control.h"
 #include "game/cars/player_control.h"
 #include "game/cars/speed_control.h"
+#include "game/scenes/level_check.h"
 #include "game/settings/content_error.h"
 #include "game/settings/game_settings_asset.h"
 #include "game/track/arrow.h"
@@ -48,9 +49,8 @@ nlohmann::json SmallLevel() {
 // Reads and checks the level as the game does, with the real settings.
 LevelFile Check(const nlohmann::json& json) {
   LevelFile level = LevelFile::FromJson(json, "levels/Test.json");
-  CheckLevelTrack(level);
   const auto settings = Settings::GameSettingsAsset::LoadFromFile(kContent / "settings" / "GameSettings.json");
-  CheckLevelAgainstSettings(level, settings.carsSettings, settings.aiSettings);
+  RequireValidLevel(level, {&settings.carsSettings, &settings.aiSettings});
   return level;
 }
 

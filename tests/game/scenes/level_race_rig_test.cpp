@@ -18,6 +18,7 @@
 #include "game/boot/game_boot.h"
 #include "game/camera/sort_to_stack_cameras.h"
 #include "game/scenes/level_builder.h"
+#include "game/scenes/level_check.h"
 #include "game/services/race_service.h"
 #include "game/settings/content_error.h"
 #include "support/test_world.h"
@@ -74,13 +75,13 @@ TEST(LevelRaceRigTest, BadCameraKeysNameTheFileThePlaceAndTheValue) {
       {"negative confetti", [](auto& j) { j["finishFX"]["burst"] = -3; }, "finishFX.burst"},
       {"confetti before the line", [](auto& j) { j["finishFX"]["distance"] = -1; }, "finishFX.distance"},
   };
-  ASSERT_NO_THROW(CheckLevelRaceRig(LevelFile::FromJson(SmallLevel(), "levels/Test.json")));
+  ASSERT_NO_THROW(RequireValidLevel(LevelFile::FromJson(SmallLevel(), "levels/Test.json")));
   for (const Bad& bad : table) {
     SCOPED_TRACE(bad.name);
     nlohmann::json json = SmallLevel();
     bad.edit(json);
     try {
-      CheckLevelRaceRig(LevelFile::FromJson(json, "levels/Test.json"));
+      RequireValidLevel(LevelFile::FromJson(json, "levels/Test.json"));
       ADD_FAILURE() << "accepted";
     } catch (const Settings::ContentError& error) {
       const std::string what = error.what();

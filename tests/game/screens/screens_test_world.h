@@ -16,7 +16,6 @@
 #include "game/scenes/presentation_scenes.h"
 #include "game/scenes/rewards_file.h"
 #include "game/signals/game_signals.h"
-#include "game/signals/signal_trace_data.h"
 #include "game/views/collect_progress_view.h"
 
 namespace TessarinFramework::Game::Testing {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/sdk/remote_config.h"
+#include "game/services/remote_keys.h"
 #include "support/test_world.h"
 
 namespace TessarinFramework::Game::Services {
@@ -14,11 +15,7 @@ using Settings::Game::CarData;
 
 class ABTestServiceTest : public testing::Test {
  protected:
-  void SetCarData(std::string text) {
-    Engine::Sdk::RemoteGameConfig config = remote_.GetGameConfig();
-    config.CarData = std::move(text);
-    remote_.SetGameConfig(config);
-  }
+  void SetCarData(std::string text) { remote_.Set(RemoteKeys::CarData, std::move(text)); }
 
   Engine::Testing::TestWorld world_;
   Engine::Sdk::RemoteConfig& remote_ = world_->System<Engine::Sdk::RemoteConfig>();
@@ -32,14 +29,11 @@ TEST_F(ABTestServiceTest, WithoutRemoteValuesTheDefaultsApply) {
 }
 
 TEST_F(ABTestServiceTest, ValuesAreReadAtEveryCall) {
-  Engine::Sdk::RemoteGameConfig config;
-  config.FailTurnSpeed = 33.f;
-  config.TooFastSpeedVisible = 21.f;
-  remote_.SetGameConfig(config);
+  remote_.Set(RemoteKeys::FailTurnSpeed, 33.f);
+  remote_.Set(RemoteKeys::TooFastSpeedVisible, 21.f);
   EXPECT_EQ(service_.FailTurnSpeed(), 33.f);
   EXPECT_EQ(service_.GetTooFastSpeedVisible(), 21.f);
-  config.FailTurnSpeed = 28.f;
-  remote_.SetGameConfig(config);
+  remote_.Set(RemoteKeys::FailTurnSpeed, 28.f);
   EXPECT_EQ(service_.GetFailTurnSpeed(), 28.f);
 }
 

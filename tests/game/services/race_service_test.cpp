@@ -19,6 +19,7 @@
 #include "game/cars/player_control.h"
 #include "game/cars/speed_control.h"
 #include "game/installers/level_installer.h"
+#include "game/services/ab_test_service.h"
 #include "game/signals/game_signals.h"
 #include "game/signals/signal_trace_data.h"
 

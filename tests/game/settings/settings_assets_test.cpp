@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <regex>
 #include <string>
+#include <type_traits>
 #include <vector>
 
+#include "game/scenes/rewards_file.h"
 #include "game/settings/game_settings_asset.h"
 #include "game/settings/scene_management_asset.h"
 #include "game/settings/settings_reader.h"
@@ -114,6 +117,104 @@ TEST(SettingsAssets, ContentFaultsNameFileAndPlace) {
         message.rfind("SceneManagementSettings.json: settings.levelNamePatterns[1]: expected a regular expression", 0),
         0u)
         << message;
+  }
+}
+
+// Walks a record and the element type of every list in it, noting each number listed without
+// a Range and each default that lies outside its Range.
+struct BoundsAudit {
+  std::vector<std::string> unbounded;
+  std::vector<std::string> defaultsOutside;
+
+  template <class T>
+  void Record(const T& record, const std::string& path) {
+    T::VisitFields(record, [&](const char* name, const auto& field, const auto&... range) {
+      Field(field, path.empty() ? std::string(name) : path + "." + name, range...);
+    });
+  }
+
+  template <class T, class... R>
+  void Field(const T& field, const std::string& path, const R&... range) {
+    if constexpr ((std::is_arithmetic_v<T> && !std::is_same_v<T, bool>) || std::is_same_v<T, glm::vec4>) {
+      if constexpr (sizeof...(R) == 0) {
+        unbounded.push_back(path);
+      } else {
+        try {
+          (Detail::CheckRange(field, range, "default", path), ...);
+        } catch (const ContentError& error) {
+          defaultsOutside.push_back(error.what());
+        }
+      }
+    } else if constexpr (Detail::IsOptional<T>::value || Detail::IsVector<T>::value) {
+      Field(typename T::value_type{}, path + "[]", range...);
+    } else if constexpr (SettingsRecord<T>) {
+      Record(field, path);
+    }
+  }
+};
+
+// Every number a designer authors in the settings is bounded, and the records' own defaults
+// lie inside the bounds (an absent key keeps its default unchecked).
+TEST(SettingsAssets, EveryAuthoredNumberHasARangeHoldingItsDefault) {
+  BoundsAudit audit;
+  audit.Record(GameSettingsAsset{}, "GameSettings");
+  audit.Record(UISettingsAsset{}, "UISettings");
+  // The reward's group is bounded by the rewards file's own check (tested with it).
+  audit.Record(TessarinFramework::Game::Scenes::RewardModelData{}, "rewards[].model");
+  EXPECT_EQ(audit.unbounded, std::vector<std::string>{});
+  EXPECT_EQ(audit.defaultsOutside, std::vector<std::string>{});
+}
+
+TEST(SettingsAssets, OutOfRangeNumbersNameFileKeyValueAndRange) {
+  const std::string file = "content/settings/GameSettings.json";
+  const std::string levels = R"("levelsSettings": {"levels": [{}]})";
+  const std::vector<AssetErrorCase> gameCases = {
+      {"countdown", R"({"genericSettings": {"startRaceDelay": 61}})",
+       "genericSettings.startRaceDelay: 61 is out of range [0, 60]"},
+      {"negative reset time", R"({"genericSettings": {"resetCarTime": -2}})",
+       "genericSettings.resetCarTime: -2 is out of range [0, 60]"},
+      {"no laps", R"({"levelsSettings": {"levels": [{}, {"circles": 0}]}})",
+       "levelsSettings.levels[1].circles: 0 is out of range [1, 99]"},
+      {"top speed of zero", R"({"carsSettings": {"cars": [{"maxSpeed": 0}]}})",
+       "carsSettings.cars[0].maxSpeed: 0 is out of range [0.1, 1000]"},
+      {"chance above certainty", R"({"aiSettings": {"aiDataList": [{"chanceBelowSpeedOnTurnPercent": 100.5}]}})",
+       "aiSettings.aiDataList[0].chanceBelowSpeedOnTurnPercent: 100.5 is out of range [0, 100]"},
+      {"distance past a lap", R"({"aiSettings": {"aiDataList": [{"aroundPlayer": [{"toDistance": 1.5}]}]}})",
+       "aiSettings.aiDataList[0].aroundPlayer[0].toDistance: 1.5 is out of range [-1, 1]"},
+  };
+  for (const auto& c : gameCases) {
+    SCOPED_TRACE(c.name);
+    // Every case also names a level, so only the range can fail.
+    auto json = nlohmann::json::parse(c.json);
+    if (!json.contains("levelsSettings"))
+      json["levelsSettings"] = nlohmann::json::parse("{" + levels + "}")["levelsSettings"];
+    try {
+      (void)GameSettingsAsset::FromJson(json, file);
+      ADD_FAILURE() << "no error";
+    } catch (const ContentError& error) {
+      EXPECT_EQ(std::string(error.what()), file + ": " + c.error);
+    }
+  }
+
+  const std::vector<AssetErrorCase> otherCases = {
+      {"a fill that never ends", R"({"collectProgressSettings": {"progressFillingSpeed": 0}})",
+       "UISettings.json: collectProgressSettings.progressFillingSpeed: 0 is out of range [0.01, 100]"},
+      {"colour brighter than white", R"({"rewards": [{"group": 1, "model": {"color": [1, 1.2, 1, 1]}}]})",
+       "rewards.json: rewards[0].model.color[1]: 1.2 is out of range [0, 1]"},
+  };
+  for (const auto& c : otherCases) {
+    SCOPED_TRACE(c.name);
+    const auto json = nlohmann::json::parse(c.json);
+    try {
+      if (json.contains("rewards")) {
+        (void)TessarinFramework::Game::Scenes::RewardsFile::FromJson(json, "rewards.json");
+      } else {
+        (void)UISettingsAsset::FromJson(json, "UISettings.json");
+      }
+      ADD_FAILURE() << "no error";
+    } catch (const ContentError& error) {
+      EXPECT_EQ(std::string(error.what()), c.error);
+    }
   }
 }
 

@@ -127,8 +127,8 @@ TEST(SettingsDefaults, PropertiesAnswerTheirOwnField) {
       next += 1.0f;
     }
   };
-  car.VisitFields(numberEachField);
-  ai.VisitFields(numberEachField);
+  TessarinFramework::Game::Settings::ForEachField(car, numberEachField);
+  TessarinFramework::Game::Settings::ForEachField(ai, numberEachField);
 
   const std::vector<DefaultCase> cases = {
       {"Id", car.Id(), car.id},

@@ -24,18 +24,9 @@ struct Inner {
   std::optional<float> limit;
 
   bool operator==(const Inner&) const = default;
-  template <class V>
-  void VisitFields(V&& v) {
-    VisitFieldsOf(*this, v);
-  }
-  template <class V>
-  void VisitFields(V&& v) const {
-    VisitFieldsOf(*this, v);
-  }
-
- private:
+  // Hands each field of `self` (this record, const or not) to v(name, field[, range]), in order.
   template <class Self, class V>
-  static void VisitFieldsOf(Self& self, V& v) {
+  static void VisitFields(Self& self, V&& v) {
     v("count", self.count);
     v("limit", self.limit);
   }
@@ -54,18 +45,9 @@ struct Probe {
   std::vector<std::string> tags;
 
   bool operator==(const Probe&) const = default;
-  template <class V>
-  void VisitFields(V&& v) {
-    VisitFieldsOf(*this, v);
-  }
-  template <class V>
-  void VisitFields(V&& v) const {
-    VisitFieldsOf(*this, v);
-  }
-
- private:
+  // Hands each field of `self` (this record, const or not) to v(name, field[, range]), in order.
   template <class Self, class V>
-  static void VisitFieldsOf(Self& self, V& v) {
+  static void VisitFields(Self& self, V&& v) {
     v("flag", self.flag);
     v("number", self.number);
     v("ratio", self.ratio);
@@ -218,3 +200,77 @@ TEST(SettingsReader, CarRecordWritesItsFourteenKeysAndRoundTrips) {
 }
 
 }  // namespace
+
+// A record whose numbers carry ranges, one of each kind a range can bound.
+struct Bounded {
+  int32_t laps = 3;
+  float delay = 0.25f;
+  std::optional<float> cap;
+  std::vector<float> offsets;
+  glm::vec4 colour{1.0f};
+  std::vector<Inner> items;
+
+  bool operator==(const Bounded&) const = default;
+  template <class Self, class V>
+  static void VisitFields(Self& self, V&& v) {
+    using TessarinFramework::Game::Settings::Range;
+    v("laps", self.laps, Range{1, 9});
+    v("delay", self.delay, Range{0, 0.5});
+    v("cap", self.cap, Range{-1, 1});
+    v("offsets", self.offsets, Range{-10, 10});
+    v("colour", self.colour, Range{0, 1});
+    v("items", self.items);
+  }
+};
+
+TEST(SettingsReader, RangesAdmitTheirEndsAndRefuseWhatLiesOutside) {
+  struct Case {
+    const char* json;
+    const char* error;  // nullptr: accepted
+  };
+  const Case cases[] = {
+      {R"({"laps": 1, "delay": 0, "cap": -1, "offsets": [-10, 10], "colour": [0, 0, 0, 0]})", nullptr},
+      {R"({"laps": 9, "delay": 0.5, "cap": 1, "offsets": [], "colour": [1, 1, 1, 1]})", nullptr},
+      {R"({"cap": null, "delay": 0.1})", nullptr},
+      {R"({"laps": 0})", "content/probe.json: laps: 0 is out of range [1, 9]"},
+      {R"({"laps": 10})", "content/probe.json: laps: 10 is out of range [1, 9]"},
+      {R"({"delay": -0.01})", "content/probe.json: delay: -0.01 is out of range [0, 0.5]"},
+      {R"({"delay": 0.51})", "content/probe.json: delay: 0.51 is out of range [0, 0.5]"},
+      {R"({"delay": 1e30})", "content/probe.json: delay: 1e+30 is out of range [0, 0.5]"},
+      {R"({"cap": 1.5})", "content/probe.json: cap: 1.5 is out of range [-1, 1]"},
+      {R"({"offsets": [0, 10, -11]})", "content/probe.json: offsets[2]: -11 is out of range [-10, 10]"},
+      {R"({"colour": [1, 2, 0, 1]})", "content/probe.json: colour[1]: 2 is out of range [0, 1]"},
+      // The type is checked before the range.
+      {R"({"laps": "many"})", "content/probe.json: laps: expected int, got string"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.json);
+    const auto json = nlohmann::json::parse(c.json);
+    if (!c.error) {
+      EXPECT_NO_THROW((void)ReadRecord<Bounded>(json, kFile));
+      continue;
+    }
+    Bounded record;
+    record.laps = 5;
+    const Bounded before = record;
+    try {
+      ReadInto(json, record, kFile);
+      ADD_FAILURE() << "accepted";
+    } catch (const ContentError& error) {
+      EXPECT_EQ(std::string(error.what()), c.error);
+    }
+    EXPECT_EQ(record, before);
+  }
+}
+
+// Ranges only guard what is read: the writer leaves them out, so any record writes and reads back.
+TEST(SettingsReader, BoundedRecordWritesAndReadsBack) {
+  Bounded record;
+  record.laps = 9;
+  record.offsets = {-10.0f, 0.1f};
+  record.cap = 0.3f;
+  const auto json = WriteRecord(record);
+  EXPECT_EQ(json.dump(),
+            R"({"laps":9,"delay":0.25,"cap":0.3,"offsets":[-10.0,0.1],"colour":[1.0,1.0,1.0,1.0],"items":[]})");
+  EXPECT_EQ(ReadRecord<Bounded>(json, kFile), record);
+}

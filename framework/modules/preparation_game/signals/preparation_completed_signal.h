@@ -1,4 +1,5 @@
 #pragma once
+// PreparationCompletedSignal: the start-up pipeline has finished with every step done.
 
 #include <nlohmann/json_fwd.hpp>
 

@@ -1,4 +1,5 @@
 #pragma once
+// PreparationFailedSignal: a step of the start-up pipeline has failed.
 
 #include <nlohmann/json_fwd.hpp>
 

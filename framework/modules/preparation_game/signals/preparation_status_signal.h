@@ -1,4 +1,5 @@
 #pragma once
+// PreparationStatusSignal: the start-up pipeline's progress, for the loading screen.
 
 #include <nlohmann/json_fwd.hpp>
 #include <string>

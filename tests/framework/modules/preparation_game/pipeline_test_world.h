@@ -14,7 +14,6 @@
 #include "framework/modules/preparation_game/preparation_game_service.h"
 #include "framework/modules/preparation_game/preparation_routine_host.h"
 #include "framework/modules/preparation_game/signals/preparation_signals.h"
-#include "framework/modules/preparation_game/signals/signal_trace_data.h"
 #include "support/test_world.h"
 
 namespace TessarinFramework::Modules::PreparationGame::Testing {

@@ -1,0 +1,316 @@
+#include "game/audio/game_sounds.h"
+
+#include <cmath>
+
+namespace TessarinFramework::Game::Audio {
+
+namespace {
+
+using Engine::Audio::AddBell;
+using Engine::Audio::AddTone;
+using Engine::Audio::DecayAt;
+using Engine::Audio::HumpAt;
+using Engine::Audio::Noise;
+using Engine::Audio::OnePole;
+using Engine::Audio::SampleBuffer;
+using Engine::Audio::StateVariableFilter;
+using Engine::Audio::Tone;
+using Engine::Audio::Wave;
+
+constexpr double kTwoPi = 6.283185307179586;
+
+// Equal-tempered note frequency, A4 = 440 Hz = note 69.
+float Note(int midi) { return 440.f * std::pow(2.f, static_cast<float>(midi - 69) / 12.f); }
+
+// The idle engine: 50 firing pulses a second, each a burst of harmonics whose strength
+// wanders a little from pulse to pulse (a real engine never fires twice alike), a half-order
+// rumble from uneven cylinders, and exhaust noise riding on the pulses. One second of it,
+// whole cycles, so the loop has no seam.
+SampleBuffer MakeEngine() {
+  constexpr int kFiring = 50;
+  const int rate = Engine::Audio::kSynthSampleRate;
+  const int perCycle = rate / kFiring;
+  SampleBuffer out(1.f);
+  Noise jitter(11), hiss(12);
+  float level[kFiring + 1];
+  for (float& l : level) l = 0.8f + 0.4f * jitter.Uniform();
+  level[kFiring] = level[0];
+  static constexpr float kHarmonic[] = {1.f, 0.75f, 0.6f, 0.42f, 0.3f, 0.22f, 0.16f, 0.1f, 0.07f, 0.05f, 0.035f, 0.02f};
+  float phaseOffset[12];
+  for (float& p : phaseOffset) p = jitter.Uniform();
+  OnePole exhaust;
+  exhaust.Set(700.f, rate);
+  for (size_t i = 0; i < out.samples.size(); ++i) {
+    const int cycle = static_cast<int>(i) / perCycle;
+    const double p = static_cast<double>(static_cast<int>(i) % perCycle) / perCycle;
+    // Pulse-to-pulse strength, eased across the pulse so nothing steps.
+    const float ease = static_cast<float>(0.5 - 0.5 * std::cos(3.14159265 * p));
+    const float strength = level[cycle] + (level[cycle + 1] - level[cycle]) * ease;
+    double tone = 0.0;
+    for (int k = 0; k < 12; ++k) tone += kHarmonic[k] * std::sin(kTwoPi * ((k + 1) * p + phaseOffset[k]));
+    const double rumble = 0.5 * std::sin(kTwoPi * 0.5 * (cycle + p));
+    // The exhaust puff at the start of each pulse.
+    const float puff = DecayAt(static_cast<float>(p), 0.18f);
+    const float noise = exhaust.LowPass(hiss.Next()) * puff * 1.6f;
+    out.samples[i] = static_cast<float>(strength * tone * 0.35 + rumble * 0.35) + noise;
+  }
+  Engine::Audio::Saturate(out, 1.8f);
+  Engine::Audio::Normalize(out, 0.85f);
+  return out;
+}
+
+// Sliding tyres: a narrow band of noise near 2 kHz with a squeal whose pitch and strength
+// wander slowly.
+SampleBuffer MakeScreech() {
+  SampleBuffer out(1.55f);
+  Noise noise(21), wander(22);
+  StateVariableFilter band, body;
+  band.Set(2100.f, 6.f, out.sampleRate);
+  body.Set(900.f, 1.2f, out.sampleRate);
+  double phase = 0.0;
+  float drift = 0.f, drive = 0.f;
+  for (size_t i = 0; i < out.samples.size(); ++i) {
+    const float t = out.TimeOf(i);
+    drift += (wander.Next() * 0.5f - drift) * 0.0008f;
+    drive += (wander.Uniform() - drive) * 0.0005f;
+    const float squealHz = 1150.f * (1.f + 0.05f * drift + 0.015f * static_cast<float>(std::sin(kTwoPi * 6.3 * t)));
+    phase += squealHz / out.sampleRate;
+    const float squeal = static_cast<float>(std::sin(kTwoPi * phase) + 0.3 * std::sin(kTwoPi * 2.0 * phase));
+    const float n = noise.Next();
+    out.samples[i] = band.Process(n).band * 1.4f + body.Process(n).band * 0.25f + squeal * (0.25f + 0.35f * drive);
+  }
+  Engine::Audio::MakeSeamlessLoop(out, 0.05f);
+  Engine::Audio::Saturate(out, 1.3f);
+  Engine::Audio::Normalize(out, 0.8f);
+  return out;
+}
+
+SampleBuffer MakeBeep(float frequency, float length) {
+  SampleBuffer out(length + 0.05f);
+  Tone tone;
+  tone.length = length;
+  tone.startHz = frequency;
+  tone.attack = 0.004f;
+  tone.decay = length * 0.8f;
+  tone.release = 0.03f;
+  AddTone(out, tone);
+  tone.startHz = frequency * 2.f;
+  tone.volume = 0.25f;
+  tone.decay = length * 0.4f;
+  AddTone(out, tone);
+  tone.startHz = frequency * 3.f;
+  tone.volume = 0.12f;
+  tone.wave = Wave::Triangle;
+  AddTone(out, tone);
+  Engine::Audio::Normalize(out, 0.7f);
+  return out;
+}
+
+SampleBuffer MakeLapChime() {
+  SampleBuffer out(1.4f);
+  AddBell(out, 0.f, Note(84), 0.8f, 0.35f);   // C6
+  AddBell(out, 0.11f, Note(91), 1.f, 0.45f);  // G6
+  Engine::Audio::Normalize(out, 0.7f);
+  return out;
+}
+
+// Impact: a falling thump, a crunch of noise, a few clanks of metal, then debris ticking
+// away.
+SampleBuffer MakeCrash() {
+  SampleBuffer out(1.2f);
+  Tone thump;
+  thump.length = 0.5f;
+  thump.startHz = 120.f;
+  thump.endHz = 38.f;
+  thump.attack = 0.002f;
+  thump.decay = 0.16f;
+  thump.volume = 1.f;
+  AddTone(out, thump);
+  Noise noise(31), scatter(32);
+  StateVariableFilter crunch;
+  crunch.Set(2200.f, 0.6f, out.sampleRate);
+  struct Clank {
+    float at, hz, level;
+  };
+  static constexpr Clank kClanks[] = {{0.f, 1750.f, 0.9f},
+                                      {0.045f, 2630.f, 0.7f},
+                                      {0.11f, 3400.f, 0.55f},
+                                      {0.2f, 1220.f, 0.5f},
+                                      {0.34f, 2900.f, 0.35f}};
+  StateVariableFilter clank[5];
+  for (int c = 0; c < 5; ++c) clank[c].Set(kClanks[c].hz, 18.f, out.sampleRate);
+  StateVariableFilter debris;
+  debris.Set(4200.f, 4.f, out.sampleRate);
+  for (size_t i = 0; i < out.samples.size(); ++i) {
+    const float t = out.TimeOf(i);
+    const float n = noise.Next();
+    float x = crunch.Process(n).low * DecayAt(t, 0.12f) * 0.9f;
+    for (int c = 0; c < 5; ++c) {
+      const float hit = DecayAt(t - kClanks[c].at, 0.004f) * n;
+      x += clank[c].Process(hit).band * kClanks[c].level * 3.f * (t >= kClanks[c].at ? 1.f : 0.f);
+    }
+    // Debris: sparse clicks, thinning out.
+    const float density = 0.004f * DecayAt(t - 0.15f, 0.25f);
+    const float click = scatter.Uniform() < density ? scatter.Next() : 0.f;
+    x += debris.Process(click * 6.f).band * 0.6f;
+    out.samples[i] += x;
+  }
+  Engine::Audio::Saturate(out, 2.f);
+  Engine::Audio::FadeEdges(out, 0.f, 0.1f);
+  Engine::Audio::Normalize(out, 0.95f);
+  return out;
+}
+
+// Air rushing past: band-passed noise whose centre sweeps up and back down.
+SampleBuffer MakeWhoosh() {
+  SampleBuffer out(0.55f);
+  Noise noise(41);
+  StateVariableFilter band;
+  for (size_t i = 0; i < out.samples.size(); ++i) {
+    const float t = out.TimeOf(i);
+    const float sweep = HumpAt(t, 0.f, 0.55f);
+    band.Set(350.f + 2600.f * sweep, 1.6f, out.sampleRate);
+    out.samples[i] = band.Process(noise.Next()).band * sweep;
+  }
+  Engine::Audio::Normalize(out, 0.6f);
+  return out;
+}
+
+// A brass-like note: harmonics falling off with their number, a slow vibrato.
+void AddBrass(SampleBuffer& out, float start, float length, float frequency, float volume) {
+  for (int k = 1; k <= 6; ++k) {
+    Tone tone;
+    tone.start = start;
+    tone.length = length;
+    tone.startHz = frequency * static_cast<float>(k);
+    tone.volume = volume / static_cast<float>(k * k) * (k == 2 ? 1.6f : 1.f);
+    tone.attack = 0.02f + 0.008f * static_cast<float>(k);
+    tone.decay = length * 1.5f;
+    tone.release = std::min(0.12f, length * 0.4f);
+    tone.vibratoHz = 5.5f;
+    tone.vibratoDepth = 0.006f;
+    tone.vibratoDelay = 0.15f;
+    AddTone(out, tone);
+  }
+}
+
+SampleBuffer MakeFanfareWin() {
+  SampleBuffer out(1.9f);
+  const int run[] = {67, 72, 76};  // G4 C5 E5, quick
+  for (int n = 0; n < 3; ++n) AddBrass(out, 0.12f * static_cast<float>(n), 0.14f, Note(run[n]), 0.6f);
+  AddBrass(out, 0.36f, 0.22f, Note(79), 0.7f);  // G5
+  AddBrass(out, 0.6f, 1.2f, Note(84), 0.8f);    // C6, held
+  AddBrass(out, 0.6f, 1.2f, Note(76), 0.45f);   // E5 under it
+  AddBrass(out, 0.6f, 1.2f, Note(72), 0.4f);    // C5
+  Engine::Audio::Saturate(out, 1.2f);
+  Engine::Audio::Normalize(out, 0.8f);
+  return out;
+}
+
+// Second or third place: a gentle rising phrase on soft tones, no brass.
+SampleBuffer MakeFanfarePlace() {
+  SampleBuffer out(1.7f);
+  const int phrase[] = {69, 72, 76};  // A4 C5 E5
+  for (int n = 0; n < 3; ++n) {
+    Tone tone;
+    tone.start = 0.2f * static_cast<float>(n);
+    tone.length = n == 2 ? 1.3f : 0.5f;
+    tone.startHz = Note(phrase[n]);
+    tone.wave = Wave::Triangle;
+    tone.attack = 0.03f;
+    tone.decay = n == 2 ? 0.6f : 0.25f;
+    tone.release = 0.1f;
+    tone.volume = 0.6f;
+    AddTone(out, tone);
+  }
+  AddBell(out, 0.4f, Note(88), 0.25f, 0.4f);  // E6 sparkle
+  Engine::Audio::Normalize(out, 0.55f);
+  return out;
+}
+
+SampleBuffer MakeTap() {
+  SampleBuffer out(0.06f);
+  Tone tone;
+  tone.length = 0.05f;
+  tone.startHz = 1900.f;
+  tone.endHz = 1500.f;
+  tone.attack = 0.0005f;
+  tone.decay = 0.012f;
+  tone.release = 0.005f;
+  AddTone(out, tone);
+  Noise noise(51);
+  OnePole edge;
+  edge.Set(3000.f, out.sampleRate);
+  for (size_t i = 0; i < out.IndexOf(0.003f); ++i) out.samples[i] += edge.HighPass(noise.Next()) * 0.6f;
+  Engine::Audio::Normalize(out, 0.5f);
+  return out;
+}
+
+SampleBuffer MakeTick() {
+  SampleBuffer out(0.05f);
+  Tone tone;
+  tone.length = 0.045f;
+  tone.startHz = 1000.f;
+  tone.wave = Wave::Triangle;
+  tone.attack = 0.001f;
+  tone.decay = 0.012f;
+  tone.release = 0.005f;
+  AddTone(out, tone);
+  Engine::Audio::Normalize(out, 0.4f);
+  return out;
+}
+
+// A swelling chord under a fast upward sparkle of bells.
+SampleBuffer MakeReveal() {
+  SampleBuffer out(1.6f);
+  for (int note : {72, 76, 79}) {  // C5 E5 G5
+    Tone pad;
+    pad.length = 1.5f;
+    pad.startHz = Note(note);
+    pad.attack = 0.12f;
+    pad.decay = 0.7f;
+    pad.release = 0.2f;
+    pad.volume = 0.35f;
+    pad.vibratoHz = 4.f;
+    pad.vibratoDepth = 0.003f;
+    AddTone(out, pad);
+  }
+  const int sparkle[] = {84, 88, 91, 96, 100};  // C6 E6 G6 C7 E7
+  for (int n = 0; n < 5; ++n) AddBell(out, 0.05f + 0.06f * static_cast<float>(n), Note(sparkle[n]), 0.4f, 0.3f);
+  Engine::Audio::Normalize(out, 0.7f);
+  return out;
+}
+
+}  // namespace
+
+SampleBuffer MakeGameSound(GameSound sound) {
+  switch (sound) {
+    case GameSound::Engine:
+      return MakeEngine();
+    case GameSound::Screech:
+      return MakeScreech();
+    case GameSound::Countdown:
+      return MakeBeep(Note(81), 0.16f);  // A5
+    case GameSound::Go:
+      return MakeBeep(Note(93), 0.55f);  // A6
+    case GameSound::Lap:
+      return MakeLapChime();
+    case GameSound::Crash:
+      return MakeCrash();
+    case GameSound::Whoosh:
+      return MakeWhoosh();
+    case GameSound::FanfareWin:
+      return MakeFanfareWin();
+    case GameSound::FanfarePlace:
+      return MakeFanfarePlace();
+    case GameSound::Tap:
+      return MakeTap();
+    case GameSound::Tick:
+      return MakeTick();
+    case GameSound::Reveal:
+      return MakeReveal();
+  }
+  return {};
+}
+
+}  // namespace TessarinFramework::Game::Audio

@@ -1,0 +1,26 @@
+#pragma once
+// The game's sounds, each made from oscillators, noise, envelopes and filters when the game
+// starts (no sound files). MakeGameSound gives the same samples on every machine.
+#include "engine/audio/synth.h"
+
+namespace TessarinFramework::Game::Audio {
+
+enum class GameSound {
+  Engine,        // loop: a four-stroke rumble at idle; voices pitch it up with the speed
+  Screech,       // loop: tyres sliding through a turn
+  Countdown,     // a short beep for each of 3, 2, 1
+  Go,            // the higher, longer beep at the start
+  Lap,           // a two-note chime for a completed lap
+  Crash,         // thump, metal and scattering debris
+  Whoosh,        // a car put back on the track
+  FanfareWin,    // first place
+  FanfarePlace,  // second or third place: softer
+  Tap,           // a button or a tap a screen took
+  Tick,          // one step of the filling reward bar; voices raise its pitch
+  Reveal,        // a reward is revealed
+};
+inline constexpr int kGameSoundCount = 12;
+
+Engine::Audio::SampleBuffer MakeGameSound(GameSound sound);
+
+}  // namespace TessarinFramework::Game::Audio

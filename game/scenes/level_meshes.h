@@ -1,0 +1,25 @@
+#pragma once
+// The meshes of a level's track and scenery, made from its file and its centre line. Flat
+// pieces lie at slightly different heights above the ground so that none hides another:
+// road, then kerbs, then the start line, then the arrows on top.
+#include "engine/render/mesh.h"
+#include "game/scenes/level_file.h"
+
+namespace Engine {
+class SampledPath;
+}
+
+namespace TessarinFramework::Game::Scenes {
+
+// The road: a closed ribbon of the track's width along the centre line, in the track's colour.
+Engine::MeshPtr MakeRoadMesh(const Engine::SampledPath& centre, const LevelTrack& track);
+// Red and white strips along both edges of the road between two distances.
+Engine::MeshPtr MakeKerbMesh(const Engine::SampledPath& centre, float from, float to, float roadWidth, float kerbWidth);
+// A chequered stripe across the road, in the start line's own frame (x across, z along).
+Engine::MeshPtr MakeStartLineMesh(float roadWidth);
+// Three chevrons one behind the other, pointing along +Z.
+Engine::MeshPtr MakeArrowMesh(float width);
+// The mesh of one piece of scenery, by its kind.
+Engine::MeshPtr MakeSceneryMesh(const LevelScenery& piece);
+
+}  // namespace TessarinFramework::Game::Scenes

@@ -1,0 +1,106 @@
+#include "game/ui/settings_panel.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/world.h"
+#include "engine/storage/stored_settings.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/tap_feedback.h"
+#include "engine/ui/text.h"
+#include "game/audio/player_options.h"
+#include "game/scenes/screen_widgets.h"
+
+namespace TessarinFramework::Game::UI {
+
+namespace {
+
+constexpr glm::vec4 kOff{0.42f, 0.45f, 0.52f, 1.f};
+
+bool Hit(const Engine::GameObject* control, glm::vec2 screenPoint) {
+  if (!control || !control->IsActiveInHierarchy()) return false;
+  const auto* rect = control->GetComponent<Engine::Ui::RectTransform>();
+  return rect && rect->ScreenRect().Contains(screenPoint);
+}
+
+}  // namespace
+
+void SettingsPanel::OnCreated() {
+  GetWorld().GetInput().SetPressClaim([this](glm::vec2 p) { return Claims(p); });
+  if (panel) panel->SetActive(false);
+}
+
+void SettingsPanel::OnDestroyed() { GetWorld().GetInput().SetPressClaim(nullptr); }
+
+bool SettingsPanel::IsOpen() const { return panel && panel->IsActiveSelf(); }
+
+void SettingsPanel::Open() {
+  if (!panel) return;
+  panel->SetActive(true);
+  Refresh();
+}
+
+void SettingsPanel::Close() {
+  if (panel) panel->SetActive(false);
+}
+
+void SettingsPanel::ToggleSound() {
+  Engine::StoredSettings& settings = GetWorld().Storage();
+  Audio::SetSoundOn(settings, !Audio::IsSoundOn(settings));
+  Refresh();
+}
+
+void SettingsPanel::ToggleHaptics() {
+  Engine::StoredSettings& settings = GetWorld().Storage();
+  Audio::SetHapticsOn(settings, !Audio::IsHapticsOn(settings));
+  Refresh();
+}
+
+Engine::GameObject* SettingsPanel::ControlAt(glm::vec2 screenPoint) const {
+  if (IsOpen()) {
+    for (Engine::GameObject* control : {soundSwitch, hapticsSwitch, closeButton})
+      if (Hit(control, screenPoint)) return control;
+    return nullptr;
+  }
+  return Hit(button, screenPoint) ? button : nullptr;
+}
+
+bool SettingsPanel::Claims(glm::vec2 screenPoint) const {
+  if (!IsActiveAndEnabled()) return false;
+  return IsOpen() || ControlAt(screenPoint) == button;
+}
+
+void SettingsPanel::OnFrame() {
+  const Engine::Input& input = GetWorld().GetInput();
+  if (input.ClaimedWentDown()) pressedControl_ = ControlAt(input.PointerPosition());
+  if (input.ClaimedWentUp()) {
+    Engine::GameObject* released = ControlAt(input.PointerPosition());
+    if (released && released == pressedControl_) {
+      Tapped(*released);
+    } else if (!released && !pressedControl_ && IsOpen() && !Hit(panel, input.PointerPosition())) {
+      Close();  // a tap beside the panel
+    }
+    pressedControl_ = nullptr;
+  }
+  if (IsOpen()) Refresh();
+}
+
+void SettingsPanel::Tapped(Engine::GameObject& control) {
+  if (&control == button) Open();
+  if (&control == soundSwitch) ToggleSound();
+  if (&control == hapticsSwitch) ToggleHaptics();
+  if (&control == closeButton) Close();
+  // The same feedback as any button (the click sound).
+  GetWorld().System<Engine::Ui::TapFeedback>().onTap.Invoke();
+}
+
+void SettingsPanel::Refresh() {
+  const Engine::StoredSettings& settings = GetWorld().Storage();
+  const bool sound = Audio::IsSoundOn(settings), haptics = Audio::IsHapticsOn(settings);
+  if (soundState) soundState->text = sound ? "ON" : "OFF";
+  if (hapticsState) hapticsState->text = haptics ? "ON" : "OFF";
+  if (soundKnob) soundKnob->color = sound ? Scenes::Widgets::Colors::kGreen : kOff;
+  if (hapticsKnob) hapticsKnob->color = haptics ? Scenes::Widgets::Colors::kGreen : kOff;
+}
+
+}  // namespace TessarinFramework::Game::UI

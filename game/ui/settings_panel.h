@@ -1,0 +1,59 @@
+#pragma once
+// SettingsPanel: the small settings button over the screens and the panel it opens, with
+// two switches: sound on/off ("SoundOn") and vibration on/off ("HapticsOn").
+//
+// The button and the panel take their taps before the game sees them (Input's press claim):
+// a press on the button, or anywhere while the panel is open, neither drives the car nor
+// continues a screen. A tap is a press and a release on the same control. While open, the
+// panel shows each switch as stored, so a "Reset All Progress" shows both back on.
+#include <glm/glm.hpp>
+
+#include "engine/core/component.h"
+
+namespace Engine {
+class GameObject;
+namespace Ui {
+class Image;
+class RectTransform;
+class Text;
+}  // namespace Ui
+}  // namespace Engine
+
+namespace TessarinFramework::Game::UI {
+
+class SettingsPanel : public Engine::Component {
+ public:
+  // Children of this object (their lifetime is nested in it).
+  Engine::GameObject* button = nullptr;  // opens the panel
+  Engine::GameObject* panel = nullptr;   // made inactive until opened
+  Engine::GameObject* soundSwitch = nullptr;
+  Engine::GameObject* hapticsSwitch = nullptr;
+  Engine::GameObject* closeButton = nullptr;
+  Engine::Ui::Text* soundState = nullptr;  // "ON" / "OFF"
+  Engine::Ui::Text* hapticsState = nullptr;
+  Engine::Ui::Image* soundKnob = nullptr;  // the switch's colour shows its state
+  Engine::Ui::Image* hapticsKnob = nullptr;
+
+  bool IsOpen() const;
+  void Open();
+  void Close();
+  // Flips a switch and stores it.
+  void ToggleSound();
+  void ToggleHaptics();
+
+ protected:
+  void OnCreated() override;
+  void OnDestroyed() override;
+  void OnFrame() override;
+
+ private:
+  // The control under a screen point, of those that take taps now (nullptr: none).
+  Engine::GameObject* ControlAt(glm::vec2 screenPoint) const;
+  bool Claims(glm::vec2 screenPoint) const;
+  void Refresh();
+  void Tapped(Engine::GameObject& control);
+
+  Engine::GameObject* pressedControl_ = nullptr;
+};
+
+}  // namespace TessarinFramework::Game::UI

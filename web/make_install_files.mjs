@@ -1,0 +1,83 @@
+// Writes the files that make the page installable and offline, beside the built game:
+//   icon-192.png, icon-512.png   the app icon (a track ring with a car), drawn here
+//   manifest.webmanifest         copied from web/
+//   sw.js                        web/sw.js with the list of the game's files and a version
+//                                taken from their contents, so a new build is a new worker
+// Usage: node web/make_install_files.mjs OUT_DIR
+import { createHash } from 'node:crypto';
+import { copyFileSync, readFileSync, writeFileSync } from 'node:fs';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { encodePng } from './png.mjs';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const out = process.argv[2];
+if (!out) {
+  console.error('make_install_files: usage: node make_install_files.mjs OUT_DIR');
+  process.exit(2);
+}
+
+// The files the worker keeps; './' is the address a visit usually opens.
+export const kCachedFiles = ['./', 'index.html', 'racer.js', 'racer.wasm', 'racer.data', 'manifest.webmanifest',
+                             'icon-192.png', 'icon-512.png'];
+
+// ---- The icon ---------------------------------------------------------------------------------
+// Shapes in a unit square, centre (0.5, 0.5); everything stays inside the middle 80% so a
+// round or squircle mask leaves it whole. Each shape gives a signed distance (negative inside).
+const background = [16, 20, 28];
+const road = [78, 86, 102];
+const lane = [235, 238, 242];
+const car = [232, 64, 48];
+const glass = [40, 52, 80];
+
+function ringDistance(x, y, inner, outer) {
+  const r = Math.hypot(x - 0.5, y - 0.5);
+  return Math.max(inner - r, r - outer);
+}
+function roundedBoxDistance(x, y, cx, cy, hw, hh, radius) {
+  const dx = Math.abs(x - cx) - hw + radius, dy = Math.abs(y - cy) - hh + radius;
+  return Math.hypot(Math.max(dx, 0), Math.max(dy, 0)) + Math.min(Math.max(dx, dy), 0) - radius;
+}
+function dashDistance(x, y) {
+  const angle = Math.atan2(y - 0.5, x - 0.5);
+  const dash = Math.abs(((angle / (2 * Math.PI)) * 12 + 100) % 1 - 0.5) - 0.25;  // twelve dashes round
+  return Math.max(ringDistance(x, y, 0.3, 0.32), dash * 0.2);
+}
+
+function drawIcon(size) {
+  const pixels = Buffer.alloc(size * size * 4);
+  const aa = 1.2 / size;  // edge softness: about a pixel
+  for (let py = 0; py < size; ++py) {
+    for (let px = 0; px < size; ++px) {
+      const x = (px + 0.5) / size, y = (py + 0.5) / size;
+      let colour = background;
+      const paint = (distance, c) => {
+        const t = Math.min(1, Math.max(0, 0.5 - distance / aa));
+        colour = colour.map((v, i) => v + (c[i] - v) * t);
+      };
+      paint(ringDistance(x, y, 0.24, 0.38), road);
+      paint(dashDistance(x, y), lane);
+      paint(roundedBoxDistance(x, y, 0.5, 0.81, 0.1, 0.055, 0.03), car);
+      paint(roundedBoxDistance(x, y, 0.53, 0.81, 0.035, 0.035, 0.012), glass);
+      const i = (py * size + px) * 4;
+      pixels[i] = Math.round(colour[0]);
+      pixels[i + 1] = Math.round(colour[1]);
+      pixels[i + 2] = Math.round(colour[2]);
+      pixels[i + 3] = 255;
+    }
+  }
+  return encodePng(size, size, pixels);
+}
+
+for (const size of [192, 512]) writeFileSync(join(out, `icon-${size}.png`), drawIcon(size));
+copyFileSync(join(here, 'manifest.webmanifest'), join(out, 'manifest.webmanifest'));
+
+// ---- The service worker -------------------------------------------------------------------
+const hash = createHash('sha256');
+for (const file of kCachedFiles.filter((f) => f !== './')) hash.update(file).update(readFileSync(join(out, file)));
+const version = hash.digest('hex').slice(0, 16);
+const worker = readFileSync(join(here, 'sw.js'), 'utf8')
+                   .replace('@RACER_VERSION@', version)
+                   .replace('@RACER_FILES@', JSON.stringify(kCachedFiles));
+writeFileSync(join(out, 'sw.js'), worker);
+console.log(`install files: icons, manifest and service worker (version ${version}) in ${out}`);

@@ -1,0 +1,137 @@
+// The page as an installed app: its manifest and icons, the service worker that keeps the
+// game for offline play and replaces it when a new build is served, and the pause while
+// the page is hidden.
+import { cp, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { GamePage, check, decodePng } from './browser.mjs';
+import { kOkButton } from './flow.mjs';
+import { serve } from './static_server.mjs';
+
+async function serviceWorkerReady(page) {
+  return page.evaluate(async () => {
+    const registration = await navigator.serviceWorker.ready;
+    // The page is controlled once the worker has claimed it.
+    for (let i = 0; i < 50 && !navigator.serviceWorker.controller; ++i) await new Promise((r) => setTimeout(r, 100));
+    return { active: !!registration.active, controlled: !!navigator.serviceWorker.controller, caches: await caches.keys() };
+  });
+}
+
+// Manifest, icons, offline second visit, update to a new build. Served from a copy of the
+// build, so the test can stop the server and put a new build in place.
+export async function checkOfflineAndInstall(browser, { device, webDir, outDir, loadTimeoutMs }) {
+  const { name } = device;
+  const root = await mkdtemp(join(tmpdir(), 'racer-web-'));
+  await cp(webDir, root, { recursive: true, filter: (f) => !f.endsWith('racer-single.html') });
+  let server = await serve(root);
+  const port = server.address().port;
+  const origin = `http://127.0.0.1:${port}`;
+  const game = await GamePage.open(browser, device, outDir);
+  try {
+    await game.page.goto(`${origin}/index.html?trace=-`);
+    check(await game.waitFor(() => game.signals('LevelLoadedSignal').length > 0, loadTimeoutMs),
+          `${name} install: the first visit starts the game`);
+
+    // The manifest the page names: installable, portrait, full screen, with its icons.
+    const manifest = await game.page.evaluate(async () => {
+      const link = document.querySelector('link[rel=manifest]');
+      const response = await fetch(link.href);
+      return response.json();
+    });
+    check(manifest.name === 'Tessarin Racer' && manifest.short_name && manifest.display === 'fullscreen' &&
+          manifest.orientation === 'portrait' && /^#[0-9a-f]{6}$/i.test(manifest.theme_color) && manifest.start_url,
+          `${name} install: the manifest has name, short name, full screen, portrait, theme colour, start address`);
+    for (const icon of manifest.icons ?? []) {
+      const png = decodePng(await readFile(join(root, icon.src)));
+      const [w, h] = icon.sizes.split('x').map(Number);
+      check(png.width === w && png.height === h, `${name} install: icon ${icon.src} is ${icon.sizes}`);
+    }
+    check((manifest.icons ?? []).some((i) => i.sizes === '512x512') && manifest.icons.some((i) => i.sizes === '192x192'),
+          `${name} install: icons of 192 and 512 pixels`);
+
+    // The worker has cached every file of the game under this build's version.
+    const worker = await serviceWorkerReady(game.page);
+    const version = /const kVersion = '([0-9a-f]+)'/.exec(await readFile(join(root, 'sw.js'), 'utf8'))?.[1];
+    check(worker.active && worker.controlled && worker.caches.includes(`tessarin-racer-${version}`),
+          `${name} install: the service worker controls the page and keeps the build ${version} (${worker.caches})`);
+
+    // Second visit with no server at all.
+    await new Promise((done) => server.close(done));
+    server.closeAllConnections?.();
+    game.trace.length = 0;
+    await game.page.reload();
+    check(await game.waitFor(() => game.signals('LevelLoadedSignal').length > 0, loadTimeoutMs),
+          `${name} install: with the server stopped, a second visit starts the game from the cache`);
+    await game.page.waitForTimeout(1500);
+    const offline = await game.shoot('offline');
+    check(offline.distinct >= 16 && offline.topShare < 0.9, `${name} install: the offline game draws its screen`);
+    check(await game.tapUntil(...kOkButton, (r) => r.signal === 'ContinueSignal', 15000),
+          `${name} install: the offline game takes a tap and plays on`);
+
+    // A new build served at the same address: the worker is replaced, its cache too, and
+    // the visit after that gets the new page.
+    const marker = `build-${Date.now()}`;
+    const page = (await readFile(join(root, 'index.html'), 'utf8')).replace('</body>', `<!-- ${marker} -->\n</body>`);
+    await writeFile(join(root, 'index.html'), page);
+    const sw = (await readFile(join(root, 'sw.js'), 'utf8')).replace(`'${version}'`, `'${version}ff'`);
+    await writeFile(join(root, 'sw.js'), sw);
+    server = await serve(root, port);
+    await game.page.reload();
+    await game.page.evaluate(() => navigator.serviceWorker.ready.then((r) => r.update()));
+    let caches = [];
+    for (let i = 0; i < 50; ++i) {
+      caches = await game.page.evaluate(() => caches.keys());
+      if (caches.length === 1 && caches[0] === `tessarin-racer-${version}ff`) break;
+      await game.page.waitForTimeout(200);
+    }
+    check(caches.length === 1 && caches[0] === `tessarin-racer-${version}ff`,
+          `${name} install: a new build replaces the cached one (${caches.join(', ')})`);
+    await game.page.reload();
+    const body = await game.page.evaluate(() => document.body.innerHTML);
+    check(body.includes(marker), `${name} install: the next visit shows the new build`);
+    check(game.problems.length === 0, `${name} install: no uncaught error${game.problems.length ? ': ' + game.problems.join('; ') : ''}`);
+  } finally {
+    await game.context.close();
+    server.close();
+    await rm(root, { recursive: true, force: true });
+  }
+}
+
+// Hidden page: the game time stands still (time scale 0) and the first frame after the
+// page is shown again steps a frame, not the time it was away. The page is made hidden as a
+// browser does it: document.hidden, a visibilitychange event, and no frames while frozen.
+export async function checkPauseWhileHidden(browser, { device, url, outDir, loadTimeoutMs }) {
+  const game = await GamePage.open(browser, device, outDir);
+  const { name } = device;
+  await game.page.goto(`${url}?trace=-`);
+  check(await game.waitFor(() => game.signals('LevelLoadedSignal').length > 0, loadTimeoutMs),
+        `${name} pause: the game starts`);
+  await game.page.waitForTimeout(1000);
+  const setHidden = (hidden) =>
+      game.page.evaluate((h) => {
+        Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+        Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
+        document.dispatchEvent(new Event('visibilitychange'));
+      }, hidden);
+  const cdp = await game.context.newCDPSession(game.page);
+  await setHidden(true);
+  // Frames still run here (headless pages are never really hidden): the time must stand.
+  await game.page.waitForTimeout(1500);
+  await cdp.send('Page.setWebLifecycleState', { state: 'frozen' });
+  await new Promise((r) => setTimeout(r, 3000));
+  await cdp.send('Page.setWebLifecycleState', { state: 'active' });
+  await setHidden(false);
+  await game.waitFor(() => game.trace.some((r) => r.page === 'shown'), 10000);
+  const hidden = game.trace.find((r) => r.page === 'hidden');
+  const shown = game.trace.find((r) => r.page === 'shown');
+  const away = shown && hidden ? shown.time - hidden.time : NaN;
+  console.log(`  ${name} pause: game time ${hidden?.time?.toFixed(3)} s when hidden, ${shown?.time?.toFixed(3)} s ` +
+              `after the first frame shown again (about 4.5 s of real time away)`);
+  check(hidden && shown && away >= 0 && away <= 0.05,
+        `${name} pause: no game time passes while hidden, and no jump after (${away.toFixed(3)} s)`);
+  // And it plays on: a tap after a while lands at a later game time.
+  check(await game.tapUntil(...kOkButton, (r) => r.signal === 'ContinueSignal', 15000) &&
+        game.signals('ContinueSignal')[0].time > shown.time,
+        `${name} pause: shown again, the game plays on`);
+  await game.context.close();
+}
