@@ -351,8 +351,11 @@ std::variant<Replay, std::string> DecodeReplay(std::string_view text, const std:
     Replay replay;
     DecodeRun(Typed(doc, "run", "", &nlohmann::json::is_object, "an object"), replay);
     std::string error;
-    if (!Engine::StoredValuesFromJson(Member(doc, "storedSettings", ""), replay.storedSettings, error))
+    // A recording replays only as it was made: a stored value it cannot read refuses the file.
+    std::vector<std::string> dropped;
+    if (!Engine::StoredValuesFromJson(Member(doc, "storedSettings", ""), replay.storedSettings, error, &dropped))
       throw Damaged{"storedSettings: " + error};
+    if (!dropped.empty()) throw Damaged{"storedSettings: " + dropped.front()};
     replay.remoteConfigText = OptionalString(doc, "remoteConfig", "");
     replay.frameTimes = DecodeFrameTimes(Typed(doc, "frames", "", &nlohmann::json::is_object, "an object"));
     DecodeInput(doc, replay);

@@ -15,6 +15,7 @@ packages=(
   libopenal-dev
   xvfb xauth
   clang-format
+  clang-14 libclang-rt-14-dev
 )
 if [[ "${1:-}" == "--web" ]]; then
   packages+=(emscripten node-acorn binaryen fonttools chromium)

@@ -65,13 +65,35 @@ bool PublisherSdk::Configure(const PublisherSdkOptions& options) {
   analyticsPath_ = options.dataDir / kAnalyticsFileName;
   std::error_code error;
   std::filesystem::create_directories(options.dataDir, error);
+  return OpenAnalytics();
+}
+
+bool PublisherSdk::OpenAnalytics() {
   analytics_ = std::fopen(analyticsPath_.string().c_str(), "a");
   if (!analytics_) {
     WarnOnce("cannot open the analytics log '" + analyticsPath_.string() +
              "' for appending; calls are recorded in the trace only. Check that the data folder is writable.");
     return false;
   }
+  std::error_code error;
+  analyticsBytes_ = std::filesystem::file_size(analyticsPath_, error);
+  if (error) analyticsBytes_ = 0;
   return true;
+}
+
+void PublisherSdk::RotateAnalytics() {
+  std::fclose(analytics_);
+  analytics_ = nullptr;
+  std::filesystem::path older = analyticsPath_;
+  older += ".1";
+  std::error_code error;
+  std::filesystem::rename(analyticsPath_, older, error);
+  if (error) {
+    WarnOnce("cannot rotate the analytics log '" + analyticsPath_.string() + "': " + error.message() +
+             "; it goes on growing");
+    rotateBytes_ = UINTMAX_MAX;  // not tried again on every line
+  }
+  OpenAnalytics();
 }
 
 void PublisherSdk::WarnOnce(const std::string& message) {
@@ -89,8 +111,13 @@ void PublisherSdk::Record(std::string_view operation, nlohmann::json args) {
     line["time"] = world_.GetTime().TimeSinceStart();
     const std::string text = TraceSink::Line(line) + "\n";
     // Flushed line by line, so a run that is killed leaves only whole lines behind.
-    if (std::fputs(text.c_str(), analytics_) < 0 || std::fflush(analytics_) != 0)
+    if (std::fputs(text.c_str(), analytics_) < 0 || std::fflush(analytics_) != 0) {
       WarnOnce("cannot write to the analytics log '" + analyticsPath_.string() + "'; later calls may be missing");
+    } else {
+      analyticsBytes_ += text.size();
+      // Between whole lines, so neither file ever holds half a record.
+      if (analyticsBytes_ >= rotateBytes_) RotateAnalytics();
+    }
   }
   world_.Trace(std::move(record));
 }

@@ -6,6 +6,9 @@
 //   - in the run's trace, as {"frame":F,"time":T,"sdk":"<Operation>","args":[...]};
 //   - in `analytics.jsonl` in the data folder, the same object as one JSON line,
 //     appended, so the file gathers the calls of every run that used that folder.
+//     Once it holds kAnalyticsRotateBytes (1 MiB) it is renamed to `analytics.jsonl.1`,
+//     replacing the one before, and a new file is begun: the two stay under twice that
+//     however long the game is played.
 // Without a data folder (the default) nothing is written to disk. A file that cannot be
 // opened or written is reported once as a warning (tag "Sdk"); the run goes on.
 //
@@ -20,6 +23,7 @@
 //
 // Everything runs on the main thread; callbacks run from a Frame hook (or, headless,
 // inside the call that showed the advertisement).
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -34,6 +38,8 @@ namespace Engine::Sdk {
 
 // File name of the analytics log inside the data folder.
 inline constexpr std::string_view kAnalyticsFileName = "analytics.jsonl";
+// Size at which the analytics log is moved to "analytics.jsonl.1" and begun anew.
+inline constexpr std::uintmax_t kAnalyticsRotateBytes = 1 << 20;
 // Real seconds a placeholder stays on the screen in a windowed run.
 inline constexpr double kPlaceholderSeconds = 2.0;
 // Text of the interstitial placeholder.
@@ -59,6 +65,8 @@ class PublisherSdk : public WorldSystem {
   bool Configure(const PublisherSdkOptions& options);
   // The analytics file in use, or empty.
   const std::filesystem::path& AnalyticsFile() const { return analyticsPath_; }
+  // Rotates the analytics file at this size instead (tests).
+  void SetAnalyticsRotateBytes(std::uintmax_t bytes) { rotateBytes_ = bytes; }
 
   // Progression analytics.
   void ReportLevelStarted(int levelNumber);
@@ -93,10 +101,16 @@ class PublisherSdk : public WorldSystem {
   void Record(std::string_view operation, nlohmann::json args);
   void CloseRatePrompt();
   void WarnOnce(const std::string& message);
+  // Opens the analytics file for appending and notes its size; false (warned) when it cannot.
+  bool OpenAnalytics();
+  // Moves the full analytics file to "<file>.1" and begins a new one.
+  void RotateAnalytics();
 
   World& world_;
   std::filesystem::path analyticsPath_;
   std::FILE* analytics_ = nullptr;
+  std::uintmax_t analyticsBytes_ = 0;  // = the file's size, kept as lines are appended
+  std::uintmax_t rotateBytes_ = kAnalyticsRotateBytes;
   bool warned_ = false;
   Placeholder interstitial_;
   Placeholder ratePrompt_;

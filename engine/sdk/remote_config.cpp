@@ -183,7 +183,7 @@ std::vector<std::string> RemoteConfig::ReadFile(const std::filesystem::path& fil
   nlohmann::json json;
   try {
     json = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::parse_error& e) {
+  } catch (const nlohmann::json::exception& e) {  // a syntax error, or a number too large for a double
     Warn(problems, file.string() + ": not valid JSON (" + e.what() + "); the remote values keep their defaults");
     return problems;
   }

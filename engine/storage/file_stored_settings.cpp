@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "engine/log/log.h"
 
@@ -128,16 +129,20 @@ void FileStoredSettings::Load() {
   nlohmann::json document;
   try {
     document = nlohmann::json::parse(bytes);
-  } catch (const nlohmann::json::parse_error& e) {
+  } catch (const nlohmann::json::exception& e) {  // a syntax error, or a number too large for a double
     SetAside(std::string("not valid JSON: ") + e.what());
     return;
   }
   StoredValues values;
   std::string error;
-  if (!StoredValuesFromJson(document, values, error)) {
+  std::vector<std::string> dropped;
+  if (!StoredValuesFromJson(document, values, error, &dropped)) {
     SetAside(error);
     return;
   }
+  // One damaged value must not cost the player the rest (the level reached above all).
+  for (const std::string& what : dropped)
+    log_.Warning(kTag, "stored settings " + Quoted(file_) + ": dropped " + what + "; every other value is kept");
   values_ = std::move(values);
 }
 

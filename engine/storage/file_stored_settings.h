@@ -14,8 +14,10 @@ class Log;
 //
 // A write goes to "<file>.tmp" in the same folder, is flushed to disk, then renamed over the file,
 // so a process killed at any instant leaves either the old or the new complete file. The folder is
-// created at the first write. A file that is not valid is renamed aside to "<file>.damaged-<n>"
-// (the first n not taken) with a warning, and the run starts from defaults. Failures to write are
+// created at the first write. A file that is not a JSON object is renamed aside to
+// "<file>.damaged-<n>" (the first n not taken) with a warning, and the run starts from defaults;
+// in a file that is, a wrongly typed or out-of-range value is dropped with a warning naming its
+// key and every other value is kept. Failures to write are
 // logged as errors and never thrown; the values in memory stay correct and the next write retries.
 // An existing file that cannot be read (or set aside) is never replaced: this run keeps its values
 // in memory only. One process per file; the log must outlive this object.

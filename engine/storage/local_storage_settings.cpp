@@ -6,6 +6,7 @@
 #include <emscripten.h>
 
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "engine/log/log.h"
 
@@ -91,7 +92,10 @@ void LocalStorageSettings::Load() {
   const int found = ReadItem(key_, text);
   if (found < 0) {
     writesThrough_ = false;
-    log_.Error(kTag, "local storage is not available in this browser; settings are kept for this visit only");
+    refusalWarned_ = true;
+    log_.Warning(kTag,
+                 "local storage cannot be used in this browser (private mode, or storage disabled); settings are "
+                 "kept for this visit only");
     return;
   }
   if (found == 0) {
@@ -100,12 +104,16 @@ void LocalStorageSettings::Load() {
   }
   std::string reason;
   StoredValues values;
+  std::vector<std::string> dropped;
   try {
-    if (StoredValuesFromJson(nlohmann::json::parse(text), values, reason)) {
+    if (StoredValuesFromJson(nlohmann::json::parse(text), values, reason, &dropped)) {
+      for (const std::string& what : dropped)
+        log_.Warning(kTag, "stored settings under local-storage key '" + key_ + "': dropped " + what +
+                               "; every other value is kept");
       values_ = std::move(values);
       return;
     }
-  } catch (const nlohmann::json::parse_error& e) {
+  } catch (const nlohmann::json::exception& e) {  // a syntax error, or a number too large for a double
     reason = std::string("not valid JSON: ") + e.what();
   }
 
@@ -146,9 +154,11 @@ void LocalStorageSettings::FloatRefused(std::string_view key, float value) {
 bool LocalStorageSettings::Save() {
   const std::string text = StoredValuesToJson(values_).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   if (engine_local_storage_set(key_.c_str(), text.c_str()) != 1) {
-    log_.Error(kTag, "cannot save stored settings under local-storage key '" + key_ +
-                         "': the browser refused the write (storage full or disabled); the values are kept "
-                         "in memory and the next change tries again");
+    if (!refusalWarned_)
+      log_.Warning(kTag, "cannot save stored settings under local-storage key '" + key_ +
+                             "': the browser refused the write (storage full or disabled); the values are kept "
+                             "in memory and each later change tries again, without another warning");
+    refusalWarned_ = true;
     return false;
   }
   return true;

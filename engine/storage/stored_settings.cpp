@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <type_traits>
 
 namespace Engine {
 
@@ -19,46 +20,62 @@ nlohmann::json StoredValuesToJson(const StoredValues& values) {
   return nlohmann::json{{"ints", std::move(ints)}, {"floats", std::move(floats)}};
 }
 
-bool StoredValuesFromJson(const nlohmann::json& document, StoredValues& values, std::string& error) {
+namespace {
+
+bool FitsInt(const nlohmann::json& value) {
+  if (!value.is_number_integer()) return false;
+  if (value.is_number_unsigned())
+    return value.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<int>::max());
+  const auto v = value.get<std::int64_t>();
+  return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max();
+}
+
+// Checked in double first: narrowing a double beyond the float range is undefined.
+bool FitsFloat(const nlohmann::json& value) {
+  return value.is_number() && std::isfinite(value.get<double>()) &&
+         std::fabs(value.get<double>()) <= std::numeric_limits<float>::max();
+}
+
+// The member's values that fit; the others are described in dropped.
+template <class T>
+void ReadMember(const nlohmann::json& document, const char* member, bool (*fits)(const nlohmann::json&),
+                const char* expected, std::map<std::string, T, std::less<>>& out, std::vector<std::string>* dropped) {
+  const auto found = document.find(member);
+  if (found == document.end()) return;
+  // A bad key's text may be invalid UTF-8: replaced in the message rather than thrown on.
+  const auto dump = [](const nlohmann::json& json) {
+    return json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  };
+  if (!found->is_object()) {
+    if (dropped) dropped->push_back("\"" + std::string(member) + "\" must be an object, found " + dump(*found));
+    return;
+  }
+  for (const auto& [key, value] : found->items()) {
+    if (!fits(value)) {
+      if (dropped)
+        dropped->push_back("\"" + std::string(member) + "\"." + dump(nlohmann::json(key)) + " must be " + expected +
+                           ", found " + dump(value));
+      continue;
+    }
+    if constexpr (std::is_same_v<T, int>) {
+      out.emplace(key, value.template get<int>());
+    } else {
+      out.emplace(key, static_cast<float>(value.template get<double>()));
+    }
+  }
+}
+
+}  // namespace
+
+bool StoredValuesFromJson(const nlohmann::json& document, StoredValues& values, std::string& error,
+                          std::vector<std::string>* dropped) {
   if (!document.is_object()) {
     error = std::string("expected a JSON object at the top, found ") + document.type_name();
     return false;
   }
   StoredValues read;
-  if (const auto ints = document.find("ints"); ints != document.end()) {
-    if (!ints->is_object()) {
-      error = std::string("\"ints\" must be an object, found ") + ints->type_name();
-      return false;
-    }
-    for (const auto& [key, value] : ints->items()) {
-      const bool fits = value.is_number_integer() &&
-                        (value.is_number_unsigned()
-                             ? value.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<int>::max())
-                             : value.get<std::int64_t>() >= std::numeric_limits<int>::min() &&
-                                   value.get<std::int64_t>() <= std::numeric_limits<int>::max());
-      if (!fits) {
-        error = "\"ints\".\"" + key + "\" must be a 32-bit integer, found " + value.dump();
-        return false;
-      }
-      read.ints.emplace(key, value.get<int>());
-    }
-  }
-  if (const auto floats = document.find("floats"); floats != document.end()) {
-    if (!floats->is_object()) {
-      error = std::string("\"floats\" must be an object, found ") + floats->type_name();
-      return false;
-    }
-    for (const auto& [key, value] : floats->items()) {
-      // Checked in double first: narrowing a double beyond the float range is undefined.
-      const bool finite = value.is_number() && std::isfinite(value.get<double>()) &&
-                          std::fabs(value.get<double>()) <= std::numeric_limits<float>::max();
-      if (!finite) {
-        error = "\"floats\".\"" + key + "\" must be a finite number, found " + value.dump();
-        return false;
-      }
-      read.floats.emplace(key, static_cast<float>(value.get<double>()));
-    }
-  }
+  ReadMember(document, "ints", FitsInt, "a 32-bit integer", read.ints, dropped);
+  ReadMember(document, "floats", FitsFloat, "a finite number", read.floats, dropped);
   values = std::move(read);
   return true;
 }

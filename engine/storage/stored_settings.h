@@ -5,6 +5,7 @@
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Engine {
 
@@ -43,8 +44,11 @@ struct StoredValues {
 nlohmann::json StoredValuesToJson(const StoredValues& values);
 
 // Reads the stored form. Both members are optional; anything else in the object is ignored.
-// Returns false, with a reason in error, if the document is not an object, a member is not
-// an object, an int is not a 32-bit integer or a float is not a finite number.
-bool StoredValuesFromJson(const nlohmann::json& document, StoredValues& values, std::string& error);
+// Returns false, with a reason in error, only when the document is not an object. Any other
+// damage costs only the value it touches: a member that is not an object, an int that is not
+// a 32-bit integer or a float that is not a finite number is left out of values, and each one
+// left out is described (naming its key and what it held) in dropped, when given.
+bool StoredValuesFromJson(const nlohmann::json& document, StoredValues& values, std::string& error,
+                          std::vector<std::string>* dropped = nullptr);
 
 }  // namespace Engine

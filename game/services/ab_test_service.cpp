@@ -26,7 +26,7 @@ std::optional<CarData> ParseRemoteCarData(std::string_view text) {
   nlohmann::json json;
   try {
     json = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::parse_error& e) {
+  } catch (const nlohmann::json::exception& e) {  // a syntax error, or a number too large for a double
     throw Settings::ContentError(std::string(kSource) + ": not valid JSON (" + e.what() + ")");
   }
   if (!json.is_object())

@@ -115,7 +115,7 @@ nlohmann::json ReadJsonFile(const std::filesystem::path& file) {
   if (stream.bad()) throw ContentError(name + ": cannot read the file");
   try {
     return nlohmann::json::parse(text.str());
-  } catch (const nlohmann::json::parse_error& error) {
+  } catch (const nlohmann::json::exception& error) {  // a syntax error, or a number too large for a double
     // The library's text starts with its own exception id; keep only the part that
     // says where and what, on one line.
     std::string what = error.what();

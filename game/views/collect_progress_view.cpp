@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
+#include "engine/log/log.h"
 #include "engine/storage/stored_settings.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
@@ -54,6 +56,7 @@ void CollectProgressView::OnCreated() { StartUp(); }
 void CollectProgressView::StartUp() {
   if (startedUp_) return;
   startedUp_ = true;
+  MendStoredProgress();
   const Engine::StoredSettings& storage = GetWorld().Storage();
   todoSpritesProgressIndex = storage.GetInt(kProgressIndexKey, 1);
   SetFill(storage.GetFloat(kCollectProgressKey, 0.f));
@@ -63,6 +66,23 @@ void CollectProgressView::StartUp() {
       break;
     }
   FillGroup(todoSpritesProgressIndex);
+}
+
+void CollectProgressView::MendStoredProgress() {
+  // The game itself never stores a negative group or fill (a fill a little above 1 is its own
+  // and stays); such a value was damaged or edited by hand, and would leave the screen showing
+  // no group for good. It goes back to the start of the first group.
+  Engine::StoredSettings& storage = GetWorld().Storage();
+  if (const int index = storage.GetInt(kProgressIndexKey, 1); index < 0) {
+    GetWorld().GetLog().Warning("CollectProgressView", "stored \"" + std::string(kProgressIndexKey) + "\" is " +
+                                                           std::to_string(index) + ", below 0; set to 1");
+    storage.SetInt(kProgressIndexKey, 1);
+  }
+  if (const float fill = storage.GetFloat(kCollectProgressKey, 0.f); fill < 0.f) {
+    GetWorld().GetLog().Warning("CollectProgressView", "stored \"" + std::string(kCollectProgressKey) + "\" is " +
+                                                           std::to_string(fill) + ", below 0; set to 0");
+    storage.SetFloat(kCollectProgressKey, 0.f);
+  }
 }
 
 void CollectProgressView::OnEnabled() {

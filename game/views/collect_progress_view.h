@@ -91,6 +91,8 @@ class CollectProgressView : public Engine::Component {
 
  private:
   void StartUp();
+  // Puts a stored group below 0 or a negative fill back to the first group's start, warning.
+  void MendStoredProgress();
   void SetFill(float fill);
   void RefreshText();
   void ShowItemPictures(const TODOSpritesProgress& item);

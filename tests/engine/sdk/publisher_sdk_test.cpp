@@ -112,6 +112,35 @@ TEST(PublisherSdk, TheAnalyticsFileGathersTheCallsOfEveryRunThatUsesTheFolder) {
   EXPECT_EQ(lines[1]["args"], json({2}));
 }
 
+// However long the game is played, the log and the one rotated before it stay bounded,
+// and neither ever holds half a line.
+TEST(PublisherSdk, TheAnalyticsFileIsRotatedAtItsSizeKeepingOneOlderFile) {
+  Engine::Testing::TempFolder folder;
+  const auto file = folder.Path() / "analytics.jsonl";
+  const auto older = folder.Path() / "analytics.jsonl.1";
+  constexpr std::uintmax_t kRotate = 2000;
+  int written = 0;
+  for (int run = 0; run < 2; ++run) {  // the second run goes on from the size the first left
+    SdkWorld world;
+    ASSERT_TRUE(world.Sdk().Configure({folder.Path()}));
+    world.Sdk().SetAnalyticsRotateBytes(kRotate);
+    for (int i = 0; i < 150; ++i) world.Sdk().ReportLevelStarted(++written);
+  }
+  ASSERT_TRUE(std::filesystem::exists(older));
+  EXPECT_LT(std::filesystem::file_size(file), kRotate);
+  const std::vector<json> kept = ReadLines(older);
+  const std::vector<json> current = ReadLines(file);
+  ASSERT_FALSE(kept.empty());
+  EXPECT_GE(std::filesystem::file_size(older), kRotate);
+  EXPECT_LT(std::filesystem::file_size(older), kRotate + 200) << "rotated at the first line past the size";
+  // The two files hold the latest calls, in order, up to the last one made.
+  const std::vector<json>& last = current.empty() ? kept : current;
+  EXPECT_EQ(last.back()["args"], json({written}));
+  if (!current.empty()) {
+    EXPECT_EQ(current.front()["args"][0].get<int>(), kept.back()["args"][0].get<int>() + 1);
+  }
+}
+
 TEST(PublisherSdk, WithoutADataFolderNothingIsWrittenAndAnUnwritableOneIsReportedOnce) {
   SdkWorld run;
   run.Sdk().ReportLevelStarted(1);

@@ -53,7 +53,9 @@ class FileStoredSettingsTest : public testing::Test {
       ADD_FAILURE() << path << " is not JSON: " << e.what();
       return values;
     }
-    EXPECT_TRUE(StoredValuesFromJson(document, values, error)) << error;
+    std::vector<std::string> dropped;
+    EXPECT_TRUE(StoredValuesFromJson(document, values, error, &dropped)) << error;
+    EXPECT_TRUE(dropped.empty()) << "a file the settings wrote holds a value they cannot read: " << dropped.front();
     return values;
   }
 
@@ -159,13 +161,8 @@ TEST_F(FileStoredSettingsTest, DamagedFileIsSetAsideAndRunStartsFromDefaults) {
       {"truncated", R"({"ints":{"CurrentLevelNumber":3)"},
       {"array", "[1,2,3]"},
       {"number", "42"},
-      {"ints not an object", R"({"ints":[1,2]})"},
-      {"string int", R"({"ints":{"CurrentLevelNumber":"3"}})"},
-      {"fractional int", R"({"ints":{"CurrentLevelNumber":1.5}})"},
-      {"int out of range", R"({"ints":{"CurrentLevelNumber":4294967296}})"},
-      {"boolean float", R"({"floats":{"CollectProgress":true}})"},
-      {"null float", R"({"floats":{"CollectProgress":null}})"},
-      {"float out of range", R"({"floats":{"CollectProgress":1e300}})"},
+      {"string", R"("CurrentLevelNumber")"},
+      {"number beyond a double", R"({"ints":{"CurrentLevelNumber":3},"floats":{"CollectProgress":1e999}})"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -195,8 +192,61 @@ TEST_F(FileStoredSettingsTest, DamagedFileIsSetAsideAndRunStartsFromDefaults) {
   }
 }
 
+// A damaged value costs only itself: a player at level 40 with one bad reward value keeps
+// the level, and the warning names the key that was dropped.
+TEST_F(FileStoredSettingsTest, DamagedValuesAreDroppedAndTheRestKept) {
+  const struct {
+    const char* name;
+    std::string bytes;    // "CurrentLevelNumber" 40 stands beside the damage, "Volume" 0.5 too unless noted
+    bool volumeKept;      // false where the damage takes "Volume"'s whole member
+    const char* dropped;  // must appear in the one warning
+  } cases[] = {
+      {"string int", R"({"ints":{"ProgressIndex":"3","CurrentLevelNumber":40},"floats":{"Volume":0.5}})", true,
+       R"(dropped "ints"."ProgressIndex" must be a 32-bit integer, found "3")"},
+      {"fractional int", R"({"ints":{"ProgressIndex":1.5,"CurrentLevelNumber":40},"floats":{"Volume":0.5}})", true,
+       R"("ints"."ProgressIndex" must be a 32-bit integer, found 1.5)"},
+      {"int out of range", R"({"ints":{"CurrentLevelNumber":40,"ProgressIndex":4294967296},"floats":{"Volume":0.5}})",
+       true, R"("ints"."ProgressIndex" must be a 32-bit integer, found 4294967296)"},
+      {"boolean float", R"({"ints":{"CurrentLevelNumber":40},"floats":{"CollectProgress":true,"Volume":0.5}})", true,
+       R"("floats"."CollectProgress" must be a finite number, found true)"},
+      {"null float", R"({"ints":{"CurrentLevelNumber":40},"floats":{"Volume":0.5,"CollectProgress":null}})", true,
+       R"("floats"."CollectProgress" must be a finite number, found null)"},
+      {"float out of range", R"({"ints":{"CurrentLevelNumber":40},"floats":{"CollectProgress":1e300,"Volume":0.5}})",
+       true, R"("floats"."CollectProgress" must be a finite number)"},
+      {"member not an object", R"({"ints":{"CurrentLevelNumber":40},"floats":[0.5]})", false,
+       R"(dropped "floats" must be an object, found [0.5])"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Testing::TempFolder folder;
+    const fs::path file = folder.Path() / kSettingsFileName;
+    WriteBytes(file, c.bytes);
+    log_.ClearLines();
+
+    FileStoredSettings s(file, log_);
+    EXPECT_EQ(s.GetInt("CurrentLevelNumber", 1), 40);
+    EXPECT_EQ(s.HasKey("Volume"), c.volumeKept);
+    if (c.volumeKept) {
+      EXPECT_EQ(s.GetFloat("Volume"), 0.5f);
+    }
+    EXPECT_FALSE(s.HasKey("ProgressIndex"));
+    EXPECT_FALSE(s.HasKey("CollectProgress"));
+    EXPECT_FALSE(fs::exists(fs::path(file) += ".damaged-1")) << "a file that is a JSON object is not set aside";
+
+    const auto problems = Problems();
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_TRUE(problems[0].starts_with("[WARN] Storage: ")) << problems[0];
+    EXPECT_NE(problems[0].find(file.string() + "'"), std::string::npos) << problems[0];
+    EXPECT_NE(problems[0].find(c.dropped), std::string::npos) << problems[0];
+
+    s.SetInt("CurrentLevelNumber", 41);
+    EXPECT_EQ(ReadStored(file).ints, (std::map<std::string, int, std::less<>>{{"CurrentLevelNumber", 41}}))
+        << "the next write leaves the damaged value out";
+  }
+}
+
 TEST_F(FileStoredSettingsTest, EarlierAsideFilesAreNeverOverwritten) {
-  const std::vector<std::string> damaged = {"first damage", "[\"second\"]", "{\"ints\":7}"};
+  const std::vector<std::string> damaged = {"first damage", "[\"second\"]", "7"};
   for (const auto& bytes : damaged) {
     WriteBytes(file_, bytes);
     FileStoredSettings s(file_, log_);

@@ -146,6 +146,32 @@ TEST_F(CollectProgressTest, StoredProgressIsTakenAtStartUp) {
   }
 }
 
+// A damaged negative group or fill is mended when read, with a warning; the values the game
+// writes itself (0, a fill a little above 1) stay as they are.
+TEST_F(CollectProgressTest, NegativeStoredProgressIsMendedOnRead) {
+  struct Case {
+    int index;
+    float fill;
+    int mendedIndex;
+    float mendedFill;
+    int warnings;
+  };
+  for (const Case c : {Case{-3, 0.333f, 1, 0.333f, 1}, Case{2, -0.5f, 2, 0.f, 1}, Case{-1, -1e30f, 1, 0.f, 2},
+                       Case{0, 0.f, 0, 0.f, 0}, Case{2, 1.2f, 2, 1.2f, 0}}) {
+    SCOPED_TRACE(::testing::Message() << "group " << c.index << " at " << c.fill);
+    ScreensTestWorld fresh;
+    fresh.Stored().SetInt(CollectProgressView::kProgressIndexKey, c.index);
+    fresh.Stored().SetFloat(CollectProgressView::kCollectProgressKey, c.fill);
+    ASSERT_TRUE(fresh.UnloadScene("UIScene"));
+    fresh.LoadScene("UIScene");
+    fresh.Step();
+    EXPECT_EQ(fresh.Stored().GetInt(CollectProgressView::kProgressIndexKey), c.mendedIndex);
+    EXPECT_EQ(fresh.Stored().GetFloat(CollectProgressView::kCollectProgressKey), c.mendedFill);
+    EXPECT_EQ(View(fresh).CurrentGroup(), c.mendedIndex);
+    EXPECT_EQ(fresh.CountLogged("below 0; set to"), c.warnings);
+  }
+}
+
 TEST_F(CollectProgressTest, OnlyAFinishContinueWhileRewardsRemainOpensTheScreen) {
   struct Case {
     int storedIndex;  // 0: none

@@ -1,0 +1,246 @@
+#include "fuzz/fuzz_entries.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "app/input_script.h"
+#include "app/replay.h"
+#include "engine/core/scene_manager.h"
+#include "engine/core/world.h"
+#include "engine/log/log.h"
+#include "engine/sdk/remote_config.h"
+#include "engine/storage/file_stored_settings.h"
+#include "engine/storage/memory_stored_settings.h"
+#include "game/boot/game_boot.h"
+#include "game/scenes/build_list_file.h"
+#include "game/scenes/level_builder.h"
+#include "game/scenes/level_check.h"
+#include "game/scenes/level_file.h"
+#include "game/scenes/rewards_file.h"
+#include "game/services/ab_test_service.h"
+#include "game/services/remote_keys.h"
+#include "game/settings/content_error.h"
+#include "game/settings/game_settings_asset.h"
+#include "game/settings/scene_management_asset.h"
+#include "game/settings/ui_settings_asset.h"
+
+namespace Racer::Fuzz {
+
+namespace {
+
+namespace Game = TessarinFramework::Game;
+using Game::Settings::ContentError;
+
+std::string Text(const uint8_t* data, size_t size) { return std::string(reinterpret_cast<const char*>(data), size); }
+
+// Ends the run as a finding: the reader let something through that it must not.
+[[noreturn]] void Broken(const std::string& what) {
+  std::fprintf(stderr, "fuzz entry: %s\n", what.c_str());
+  std::fflush(stderr);
+  std::abort();
+}
+
+// A log that drops everything below an error and remembers the errors, so an entry can
+// tell a reader's clean refusal (a warning) from a failure inside the game.
+struct QuietLog {
+  std::shared_ptr<Engine::Log> log = std::make_shared<Engine::Log>();
+  std::vector<std::string> errors;
+
+  QuietLog() {
+    log->SetSink([this](Engine::LogLevel level, std::string_view tag, std::string_view message) {
+      if (level >= Engine::LogLevel::Error) errors.push_back(std::string(tag) + ": " + std::string(message));
+    });
+  }
+};
+
+// A folder of this process's own for the readers that take a file.
+const std::filesystem::path& ScratchFolder() {
+  struct Folder {
+    std::filesystem::path path = std::filesystem::temp_directory_path() / ("racer-fuzz-" + std::to_string(::getpid()));
+    Folder() { std::filesystem::create_directories(path); }
+    ~Folder() {
+      std::error_code ec;
+      std::filesystem::remove_all(path, ec);
+    }
+  };
+  static const Folder folder;
+  return folder.path;
+}
+
+void WriteFile(const std::filesystem::path& file, const uint8_t* data, size_t size) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  if (!out) Broken("cannot write the scratch file " + file.string());
+}
+
+// Writes the input where a content reader reads it and runs the reader on that file, as the
+// game does at start-up; a ContentError is the reader's proper refusal.
+template <class Read>
+void ReadContent(const uint8_t* data, size_t size, const char* fileName, Read&& read) {
+  const std::filesystem::path file = ScratchFolder() / fileName;
+  WriteFile(file, data, size);
+  try {
+    read(file);
+  } catch (const ContentError&) {
+  }
+}
+
+void GameSettingsFile(const uint8_t* data, size_t size) {
+  ReadContent(data, size, "GameSettings.json",
+              [](const std::filesystem::path& file) { (void)Game::Settings::GameSettingsAsset::LoadFromFile(file); });
+}
+
+void UISettingsFile(const uint8_t* data, size_t size) {
+  ReadContent(data, size, "UISettings.json",
+              [](const std::filesystem::path& file) { (void)Game::Settings::UISettingsAsset::LoadFromFile(file); });
+}
+
+void SceneManagementSettingsFile(const uint8_t* data, size_t size) {
+  ReadContent(data, size, "SceneManagementSettings.json", [](const std::filesystem::path& file) {
+    (void)Game::Settings::SceneManagementAsset::LoadFromFile(file);
+  });
+}
+
+void BuildListFile(const uint8_t* data, size_t size) {
+  ReadContent(data, size, "build_list.json",
+              [](const std::filesystem::path& file) { (void)Game::Scenes::BuildListFile::LoadFromFile(file); });
+}
+
+void RewardsFile(const uint8_t* data, size_t size) {
+  ReadContent(data, size, "rewards.json",
+              [](const std::filesystem::path& file) { (void)Game::Scenes::RewardsFile::LoadFromFile(file); });
+}
+
+// A level that passes every check is built in a world with the game installed and raced
+// for a moment: whatever the checks let through must build and run without an error.
+void BuildAndRun(const Game::Scenes::LevelFile& level) {
+  QuietLog quiet;
+  Engine::WorldConfig config;
+  config.log = quiet.log;
+  config.storedSettings = std::make_shared<Engine::MemoryStoredSettings>();
+  Engine::World world(std::move(config));
+  Game::InstallGame(world, {.contentDir = RACER_CONTENT_DIR});
+  const std::string name = "FuzzLevelScene";
+  Engine::SceneManager& scenes = world.Scenes();
+  scenes.RegisterBuilder(name, [&level](Engine::Scene& scene) { Game::Scenes::BuildLevelScene(scene, level); });
+  auto list = scenes.BuildList();
+  list.push_back(name);
+  scenes.SetBuildList(std::move(list));
+  Engine::SceneOperationPtr load = scenes.LoadAsync(name);
+  for (int frame = 0; frame < 10 && !load->IsDone(); ++frame) world.Step(1.f / 60.f);
+  if (!load->IsDone()) Broken("an accepted level did not load in 10 frames");
+  for (const auto& car : level.cars)
+    if (!world.FindObjectByName(car.name)) Broken("an accepted level loaded without its car " + car.name);
+  for (int frame = 0; frame < 30; ++frame) world.Step(1.f / 60.f);
+  if (!quiet.errors.empty()) Broken("an accepted level failed to build or run: " + quiet.errors.front());
+}
+
+void LevelFile(const uint8_t* data, size_t size) {
+  const std::filesystem::path file = ScratchFolder() / "FuzzLevelScene.json";
+  WriteFile(file, data, size);
+  Game::Scenes::LevelFile level;
+  try {
+    static const auto settings = Game::LoadGameSettings(RACER_CONTENT_DIR);
+    level = Game::Scenes::LoadLevel(file, {&settings.game.carsSettings, &settings.game.aiSettings});
+  } catch (const ContentError&) {
+    return;
+  }
+  BuildAndRun(level);
+}
+
+// The stored settings file: read (a damaged one is set aside), written back, and read again,
+// which must give the same values.
+void PrefsFile(const uint8_t* data, size_t size) {
+  const std::filesystem::path folder = ScratchFolder() / "prefs";
+  std::error_code ec;
+  std::filesystem::remove_all(folder, ec);
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path file = folder / "prefs.json";
+  WriteFile(file, data, size);
+  Engine::Log log;
+  log.SetSink([](Engine::LogLevel, std::string_view, std::string_view) {});
+  Engine::StoredValues saved;
+  {
+    Engine::FileStoredSettings settings(file, log);
+    settings.SetInt("FuzzWrites", settings.GetInt("FuzzWrites") + 1);
+    if (settings.WritePending()) Broken("the settings could not be written back");
+    saved = settings.Values();
+  }
+  Engine::FileStoredSettings reread(file, log);
+  // A file the game wrote is never set aside, so this also catches a write the reader refuses.
+  if (!(reread.Values() == saved)) Broken("stored settings read back differ from those written");
+}
+
+void InputScript(const uint8_t* data, size_t size) {
+  const auto parsed = ParseInputScript(Text(data, size), "input.json");
+  if (const auto* events = std::get_if<std::vector<PointerEvent>>(&parsed)) {
+    const bool sorted = std::is_sorted(events->begin(), events->end(),
+                                       [](const PointerEvent& a, const PointerEvent& b) { return a.time < b.time; });
+    if (!sorted) Broken("input script events are not in time order");
+  }
+}
+
+void RemoteConfigFile(const uint8_t* data, size_t size) {
+  const std::filesystem::path folder = ScratchFolder() / "remote";
+  std::filesystem::create_directories(folder);
+  WriteFile(folder / Engine::Sdk::kRemoteConfigFileName, data, size);
+  static QuietLog quiet;
+  static Engine::World world([] {
+    Engine::WorldConfig config;
+    config.log = quiet.log;
+    return config;
+  }());
+  Engine::Sdk::RemoteConfig remote(world);
+  Game::Services::RemoteKeys::DeclareIn(remote);
+  (void)remote.Configure({.dataDir = folder, .overrides = {}});
+  // The game reads the car record out of whatever text was served.
+  try {
+    (void)Game::Services::ParseRemoteCarData(remote.Get(Game::Services::RemoteKeys::CarData));
+  } catch (const ContentError&) {
+  }
+}
+
+// A replay file: refused with one line, or decoded.
+void ReplayFile(const uint8_t* data, size_t size) { (void)DecodeReplay(Text(data, size), "replay.json"); }
+
+void CarDataText(const uint8_t* data, size_t size) {
+  try {
+    (void)Game::Services::ParseRemoteCarData(Text(data, size));
+  } catch (const ContentError&) {
+  }
+}
+
+constexpr FuzzTarget kTargets[] = {
+    {"game_settings", GameSettingsFile},
+    {"ui_settings", UISettingsFile},
+    {"scene_management_settings", SceneManagementSettingsFile},
+    {"build_list", BuildListFile},
+    {"rewards", RewardsFile},
+    {"level", LevelFile},
+    {"prefs", PrefsFile},
+    {"input_script", InputScript},
+    {"remote_config", RemoteConfigFile},
+    {"car_data", CarDataText},
+    {"replay", ReplayFile},
+};
+
+}  // namespace
+
+std::span<const FuzzTarget> FuzzTargets() { return kTargets; }
+
+const FuzzTarget* FindFuzzTarget(std::string_view name) {
+  for (const FuzzTarget& target : kTargets)
+    if (target.name == name) return &target;
+  return nullptr;
+}
+
+}  // namespace Racer::Fuzz
