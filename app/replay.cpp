@@ -1,8 +1,8 @@
 #include "app/replay.h"
 
 #include <algorithm>
-#include <cstring>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -99,9 +99,7 @@ nlohmann::json EncodeFrameTimes(const std::vector<float>& frameTimes) {
   std::vector<uint8_t> runs;
   for (size_t i = 0; i < frameTimes.size();) {
     size_t end = i;
-    while (end < frameTimes.size() &&
-           FloatBits(frameTimes[end]) == FloatBits(frameTimes[i]))
-      ++end;
+    while (end < frameTimes.size() && FloatBits(frameTimes[end]) == FloatBits(frameTimes[i])) ++end;
     const uint32_t bits = FloatBits(frameTimes[i]);
     auto [it, added] = indexOfBits.emplace(bits, table.size());
     if (added) table.push_back(frameTimes[i]);

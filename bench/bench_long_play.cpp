@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/long_play.h"
+#include "tests/app/long_play.h"
 
 int main(int argc, char** argv) {
   const int levels = argc > 1 ? std::atoi(argv[1]) : 300;

@@ -1,7 +1,7 @@
 // Thirty levels in a row with the careful bot: after the first loop through the levels no
 // object, open file or analytics line is left behind to pile up. (Resident memory over 300
 // levels is measured by bench_long_play.)
-#include "bench/long_play.h"
+#include "app/long_play.h"
 
 #include <gtest/gtest.h>
 
