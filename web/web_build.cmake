@@ -31,24 +31,35 @@ endforeach()
 add_custom_target(racer_web_fonts DEPENDS ${web_fonts})
 add_dependencies(racer racer_web_fonts)
 
+# ---- Content: its JSON without layout whitespace, the READMEs left out -----------------------
+find_program(RACER_NODE node REQUIRED)
+set(web_content_dir ${CMAKE_BINARY_DIR}/web-content)
+set(web_content_stamp ${CMAKE_BINARY_DIR}/web-content.stamp)
+file(GLOB_RECURSE web_content_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/*)
+add_custom_command(OUTPUT ${web_content_stamp}
+  COMMAND ${RACER_NODE} ${CMAKE_SOURCE_DIR}/web/pack_content.mjs ${CMAKE_SOURCE_DIR}/content ${web_content_dir}
+          ${web_content_stamp}
+  DEPENDS ${web_content_sources} ${CMAKE_SOURCE_DIR}/web/pack_content.mjs
+  COMMENT "Content for the page (JSON without layout whitespace)" VERBATIM)
+add_custom_target(racer_web_content DEPENDS ${web_content_stamp})
+add_dependencies(racer racer_web_content)
+
 # ---- The game: size-optimised, leaving out what a page does not use -------------------------
 target_link_options(racer PRIVATE -sUSE_GLFW=3 -lopenal -sMAX_WEBGL_VERSION=2 -sMIN_WEBGL_VERSION=2
   -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=0 -sEXPORTED_RUNTIME_METHODS=callMain -sINVOKE_RUN=0
   # Only a browser page runs it (no node or worker start-up code), on a smaller allocator.
   -sENVIRONMENT=web -sMALLOC=emmalloc -sSUPPORT_LONGJMP=0 -sTEXTDECODER=2
   # SHELL: keeps each pair whole; CMake would otherwise drop the repeated --preload-file.
-  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content"
-  "SHELL:--exclude-file *.md"
+  "SHELL:--preload-file ${web_content_dir}@/content"
   "SHELL:--preload-file ${web_font_dir}/DejaVuSans.ttf@/fonts/DejaVuSans.ttf"
   "SHELL:--preload-file ${web_font_dir}/DejaVuSans-Bold.ttf@/fonts/DejaVuSans-Bold.ttf")
 # The link step minifies with Debian's node-acorn, which node finds only on NODE_PATH;
 # set it here too so a plain `cmake --build build/web` (no build preset) links.
 set_target_properties(racer PROPERTIES CXX_LINKER_LAUNCHER "${CMAKE_COMMAND};-E;env;NODE_PATH=/usr/share/nodejs")
 # racer.data packs the content and the fonts, and the page is copied after the link: all relink.
-file(GLOB_RECURSE web_packed CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/*)
-set_property(TARGET racer APPEND PROPERTY LINK_DEPENDS ${web_packed} ${web_fonts} ${CMAKE_SOURCE_DIR}/web/index.html)
+set_property(TARGET racer APPEND PROPERTY LINK_DEPENDS ${web_content_stamp} ${web_fonts}
+  ${CMAKE_SOURCE_DIR}/web/index.html)
 
-find_program(RACER_NODE node REQUIRED)
 add_custom_command(TARGET racer POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/index.html $<TARGET_FILE_DIR:racer>
   VERBATIM)
