@@ -16,25 +16,12 @@
 #include <utility>
 #include <vector>
 
+#include "app/run_racer.h"
+
 namespace {
 
-struct RunResult {
-  int exitCode = -1;
-  std::string out;
-};
-
-RunResult RunRacer(const std::string& arguments) {
-  const std::string command = std::string(RACER_BINARY) + " " + arguments + " 2>&1";
-  RunResult result;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return result;
-  std::array<char, 4096> buffer;
-  size_t n;
-  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) result.out.append(buffer.data(), n);
-  const int status = pclose(pipe);
-  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
-}
+using RacerTesting::RunRacer;
+using RacerTesting::RunResult;
 
 class RacerCli : public ::testing::Test {
  protected:
