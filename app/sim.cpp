@@ -1,5 +1,6 @@
 #include "app/sim.h"
 
+#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -34,6 +35,14 @@ constexpr double kComputerFinishGrace = 90.0;
 // How long a boot may take to load a level's scene when finding out what the level plays.
 constexpr double kProbeSeconds = 30.0;
 const std::vector<std::string> kAllBots = {"careful", "human", "hold"};
+
+// The cores this process may run on (taskset and containers narrow them).
+int UsableCores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+  return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
 
 template <class Int>
 std::optional<Int> ParseWhole(std::string_view text) {
@@ -261,7 +270,7 @@ std::variant<SimOptions, std::string> ParseSimOptions(const std::vector<std::str
   SimOptions o;
   for (uint64_t s = 1; s <= 100; ++s) o.seeds.push_back(s);
   o.bots = {"human"};
-  o.jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  o.jobs = UsableCores();
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (i + 1 >= args.size())
