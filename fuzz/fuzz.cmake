@@ -7,6 +7,11 @@ option(RACER_FUZZ "Build the libFuzzer targets (clang with -fsanitize=fuzzer-no-
 set(RACER_FUZZ_TARGETS game_settings ui_settings scene_management_settings build_list rewards level prefs
   input_script remote_config car_data replay)
 
+# The page has neither fuzzers nor tests: nothing to build for it here.
+if(EMSCRIPTEN)
+  return()
+endif()
+
 add_library(racer_fuzz_entries STATIC ${CMAKE_SOURCE_DIR}/fuzz/fuzz_entries.cpp)
 racer_use_view(racer_fuzz_entries fuzz)
 target_link_libraries(racer_fuzz_entries PUBLIC racer_app)
