@@ -36,14 +36,6 @@ constexpr double kComputerFinishGrace = 90.0;
 constexpr double kProbeSeconds = 30.0;
 const std::vector<std::string> kAllBots = {"careful", "human", "hold"};
 
-// The cores this process may run on (taskset and containers narrow them).
-int UsableCores() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
-  return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-}
-
 template <class Int>
 std::optional<Int> ParseWhole(std::string_view text) {
   Int value{};
@@ -264,6 +256,13 @@ std::vector<SimRun> RunSimRaces(const std::vector<SimRace>& races, const SimOpti
   if (progress) std::fprintf(stderr, "\r%*s\r", 70, "");
   if (!firstError.empty()) throw std::runtime_error(firstError);
   return runs;
+}
+
+int UsableCores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+  return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
 std::variant<SimOptions, std::string> ParseSimOptions(const std::vector<std::string>& args) {

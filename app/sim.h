@@ -24,6 +24,9 @@ struct SimOptions {
   std::optional<std::string> contentDir;  // = the build's own content
 };
 
+// The cores this process may run on (taskset and containers narrow them): the default --jobs.
+int UsableCores();
+
 // Parses the arguments after "sim"; a one-line message on error.
 std::variant<SimOptions, std::string> ParseSimOptions(const std::vector<std::string>& args);
 

@@ -6,8 +6,6 @@
 // Usage: bench_sim [RACES_PER_CORE] (default 4); `taskset -c LIST bench_sim` measures on those
 // cores. The figures are wall-clock rates, so run it on quiet cores: other processes on them
 // show up as a lower parallel efficiency.
-#include <sched.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -34,20 +32,11 @@ double RacesPerSecond(int jobs, int races) {
   return races / seconds;
 }
 
-// The cores this process may run on (taskset narrows them), at most 16.
-int UsableCores() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  const int count = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set)
-                                                                : static_cast<int>(std::thread::hardware_concurrency());
-  return std::clamp(count, 1, 16);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   const int perCore = argc > 1 ? std::max(1, std::atoi(argv[1])) : 4;
-  const int cores = UsableCores();
+  const int cores = std::min(Racer::UsableCores(), 16);
   RacesPerSecond(1, 1);  // warm the file cache and the allocator
   const double single = RacesPerSecond(1, perCore * 2);
   const double parallel = RacesPerSecond(cores, perCore * cores);
