@@ -1,11 +1,10 @@
 #include "app/input_script.h"
 
 #include <algorithm>
-#include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
+#include "app/plain_text.h"
 #include "engine/core/world.h"
 
 namespace Racer {
@@ -35,11 +34,9 @@ std::variant<std::vector<PointerEvent>, std::string> ParseInputScript(const std:
 }
 
 std::variant<std::vector<PointerEvent>, std::string> LoadInputScript(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return file.string() + ": cannot be read";
-  std::stringstream text;
-  text << in.rdbuf();
-  return ParseInputScript(text.str(), file.string());
+  const auto text = ReadWholeFile(file);
+  if (!text) return file.string() + ": cannot be read";
+  return ParseInputScript(*text, file.string());
 }
 
 Engine::Input::Feed MakeScriptFeed(Engine::World& world, std::vector<PointerEvent> events) {

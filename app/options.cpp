@@ -1,9 +1,10 @@
 #include "app/options.h"
 
-#include <charconv>
 #include <cmath>
 #include <functional>
 #include <map>
+
+#include "app/plain_text.h"
 
 namespace Racer {
 
@@ -18,15 +19,6 @@ std::optional<double> ParseDouble(const std::string& text) {
   } catch (...) {
     return std::nullopt;
   }
-}
-
-template <class Int>
-std::optional<Int> ParseInt(const std::string& text) {
-  Int value{};
-  const auto* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  if (ec != std::errc() || ptr != end) return std::nullopt;
-  return value;
 }
 
 // "PATH@SECONDS": split at the last '@' so paths may contain one.
@@ -56,7 +48,7 @@ std::variant<RacerOptions, std::string> ParseOptions(const std::vector<std::stri
        }},
       {"--frames",
        [&](const std::string& v) -> std::optional<std::string> {
-         auto n = ParseInt<int64_t>(v);
+         auto n = ParseWhole<int64_t>(v);
          if (!n || *n < 0) return bad("--frames", v, "a whole number of frames (0 or more)");
          o.frames = *n;
          return std::nullopt;
@@ -78,7 +70,7 @@ std::variant<RacerOptions, std::string> ParseOptions(const std::vector<std::stri
        }},
       {"--seed",
        [&](const std::string& v) -> std::optional<std::string> {
-         auto n = ParseInt<uint64_t>(v);
+         auto n = ParseWhole<uint64_t>(v);
          if (!n) return bad("--seed", v, "a whole number (0 or more)");
          o.seed = *n;
          return std::nullopt;
@@ -109,7 +101,7 @@ std::variant<RacerOptions, std::string> ParseOptions(const std::vector<std::stri
        }},
       {"--level",
        [&](const std::string& v) -> std::optional<std::string> {
-         auto n = ParseInt<int>(v);
+         auto n = ParseWhole<int>(v);
          if (!n || *n < 1) return bad("--level", v, "a level number (1 or more)");
          o.level = *n;
          return std::nullopt;
@@ -127,7 +119,7 @@ std::variant<RacerOptions, std::string> ParseOptions(const std::vector<std::stri
          const size_t colon = v.find(':');
          until.signal = v.substr(0, colon);
          if (colon != std::string::npos) {
-           auto n = ParseInt<int>(v.substr(colon + 1));
+           auto n = ParseWhole<int>(v.substr(colon + 1));
            if (!n || *n < 1) return bad("--until", v, "SIGNAL or SIGNAL:COUNT with a count of 1 or more");
            until.count = *n;
          }

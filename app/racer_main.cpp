@@ -5,7 +5,6 @@
 #include <fstream>
 #include <memory>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +12,7 @@
 #include "app/headless_runner.h"
 #include "app/input_script.h"
 #include "app/options.h"
+#include "app/plain_text.h"
 #include "app/replay.h"
 #include "app/run_observer.h"
 #include "app/sim.h"
@@ -63,14 +63,6 @@ class ScratchFolder {
  private:
   std::filesystem::path path_;
 };
-
-std::optional<std::string> ReadTextFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // The options a replay's run had; only where its trace goes is taken from the command line.
 RacerOptions OptionsOfReplay(const Replay& replay, const RacerOptions& command) {
@@ -221,7 +213,7 @@ int Main(int argc, char** argv) {
     start.until = opts.until;
     if (auto* stored = dynamic_cast<const Engine::MemoryStoredSettings*>(config.storedSettings.get()))
       start.storedSettings = stored->Values();
-    start.remoteConfigText = ReadTextFile(dataDir / Engine::Sdk::kRemoteConfigFileName);
+    start.remoteConfigText = ReadWholeFile(dataDir / Engine::Sdk::kRemoteConfigFileName);
     run->recorder = std::make_unique<ReplayRecorder>(std::move(start));
   }
 

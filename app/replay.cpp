@@ -6,9 +6,9 @@
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <system_error>
 
+#include "app/plain_text.h"
 #include "engine/console/debug_console.h"
 #include "engine/core/world.h"
 #include "engine/log/log.h"
@@ -366,11 +366,9 @@ std::variant<Replay, std::string> DecodeReplay(std::string_view text, const std:
 }
 
 std::variant<Replay, std::string> LoadReplay(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return file.string() + ": cannot be read";
-  std::stringstream text;
-  text << in.rdbuf();
-  return DecodeReplay(text.str(), file.string());
+  const auto text = ReadWholeFile(file);
+  if (!text) return file.string() + ": cannot be read";
+  return DecodeReplay(*text, file.string());
 }
 
 bool SaveReplay(const Replay& replay, const std::filesystem::path& file, std::string& error) {
@@ -409,10 +407,7 @@ std::string HashContentFolder(const std::filesystem::path& contentDir) {
   for (const std::filesystem::path& file : files) {
     mix(std::filesystem::relative(file, contentDir, ec).generic_string());
     mix(std::string_view("\0", 1));
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    mix(bytes.str());
+    mix(ReadWholeFile(file).value_or(""));
   }
   char text[17];
   std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -19,6 +18,7 @@
 
 #include "app/game_link.h"
 #include "app/options.h"
+#include "app/plain_text.h"
 #include "engine/core/world.h"
 #include "engine/log/log.h"
 #include "engine/storage/memory_stored_settings.h"
@@ -35,14 +35,6 @@ constexpr double kComputerFinishGrace = 90.0;
 // How long a boot may take to load a level's scene when finding out what the level plays.
 constexpr double kProbeSeconds = 30.0;
 const std::vector<std::string> kAllBots = {"careful", "human", "hold"};
-
-template <class Int>
-std::optional<Int> ParseWhole(std::string_view text) {
-  Int value{};
-  auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || ptr != text.data() + text.size()) return std::nullopt;
-  return value;
-}
 
 // "A-B", "A,B,C" or a mix ("3-4,7"), in the order given, without repeats.
 template <class Int>
