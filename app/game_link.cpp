@@ -143,7 +143,7 @@ int RunGameWindow(Engine::World& world, const GameLaunch& launch, const RunObser
   run.finished = [&options, &observer](Engine::World& w) {
     return UntilReached(options, observer) || FramesReached(options, w);
   };
-  if (ReplayRecorder* recorder = launch.recorder) {
+  if (ReplayRecorder* recorder = kReplaysInThisBuild ? launch.recorder : nullptr) {
     run.afterFrame = [recorder](Engine::World& w) { recorder->CaptureFrame(w); };
     run.keyPressed = [recorder, &world, &options, dataDir = launch.dataDir](Engine::WindowKey key) {
       if (key == Engine::WindowKey::ConsoleToggle) recorder->NoteConsoleKey(world);

@@ -134,8 +134,12 @@ int Main(int argc, char** argv) {
     return errors.empty() ? kExitOk : kExitContent;
   }
 
+  if (!kReplaysInThisBuild && (options.replay || options.record))
+    return Fail(kExitUsage,
+                std::string(options.replay ? "--replay" : "--record") +
+                    ": this build keeps no replays (a page has no files of its own); use the desktop build");
   ReplayStart replayStart;
-  if (options.replay) {
+  if (kReplaysInThisBuild && options.replay) {
     auto loaded = LoadReplay(*options.replay);
     if (auto* error = std::get_if<std::string>(&loaded)) return Fail(kExitUsage, *error);
     replayStart.replay = std::make_shared<const Replay>(std::move(std::get<Replay>(loaded)));
@@ -199,7 +203,7 @@ int Main(int argc, char** argv) {
   world.AddTraceListener([&observer](const nlohmann::json& record) { observer.Observe(record); });
   const RacerOptions& opts = run->options;
   // A window run with the development tools always records, so F9 can save it at any moment.
-  if (opts.record || (opts.dev && !opts.headless)) {
+  if (kReplaysInThisBuild && (opts.record || (opts.dev && !opts.headless))) {
     Replay start;
     start.seed = opts.seed;
     start.level = opts.level;
@@ -265,7 +269,7 @@ int Main(int argc, char** argv) {
   } catch (const std::exception& e) {
     return Fail(IsContentError(e) ? kExitContent : 1, e.what());
   }
-  if (opts.record) {
+  if (kReplaysInThisBuild && opts.record) {
     std::string error;
     if (!SaveReplay(run->recorder->Recording(), *opts.record, error)) return Fail(1, "--record: " + error);
   }

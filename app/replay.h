@@ -36,6 +36,15 @@ namespace Racer {
 // The replay format this build writes and reads.
 inline constexpr int kReplayFormatVersion = 1;
 
+// Whether this build records and plays replays. A page has no files of its own to keep one in
+// or play one from, so the web build leaves them out: every use tests this constant, and the
+// optimiser drops the code it guards. = true natively
+#ifdef __EMSCRIPTEN__
+inline constexpr bool kReplaysInThisBuild = false;
+#else
+inline constexpr bool kReplaysInThisBuild = true;
+#endif
+
 // What the pointer did in one frame (1 = the first frame of the run).
 struct ReplayPointerChange {
   enum class Kind { Down, Up, Move };

@@ -47,12 +47,14 @@ function dashDistance(x, y) {
 function drawIcon(size) {
   const pixels = Buffer.alloc(size * size * 4);
   const aa = 1.2 / size;  // edge softness: about a pixel
+  // Edge coverage in sixteenths: smooth to the eye, and few enough colours for a palette PNG.
+  const kCoverageSteps = 16;
   for (let py = 0; py < size; ++py) {
     for (let px = 0; px < size; ++px) {
       const x = (px + 0.5) / size, y = (py + 0.5) / size;
       let colour = background;
       const paint = (distance, c) => {
-        const t = Math.min(1, Math.max(0, 0.5 - distance / aa));
+        const t = Math.round(kCoverageSteps * Math.min(1, Math.max(0, 0.5 - distance / aa))) / kCoverageSteps;
         colour = colour.map((v, i) => v + (c[i] - v) * t);
       };
       paint(ringDistance(x, y, 0.24, 0.38), road);

@@ -1,4 +1,4 @@
-// A small PNG writer (8-bit RGBA, no interlace) for the pictures the build makes itself.
+// A small PNG writer (8-bit palette or RGBA, no interlace) for the pictures the build makes itself.
 import { deflateSync } from 'node:zlib';
 
 const crcTable = Array.from({ length: 256 }, (_, n) => {
@@ -22,22 +22,45 @@ function chunk(type, data) {
   return Buffer.concat([head, data, crc]);
 }
 
-// pixels: width * height * 4 bytes, rows from the top.
+// pixels: width * height * 4 bytes (RGBA), rows from the top. A picture of at most 256
+// colours is stored as a palette and one byte a pixel (far smaller for drawn icons); any
+// other as RGBA.
 export function encodePng(width, height, pixels) {
+  const palette = paletteOf(pixels);
+  const channels = palette ? 1 : 4;
   const header = Buffer.alloc(13);
   header.writeUInt32BE(width, 0);
   header.writeUInt32BE(height, 4);
-  header[8] = 8;  // bits per channel
-  header[9] = 6;  // RGBA
-  const rows = Buffer.alloc((width * 4 + 1) * height);
+  header[8] = 8;                  // bits per channel (or per palette index)
+  header[9] = palette ? 3 : 6;    // palette or RGBA
+  const stride = width * channels;
+  const rows = Buffer.alloc((stride + 1) * height);
   for (let y = 0; y < height; ++y) {
-    rows[y * (width * 4 + 1)] = 0;  // no filter
-    Buffer.from(pixels.buffer, pixels.byteOffset + y * width * 4, width * 4).copy(rows, y * (width * 4 + 1) + 1);
+    const row = y * (stride + 1);
+    rows[row] = 0;  // no filter: flat areas already pack well
+    for (let x = 0; x < width; ++x) {
+      const at = (y * width + x) * 4;
+      if (palette) rows[row + 1 + x] = palette.index.get(pixels.readUInt32BE(at));
+      else pixels.copy(rows, row + 1 + x * 4, at, at + 4);
+    }
   }
-  return Buffer.concat([
-    Buffer.from('89504e470d0a1a0a', 'hex'),
-    chunk('IHDR', header),
-    chunk('IDAT', deflateSync(rows, { level: 9 })),
-    chunk('IEND', Buffer.alloc(0)),
-  ]);
+  const chunks = [chunk('IHDR', header)];
+  if (palette) {
+    chunks.push(chunk('PLTE', Buffer.from(palette.colours.flatMap((c) => [c >>> 24, (c >>> 16) & 0xff, (c >>> 8) & 0xff]))));
+    if (palette.colours.some((c) => (c & 0xff) !== 0xff)) chunks.push(chunk('tRNS', Buffer.from(palette.colours.map((c) => c & 0xff))));
+  }
+  chunks.push(chunk('IDAT', deflateSync(rows, { level: 9 })), chunk('IEND', Buffer.alloc(0)));
+  return Buffer.concat([Buffer.from('89504e470d0a1a0a', 'hex'), ...chunks]);
+}
+
+// The picture's colours (RGBA as 32-bit numbers) and each one's index, or null past 256.
+function paletteOf(pixels) {
+  const index = new Map();
+  for (let at = 0; at < pixels.length; at += 4) {
+    const colour = pixels.readUInt32BE(at);
+    if (index.has(colour)) continue;
+    if (index.size === 256) return null;
+    index.set(colour, index.size);
+  }
+  return { index, colours: [...index.keys()] };
 }

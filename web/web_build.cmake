@@ -60,9 +60,17 @@ set_target_properties(racer PROPERTIES CXX_LINKER_LAUNCHER "${CMAKE_COMMAND};-E;
 set_property(TARGET racer APPEND PROPERTY LINK_DEPENDS ${web_content_stamp} ${web_fonts}
   ${CMAKE_SOURCE_DIR}/web/index.html)
 
+# Short names in racer.js (web/minify_js.mjs): the compiler's pass keeps every name whole.
+set(RACER_TERSER ${EMSCRIPTEN_ROOT_PATH}/third_party/terser/terser.js)
+if(NOT EXISTS ${RACER_TERSER})
+  message(FATAL_ERROR "web build: ${RACER_TERSER} is missing (the web compiler's terser, which shortens racer.js's names)")
+endif()
 add_custom_command(TARGET racer POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs
+          ${RACER_NODE} ${CMAKE_SOURCE_DIR}/web/minify_js.mjs $<TARGET_FILE:racer> ${RACER_TERSER}
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/index.html $<TARGET_FILE_DIR:racer>
   VERBATIM)
+set_property(TARGET racer APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/minify_js.mjs)
 
 # ---- Installable and offline: manifest, icons and the service worker, after every link -----
 add_custom_command(TARGET racer POST_BUILD

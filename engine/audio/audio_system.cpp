@@ -70,6 +70,23 @@ class QuietStandardError {
   [[maybe_unused]] int saved_ = -1;
 };
 
+// The loopback device's entry points, or nulls where this OpenAL has none. The web compiler's
+// OpenAL never has them, and asking it by name would link its whole table of entry points
+// (sound capture and all) into the page.
+struct LoopbackEntryPoints {
+  LoopbackOpenDevice open = nullptr;
+  RenderSamples render = nullptr;
+};
+LoopbackEntryPoints FindLoopback() {
+#ifdef __EMSCRIPTEN__
+  return {};
+#else
+  if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) return {};
+  return {reinterpret_cast<LoopbackOpenDevice>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT")),
+          reinterpret_cast<RenderSamples>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"))};
+#endif
+}
+
 ALCdevice* AsDevice(void* p) { return static_cast<ALCdevice*>(p); }
 ALCcontext* AsContext(void* p) { return static_cast<ALCcontext*>(p); }
 
@@ -95,10 +112,7 @@ bool AudioSystem::Open(const AudioOutputOptions& options) {
   std::vector<ALCint> attributes;
   if (options.mode == AudioOutputMode::None) return false;
   if (options.mode == AudioOutputMode::Offline) {
-    auto open = alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")
-                    ? reinterpret_cast<LoopbackOpenDevice>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"))
-                    : nullptr;
-    auto render = reinterpret_cast<RenderSamples>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+    const auto [open, render] = FindLoopback();
     if (!open || !render) {
       log.Info(kTag, "this OpenAL cannot render offline (no ALC_SOFT_loopback); no sound file is written");
       return false;

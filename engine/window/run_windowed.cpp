@@ -103,6 +103,9 @@ int RunWindowed(World& world, const WindowedRunOptions& options) {
 
 #ifdef __EMSCRIPTEN__
   // The page owns the loop from here on; the run and the world live until it is closed.
+  // This returns at once rather than simulating an endless loop: that simulation unwinds the
+  // stack with a JavaScript exception, and with WebAssembly's own exceptions the callers'
+  // cleanups would run on the way out and destroy the world the loop goes on to use.
   static WindowedRun* current = nullptr;
   current = run.release();
   emscripten_set_main_loop_arg(
@@ -110,7 +113,7 @@ int RunWindowed(World& world, const WindowedRunOptions& options) {
         auto* r = static_cast<WindowedRun*>(arg);
         if (!r->loop->Tick()) emscripten_cancel_main_loop();
       },
-      current, 0, 1);
+      current, 0, 0);
   return 0;
 #else
   while (run->loop->Tick()) {

@@ -67,7 +67,8 @@ class WindowedLoop {
 // Opens a window on the world, runs it until the window is closed, the World requests a
 // quit, or maxGameSeconds has passed, and closes the window. Returns the World's exit code,
 // 1 when the window or the renderer cannot be set up or a screenshot could not be written.
-// In the browser it hands the loop to the page and does not return.
+// In the browser it hands the loop to the page and returns 0 at once; whatever the frames
+// use must outlive the call.
 int RunWindowed(World& world, const WindowedRunOptions& options);
 
 }  // namespace Engine

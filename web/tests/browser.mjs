@@ -4,11 +4,12 @@
 import { join } from 'node:path';
 import { inflateSync } from 'node:zlib';
 
-// Decodes the 8-bit, non-interlaced RGB/RGBA PNGs that chromium's screenshots are.
+// Decodes the 8-bit, non-interlaced PNGs that chromium's screenshots (RGB, RGBA) and the
+// build's icons (palette) are.
 export function decodePng(buffer) {
   const signature = '89504e470d0a1a0a';
   if (buffer.subarray(0, 8).toString('hex') !== signature) throw new Error('not a PNG');
-  let offset = 8, width = 0, height = 0, channels = 0;
+  let offset = 8, width = 0, height = 0, channels = 0, palette = null, alpha = null;
   const chunks = [];
   while (offset < buffer.length) {
     const length = buffer.readUInt32BE(offset);
@@ -18,9 +19,14 @@ export function decodePng(buffer) {
       width = data.readUInt32BE(0);
       height = data.readUInt32BE(4);
       const depth = data[8], colour = data[9], interlace = data[12];
-      if (depth !== 8 || interlace !== 0 || (colour !== 2 && colour !== 6))
+      if (depth !== 8 || interlace !== 0 || (colour !== 2 && colour !== 3 && colour !== 6))
         throw new Error(`unsupported PNG (depth ${depth}, colour type ${colour}, interlace ${interlace})`);
-      channels = colour === 6 ? 4 : 3;
+      channels = { 2: 3, 3: 1, 6: 4 }[colour];
+      if (colour === 3) palette = Buffer.alloc(0);
+    } else if (type === 'PLTE') {
+      palette = Buffer.from(data);
+    } else if (type === 'tRNS') {
+      alpha = Buffer.from(data);
     } else if (type === 'IDAT') {
       chunks.push(data);
     } else if (type === 'IEND') {
@@ -50,7 +56,13 @@ export function decodePng(buffer) {
       }
       line[x] = (line[x] + add) & 0xff;
     }
-    for (let x = 0; x < width; ++x) {
+    for (let x = 0; x < width && palette; ++x) {
+      const entry = line[x];
+      if (entry * 3 + 2 >= palette.length) throw new Error(`PNG palette index ${entry} past its ${palette.length / 3} colours`);
+      palette.copy(pixels, (y * width + x) * 4, entry * 3, entry * 3 + 3);
+      pixels[(y * width + x) * 4 + 3] = alpha && entry < alpha.length ? alpha[entry] : 255;
+    }
+    for (let x = 0; x < width && !palette; ++x) {
       pixels[(y * width + x) * 4 + 0] = line[x * channels + 0];
       pixels[(y * width + x) * 4 + 1] = line[x * channels + 1];
       pixels[(y * width + x) * 4 + 2] = line[x * channels + 2];

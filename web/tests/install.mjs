@@ -45,6 +45,19 @@ export async function checkOfflineAndInstall(browser, { device, webDir, outDir, 
       const png = decodePng(await readFile(join(root, icon.src)));
       const [w, h] = icon.sizes.split('x').map(Number);
       check(png.width === w && png.height === h, `${name} install: icon ${icon.src} is ${icon.sizes}`);
+      // The browser's own decoder reads the icon as drawn (web/make_install_files.mjs): the
+      // dark middle of the ring and the red car at its foot.
+      const seen = await game.page.evaluate(async (src) => {
+        const bitmap = await createImageBitmap(await (await fetch(src)).blob());
+        const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+        const context = canvas.getContext('2d');
+        context.drawImage(bitmap, 0, 0);
+        const at = (fx, fy) => [...context.getImageData(Math.floor(fx * bitmap.width), Math.floor(fy * bitmap.height), 1, 1).data];
+        return { middle: at(0.5, 0.5), car: at(0.43, 0.81) };
+      }, icon.src);
+      const near = (rgba, rgb) => rgba[3] === 255 && rgb.every((v, i) => Math.abs(rgba[i] - v) <= 2);
+      check(near(seen.middle, [16, 20, 28]) && near(seen.car, [232, 64, 48]),
+            `${name} install: icon ${icon.src} shows the ring and the car in the browser (${seen.middle}; ${seen.car})`);
     }
     check((manifest.icons ?? []).some((i) => i.sizes === '512x512') && manifest.icons.some((i) => i.sizes === '192x192'),
           `${name} install: icons of 192 and 512 pixels`);

@@ -8,7 +8,8 @@
 //     race, and a hold in the top-left corner opens the debug console (positions map right),
 //   - the frame is really drawn (the screenshot's canvas area is not one flat colour),
 //   - the stored settings land in local storage under the game's key, and a stored level
-//     number is where the game starts after a reload;
+//     number is where the game starts after a reload,
+//   - a start the game refuses (an unknown option in the address) is shown on the page;
 // and beside those (flow.mjs, install.mjs, single_file.mjs):
 //   - flow: a first visit played through on the phone and on the desktop, boot to next level,
 //   - fonts: the cut-down fonts have a glyph for every character the game's code and content write,
@@ -122,6 +123,16 @@ async function checkBoot(browser, origin, device) {
     await game.shoot('stored-level');
   }
   check(game.problems.length === 0, `${name}: no uncaught error during the boot${game.problems.length ? ': ' + game.problems.join('; ') : ''}`);
+
+  // A start that fails (here an option the game does not know) says so on the page.
+  await game.page.goto(`${origin}/index.html?no-such-option`);
+  const failedStart = () => game.page.evaluate(() => document.getElementById('status').textContent);
+  let status = '';
+  for (const end = Date.now() + loadTimeoutMs; Date.now() < end && !/exit code/.test(status);) {
+    await game.page.waitForTimeout(200);
+    status = await failedStart();
+  }
+  check(/could not start \(exit code 2;/.test(status), `${name}: a start refused by the game is shown on the page ('${status}')`);
   await game.context.close();
 }
 
