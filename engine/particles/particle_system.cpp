@@ -10,7 +10,7 @@
 namespace Engine {
 
 namespace {
-constexpr float kTwoPi = 6.28318530717959f;
+constexpr float kFullTurn = 6.28318530717959f;  // radians
 }
 
 void ParticleSystem::OnCreated() { EnsureSeeded(); }
@@ -77,13 +77,13 @@ void ParticleSystem::EmitOne(const glm::mat4& emitter, const glm::vec3& emitterP
   // A direction inside the cone around +Z, uniform over the cap of the unit sphere.
   const float cosMax = std::cos(glm::radians(std::clamp(settings_.spreadAngle, 0.f, 180.f)));
   const float cosTheta = random_.Range(cosMax, 1.f);
-  const float phi = random_.Range(0.f, kTwoPi);
+  const float phi = random_.Range(0.f, kFullTurn);
   const float sinTheta = std::sqrt(std::max(0.f, 1.f - cosTheta * cosTheta));
   const glm::vec3 direction(sinTheta * std::cos(phi), sinTheta * std::sin(phi), cosTheta);
   glm::vec3 offset(0.f);
   if (settings_.shapeRadius > 0.f) {
     const float z = random_.Range(-1.f, 1.f);
-    const float a = random_.Range(0.f, kTwoPi);
+    const float a = random_.Range(0.f, kFullTurn);
     const float r = std::sqrt(std::max(0.f, 1.f - z * z));
     offset = glm::vec3(r * std::cos(a), r * std::sin(a), z) * (settings_.shapeRadius * std::cbrt(random_.Value()));
   }

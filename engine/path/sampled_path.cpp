@@ -10,7 +10,7 @@
 namespace Engine {
 
 namespace {
-constexpr float kTiny = 1e-6f;
+constexpr float kTinyPathLength = 1e-6f;
 // Vertices walked after a hint: more than a fast car passes in a frame.
 constexpr size_t kHintWindow = 64;
 // Each segment is first cut into pieces this much finer than the vertex spacing, so that the
@@ -31,9 +31,10 @@ constexpr size_t kMaxVertices = 2'000'000;
 
 glm::quat LookRotation(const glm::vec3& forward, const glm::vec3& up) {
   const float length = glm::length(forward);
-  const glm::vec3 f = length > kTiny ? forward / length : glm::vec3(0.f, 0.f, 1.f);
+  const glm::vec3 f = length > kTinyPathLength ? forward / length : glm::vec3(0.f, 0.f, 1.f);
   glm::vec3 r = glm::cross(up, f);
-  if (glm::length(r) < kTiny) r = glm::cross(std::abs(f.z) < 0.9f ? glm::vec3(0, 0, 1) : glm::vec3(1, 0, 0), f);
+  if (glm::length(r) < kTinyPathLength)
+    r = glm::cross(std::abs(f.z) < 0.9f ? glm::vec3(0, 0, 1) : glm::vec3(1, 0, 0), f);
   r = glm::normalize(r);
   const glm::vec3 u = glm::cross(f, r);
   return glm::normalize(glm::quat_cast(glm::mat3(r, u, f)));
@@ -43,7 +44,7 @@ SampledPath::SampledPath(const TrackCurve& path, const glm::mat4& localToWorld, 
   closed_ = path.IsClosed();
   spacing = std::max(spacing, 1e-3f);
   const glm::vec3 up = glm::mat3(localToWorld) * glm::vec3(0.f, 1.f, 0.f);
-  if (glm::length(up) > kTiny) up_ = glm::normalize(up);
+  if (glm::length(up) > kTinyPathLength) up_ = glm::normalize(up);
   // Paths on unmoved objects are the common case; their points need no transform.
   const bool identity = localToWorld == glm::mat4(1.f);
   auto toWorld = [&](const glm::vec3& p) { return identity ? p : glm::vec3(localToWorld * glm::vec4(p, 1.f)); };
@@ -89,7 +90,7 @@ SampledPath::SampledPath(const TrackCurve& path, const glm::mat4& localToWorld, 
   std::vector<double> arc(dense.size(), 0.0);
   for (size_t j = 1; j < dense.size(); ++j) arc[j] = arc[j - 1] + glm::length(dense[j] - dense[j - 1]);
   const double total = arc.back();
-  if (total < kTiny) {
+  if (total < kTinyPathLength) {
     points_ = {dense.front()};
     tangents_ = {glm::vec3(0.f, 0.f, 1.f)};
     distances_ = closed_ ? std::vector<float>{0.f, 0.f} : std::vector<float>{0.f};
@@ -120,7 +121,7 @@ SampledPath::SampledPath(const TrackCurve& path, const glm::mat4& localToWorld, 
     else
       d = points_[std::min(k + 1, count - 1)] - points_[k == 0 ? 0 : k - 1];
     const float length = glm::length(d);
-    tangents_[k] = length > kTiny ? d / length : (k > 0 ? tangents_[k - 1] : glm::vec3(0.f, 0.f, 1.f));
+    tangents_[k] = length > kTinyPathLength ? d / length : (k > 0 ? tangents_[k - 1] : glm::vec3(0.f, 0.f, 1.f));
   }
 
   distances_.reserve(count + 1);
@@ -196,7 +197,7 @@ glm::vec3 SampledPath::DirectionAt(const Location& at) const {
   if (tangents_.empty()) return glm::vec3(0.f, 0.f, 1.f);
   const glm::vec3 d = glm::mix(tangents_[at.from], tangents_[at.to], at.fraction);
   const float length = glm::length(d);
-  return length > kTiny ? d / length : tangents_[at.from];
+  return length > kTinyPathLength ? d / length : tangents_[at.from];
 }
 
 glm::quat SampledPath::RotationAt(const Location& at) const { return LookRotation(DirectionAt(at), up_); }

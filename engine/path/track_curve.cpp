@@ -6,11 +6,11 @@
 namespace Engine {
 
 namespace {
-constexpr float kTiny = 1e-6f;
+constexpr float kTinyCurveLength = 1e-6f;
 
 glm::vec3 SafeNormalize(const glm::vec3& v, const glm::vec3& fallback) {
   const float length = glm::length(v);
-  return length > kTiny ? v / length : fallback;
+  return length > kTinyCurveLength ? v / length : fallback;
 }
 }  // namespace
 
@@ -72,13 +72,14 @@ void TrackCurve::RefreshHandles() {
     const glm::vec3 toNext = hasNext ? anchors_[(i + 1) % n].position - a.position : glm::vec3(0.f);
     const float prevLength = glm::length(toPrev);
     const float nextLength = glm::length(toNext);
-    const glm::vec3 inward = prevLength > kTiny ? -toPrev / prevLength : glm::vec3(0.f);  // direction of arrival
-    const glm::vec3 outward = nextLength > kTiny ? toNext / nextLength : glm::vec3(0.f);
+    const glm::vec3 inward =
+        prevLength > kTinyCurveLength ? -toPrev / prevLength : glm::vec3(0.f);  // direction of arrival
+    const glm::vec3 outward = nextLength > kTinyCurveLength ? toNext / nextLength : glm::vec3(0.f);
     const glm::vec3 tangent = SafeNormalize(inward + outward, outward != glm::vec3(0.f) ? outward : inward);
     // For a circular arc turning by angle phi at the anchor, the best cubic handle is
     // chord / (3 cos^2(phi / 4)); on a straight line that is the usual third of the chord.
     float scale = 1.f / 3.f;
-    if (prevLength > kTiny && nextLength > kTiny) {
+    if (prevLength > kTinyCurveLength && nextLength > kTinyCurveLength) {
       const float phi = std::acos(std::clamp(glm::dot(inward, outward), -1.f, 1.f));
       const float c = std::cos(phi * 0.25f);
       scale = 1.f / (3.f * c * c);

@@ -16,7 +16,7 @@ namespace Engine::Sdk {
 
 namespace {
 
-constexpr const char* kTag = "Sdk";
+constexpr const char* kSdkTag = "Sdk";
 // Above every canvas the game makes.
 constexpr int kPlaceholderSortingOrder = 30000;
 
@@ -99,12 +99,12 @@ void PublisherSdk::RotateAnalytics() {
 void PublisherSdk::WarnOnce(const std::string& message) {
   if (warned_) return;
   warned_ = true;
-  world_.GetLog().Warning(kTag, message);
+  world_.GetLog().Warning(kSdkTag, message);
 }
 
 void PublisherSdk::Record(std::string_view operation, nlohmann::json args) {
   nlohmann::json record = {{"sdk", std::string(operation)}, {"args", std::move(args)}};
-  world_.GetLog().Debug(kTag, std::string(operation) + " " + record["args"].dump());
+  world_.GetLog().Debug(kSdkTag, std::string(operation) + " " + record["args"].dump());
   if (analytics_) {
     nlohmann::json line = record;
     line["frame"] = world_.GetTime().FrameCount();
@@ -148,7 +148,7 @@ bool PublisherSdk::ShowInterstitial(std::string_view placement, std::function<vo
   Record("ShowInterstitial", nlohmann::json::array({std::string(placement)}));
   if (interstitial_.showing) {
     world_.GetLog().Warning(
-        kTag, "ShowInterstitial '" + std::string(placement) + "' refused: an interstitial is already showing");
+        kSdkTag, "ShowInterstitial '" + std::string(placement) + "' refused: an interstitial is already showing");
     return false;
   }
   interstitial_.showing = true;

@@ -17,7 +17,7 @@ namespace Engine::Sdk {
 
 namespace {
 
-constexpr std::string_view kTag = "RemoteConfig";
+constexpr std::string_view kRemoteConfigTag = "RemoteConfig";
 
 std::string_view TrimBlanks(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
@@ -153,7 +153,7 @@ std::string RemoteConfig::UnknownKey(std::string_view key) const {
 }
 
 void RemoteConfig::Warn(std::vector<std::string>& problems, std::string message) {
-  world_.GetLog().Warning(kTag, message);
+  world_.GetLog().Warning(kRemoteConfigTag, message);
   problems.push_back(std::move(message));
 }
 
@@ -221,7 +221,7 @@ std::vector<std::string> RemoteConfig::Configure(const RemoteConfigOptions& opti
     std::error_code ec;
     if (std::filesystem::is_regular_file(file, ec)) {
       problems = ReadFile(file);
-      world_.GetLog().Info(kTag, "remote values read from " + file.string());
+      world_.GetLog().Info(kRemoteConfigTag, "remote values read from " + file.string());
     }
   }
   for (const auto& [key, value] : options.overrides) {

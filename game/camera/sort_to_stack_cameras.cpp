@@ -16,7 +16,7 @@
 namespace TessarinFramework::Game {
 
 namespace {
-constexpr const char* kTag = "Camera";
+constexpr const char* kCameraTag = "Camera";
 }  // namespace
 
 void SortToStackCameras::Constructor(Engine::Di::SignalBus& signalBus) { signalBus_ = &signalBus; }
@@ -47,7 +47,8 @@ void SortToStackCameras::LevelLoadedSignalHandler() {
   }
   if (unkeyed)
     GetWorld().GetLog().Warning(
-        kTag, "'" + GetGameObject().Name() + "': a stacked camera has no AddToStackCamera (or is gone); it sorts last");
+        kCameraTag,
+        "'" + GetGameObject().Name() + "': a stacked camera has no AddToStackCamera (or is gone); it sorts last");
   std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   stack.clear();
   for (auto& [order, entry] : keyed) stack.push_back(std::move(entry));

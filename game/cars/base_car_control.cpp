@@ -25,7 +25,7 @@ namespace TessarinFramework::Game {
 
 namespace {
 
-constexpr const char* kTag = "Cars";
+constexpr const char* kCarsTag = "Cars";
 
 // Angles read from a rotation, brought into [0, 360).
 float Wrap360(float degrees) {
@@ -109,8 +109,8 @@ int32_t BaseCarControl::Circles() const { return levelData_ ? levelData_->Circle
 const Settings::Game::CarData* BaseCarControl::FindOwnCarData() const {
   const Settings::Game::CarData* found = carsSettings_ ? carsSettings_->GetCarData(carId) : nullptr;
   if (!found)
-    GetWorld().GetLog().Error(kTag, "'" + GetGameObject().Name() + "': carId " + std::to_string(carId) +
-                                        " matches no record in CarsSettings; the car stays at the start");
+    GetWorld().GetLog().Error(kCarsTag, "'" + GetGameObject().Name() + "': carId " + std::to_string(carId) +
+                                            " matches no record in CarsSettings; the car stays at the start");
   return found;
 }
 

@@ -16,7 +16,7 @@
 namespace TessarinFramework::Game {
 
 namespace {
-constexpr const char* kTag = "DebugConsole";
+constexpr const char* kDebugConsoleTag = "DebugConsole";
 }  // namespace
 
 const std::vector<std::string>& DebugConsoleActions::Labels() {
@@ -150,7 +150,7 @@ void DebugConsoleActions::SetAllCarParams() {
   if (player) {
     // A copy: the record in the car settings is shared by every car of that id.
     Settings::Game::CarData data = player->GetCarData() ? player->GetCarData()->Clone() : Settings::Game::CarData{};
-    world.GetLog().Info(kTag, Settings::WriteRecord(data).dump());
+    world.GetLog().Info(kDebugConsoleTag, Settings::WriteRecord(data).dump());
     Engine::Console::DebugConsole& console = world.System<Engine::Console::DebugConsole>();
     data.startSpeed = DebugConsoleVariables::CarStartSpeed.Get(console);
     data.speed = DebugConsoleVariables::CarAccelerationSpeed.Get(console);
@@ -168,7 +168,7 @@ void DebugConsoleActions::SetAllCarParams() {
 
 void DebugConsoleActions::ResetAllProgress() {
   GetWorld().Storage().DeleteAll();
-  GetWorld().GetLog().Info(kTag, "every stored key deleted; quitting");
+  GetWorld().GetLog().Info(kDebugConsoleTag, "every stored key deleted; quitting");
   GetWorld().RequestQuit(0);
 }
 

@@ -53,7 +53,8 @@ Engine::Ui::Text& MakeLabel(Engine::GameObject& canvas, const char* name, glm::v
   return text;
 }
 
-Engine::Ui::Button& MakeButton(Engine::GameObject& canvas, const char* name, glm::vec2 at, const std::string& caption) {
+Engine::Ui::Button& MakeDemoButton(Engine::GameObject& canvas, const char* name, glm::vec2 at,
+                                   const std::string& caption) {
   Engine::GameObject& object = canvas.GetScene().CreateObject(name, &canvas);
   object.AddComponent<Engine::Ui::RectTransform>().Place(kCentre, at, {600.f, 160.f});
   object.AddComponent<Engine::Ui::Image>().color = kButtonColor;
@@ -76,7 +77,7 @@ void BuildDemoVibrationsScene(Engine::Scene& scene) {
   MakeLabel(canvas, "Hint", {0.f, 300.f}, "Tap to feel the default pulse");
   Engine::Weak<Engine::Ui::Text> count = &MakeLabel(canvas, kPulseCountObject, {0.f, -300.f}, "Pulses: 0");
   Engine::World& world = scene.GetWorld();
-  MakeButton(canvas, kPulseButtonObject, {0.f, 0.f}, "Pulse").onClick.Add([&world, count] {
+  MakeDemoButton(canvas, kPulseButtonObject, {0.f, 0.f}, "Pulse").onClick.Add([&world, count] {
     Engine::Haptics& haptics = world.System<Engine::Haptics>();
     haptics.DefaultPulse();
     if (Engine::Ui::Text* text = count.Get()) text->text = "Pulses: " + std::to_string(haptics.PulseCount());
@@ -88,7 +89,7 @@ void BuildDemoMetaScene(Engine::Scene& scene) {
   MakeLabel(canvas, "Hint", {0.f, 300.f}, "A stand-in for the shop; nothing is kept");
   Engine::Weak<Engine::Ui::Text> coins = &MakeLabel(canvas, kCoinsObject, {0.f, 120.f}, "Coins: 0");
   auto balance = std::make_shared<int>(0);
-  MakeButton(canvas, kCoinsButtonObject, {0.f, -150.f}, "+100 coins").onClick.Add([coins, balance] {
+  MakeDemoButton(canvas, kCoinsButtonObject, {0.f, -150.f}, "+100 coins").onClick.Add([coins, balance] {
     *balance += 100;
     if (Engine::Ui::Text* text = coins.Get()) text->text = "Coins: " + std::to_string(*balance);
   });

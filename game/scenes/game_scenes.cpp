@@ -28,7 +28,7 @@
 namespace TessarinFramework::Game::Scenes {
 
 namespace {
-Engine::GameObject& AddContext(Engine::Scene& scene) {
+Engine::GameObject& AddContextObject(Engine::Scene& scene) {
   Engine::GameObject& object = scene.CreateObject("SceneContext");
   object.AddComponent<Engine::Di::Context>();
   return object;
@@ -36,14 +36,14 @@ Engine::GameObject& AddContext(Engine::Scene& scene) {
 }  // namespace
 
 void BuildPreparationScene(Engine::Scene& scene) {
-  AddContext(scene);
+  AddContextObject(scene);
   BuildPreparationScreen(scene, /*decimalsCount=*/0);
 }
 
 void BuildUIScene(Engine::Scene& scene) { BuildUISceneWith(scene, RewardsFile::BuiltIn()); }
 
 void BuildUISceneWith(Engine::Scene& scene, const RewardsFile& rewards) {
-  Engine::GameObject& context = AddContext(scene);
+  Engine::GameObject& context = AddContextObject(scene);
   // The screens first: their continue handlers must run before GameService moves the level on.
   BuildScreens(scene, *context.GetComponent<Engine::Di::Context>(), rewards);
   // Before GameService too, so the ad flag of the level just finished decides.
@@ -53,7 +53,7 @@ void BuildUISceneWith(Engine::Scene& scene, const RewardsFile& rewards) {
 
 void BuildPreparationExampleScene(Engine::Scene& scene) {
   using namespace Modules::PreparationGame::Example;
-  AddContext(scene);
+  AddContextObject(scene);
   // Two decimals, so the sixths of the six steps read 16.67, 33.33 and so on.
   BuildPreparationScreen(scene, /*decimalsCount=*/2);
   Engine::GameObject& result = scene.CreateObject("Result");

@@ -93,7 +93,7 @@ void BuildHud(Scene& scene, Engine::Di::Context& context) {
 
 // ---- Remote control ----------------------------------------------------------------------------
 
-Engine::MeshRenderer& AddMesh(GameObject& object, Engine::MeshPtr mesh, glm::vec4 color) {
+Engine::MeshRenderer& AddRemoteControlMesh(GameObject& object, Engine::MeshPtr mesh, glm::vec4 color) {
   auto& renderer = object.AddComponent<Engine::MeshRenderer>();
   renderer.SetMesh(std::move(mesh));
   renderer.SetSharedMaterial(Engine::Material::Make(Engine::ShaderKind::Lit, color, "RemoteControl"));
@@ -105,7 +105,7 @@ GameObject& MakePart(Scene& scene, GameObject& parent, const std::string& name, 
                      Engine::MeshPtr mesh, glm::vec4 color) {
   GameObject& part = scene.CreateObject(name, &parent);
   part.GetTransform().SetLocalPosition(position);
-  AddMesh(part, std::move(mesh), color);
+  AddRemoteControlMesh(part, std::move(mesh), color);
   return part;
 }
 

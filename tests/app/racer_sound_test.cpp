@@ -20,7 +20,7 @@ namespace {
 using Engine::Testing::ReadWav;
 using Engine::Testing::WavFile;
 
-int RunRacer(const std::string& arguments) {
+int RacerExitCode(const std::string& arguments) {
   const std::string command = std::string(RACER_BINARY) + " " + arguments + " >/dev/null 2>&1";
   const int status = std::system(command.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -88,8 +88,8 @@ class RacerSound : public ::testing::Test {
     std::ofstream(dir_ / "data" / "prefs.json") << nlohmann::json{{"ints", ints}, {"floats", nlohmann::json::object()}};
   }
   int Run(const std::string& args) {
-    return RunRacer("--headless --level 3 " + args + " --data-dir " + (dir_ / "data").string() + " --trace " +
-                    (dir_ / "trace.jsonl").string() + " --audio-out " + (dir_ / "run.wav").string());
+    return RacerExitCode("--headless --level 3 " + args + " --data-dir " + (dir_ / "data").string() + " --trace " +
+                         (dir_ / "trace.jsonl").string() + " --audio-out " + (dir_ / "run.wav").string());
   }
   std::vector<nlohmann::json> Trace() const { return ReadTrace(dir_ / "trace.jsonl"); }
   WavFile Wav() const {

@@ -23,14 +23,15 @@
 #include "game/managers/levels_manager.h"
 #include "game/ui/tap_to_continue_bot.h"
 #include "game/views/collect_progress_view.h"
+#include "support/content_folder.h"
 
-namespace TessarinFramework::Game {
+namespace TessarinFramework::Game::LevelLoopEndToEndTests {
 namespace {
 
 using nlohmann::json;
 using Views::CollectProgressView;
 
-const std::filesystem::path kContent = RACER_CONTENT_DIR;
+using Engine::Testing::kContent;
 constexpr float kFrame = 1.f / 60.f;
 
 // One run of the game on a data folder, driven by the careful bot that taps on.
@@ -121,4 +122,4 @@ TEST(LevelLoopEndToEndTest, TheBotPlaysOnAndASecondRunContinuesWhereTheFirstStop
 }
 
 }  // namespace
-}  // namespace TessarinFramework::Game
+}  // namespace TessarinFramework::Game::LevelLoopEndToEndTests

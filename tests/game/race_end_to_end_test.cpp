@@ -25,13 +25,14 @@
 #include "game/cars/careful_bot.h"
 #include "game/services/race_service.h"
 #include "game/settings/game_settings_asset.h"
+#include "support/content_folder.h"
 
-namespace TessarinFramework::Game {
+namespace TessarinFramework::Game::RaceEndToEndTests {
 namespace {
 
 using nlohmann::json;
 
-const std::filesystem::path kContent = RACER_CONTENT_DIR;
+using Engine::Testing::kContent;
 constexpr float kFrame = 1.f / 60.f;
 // The first race of the content's level order (levels 1 and 2 are presentations).
 constexpr int kFirstRaceLevel = 3;
@@ -235,4 +236,4 @@ TEST(RaceEndToEndTest, TheSameRunGivesTheSameTrace) {
 }
 
 }  // namespace
-}  // namespace TessarinFramework::Game
+}  // namespace TessarinFramework::Game::RaceEndToEndTests

@@ -175,13 +175,13 @@ struct Trace {
 
 // ---- Running racer ------------------------------------------------------------------------------
 
-struct RunResult {
+struct CommandResult {
   int exitCode = -1;
   std::string out;
 };
 
-RunResult RunCommand(const std::string& command) {
-  RunResult result;
+CommandResult RunCommand(const std::string& command) {
+  CommandResult result;
   FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
   if (!pipe) return result;
   std::array<char, 4096> buffer;
@@ -441,7 +441,7 @@ class GameWindowTest : public ::testing::Test {
   static inline fs::path content_;
   static inline int level_ = 1;
   static inline std::vector<Shot> shots_;
-  static inline RunResult run_;
+  static inline CommandResult run_;
   static inline Trace trace_;
   static inline std::unique_ptr<Twin> twin_;
 };
@@ -677,7 +677,7 @@ TEST_F(GameWindowTest, PreparationExampleFillsTheBarStepByStep) {
   for (double t : {1.5, 4.5, 7.5, 10.5})
     command +=
         " --screenshot " + Quoted(folder / ("at" + std::to_string(int(t * 10)) + ".png")) + "@" + std::to_string(t);
-  const RunResult r = RunCommand(command);
+  const CommandResult r = RunCommand(command);
   ASSERT_EQ(r.exitCode, 0) << r.out;
   const Trace trace = Trace::Load(folder / "trace.jsonl");
   const auto statuses = trace.Signals("PreparationStatusSignal");
@@ -725,11 +725,11 @@ TEST_F(GameWindowTest, ScriptedFingerAndRemoteValuesReachTheWindowedGame) {
     SCOPED_TRACE(c.name);
     const fs::path data = dir_ / (std::string("data_") + (c.fails ? "fails" : "holds"));
     fs::create_directories(data);
-    const RunResult r = RunCommand("DISPLAY=" + xvfb_->Display() + " ASAN_OPTIONS=detect_leaks=0 " +
-                                   std::string(RACER_BINARY) + " --content " + Quoted(content_) + " --data-dir " +
-                                   Quoted(data) + " --level " + std::to_string(level_) + " --input " + Quoted(input) +
-                                   (c.remote.empty() ? "" : " --remote " + c.remote) + " --seconds 10 --trace " +
-                                   Quoted(data / "trace.jsonl"));
+    const CommandResult r = RunCommand("DISPLAY=" + xvfb_->Display() + " ASAN_OPTIONS=detect_leaks=0 " +
+                                       std::string(RACER_BINARY) + " --content " + Quoted(content_) + " --data-dir " +
+                                       Quoted(data) + " --level " + std::to_string(level_) + " --input " +
+                                       Quoted(input) + (c.remote.empty() ? "" : " --remote " + c.remote) +
+                                       " --seconds 10 --trace " + Quoted(data / "trace.jsonl"));
     ASSERT_EQ(r.exitCode, 0) << r.out;
     const Trace trace = Trace::Load(data / "trace.jsonl");
     ASSERT_TRUE(trace.First("RaceStartSignal"));
@@ -901,8 +901,8 @@ TEST_F(GameWindowTest, AWindowRunIsRecordedAndItsReplayPlaysItFrameForFrame) {
        {Case{"--record", folder / "run.json", true}, Case{"F9 midway", folder / "data" / "replay-1.json", false}}) {
     SCOPED_TRACE(c.name);
     const fs::path played = folder / (std::string(c.whole ? "whole" : "midway") + ".jsonl");
-    const RunResult r = RunCommand(std::string(RACER_BINARY) + " --headless --replay " + Quoted(c.replay) +
-                                   " --trace " + Quoted(played));
+    const CommandResult r = RunCommand(std::string(RACER_BINARY) + " --headless --replay " + Quoted(c.replay) +
+                                       " --trace " + Quoted(played));
     ASSERT_EQ(r.exitCode, 0) << r.out;
     // A replay that stops midway ends its World there: the rows of that teardown are its own.
     const int64_t frames = json::parse(std::ifstream(c.replay))["frames"]["count"].get<int64_t>();
@@ -948,8 +948,6 @@ int MatchWidth(const Picture& p, const Box& box, const std::function<bool(Rgb)>&
   return right >= left ? right - left + 1 : 0;
 }
 
-}  // namespace
-
 TEST_F(GameWindowTest, CountdownShowsThreeAndGoInTheMiddleThenNothing) {
   const auto three = trace_.First("RaceCountdownSignal");
   const auto start = trace_.First("RaceStartSignal");
@@ -988,7 +986,7 @@ TEST_F(GameWindowTest, SettingsButtonOpensThePanelWithBothSwitches) {
        {{"time", 0.5}, {"pointer", "up"}, {"x", buttonX}, {"y", buttonY}},
        {{"time", 1.3}, {"pointer", "down"}, {"x", switchX}, {"y", soundY}},
        {{"time", 1.4}, {"pointer", "up"}, {"x", switchX}, {"y", soundY}}});
-  const RunResult r = RunCommand(
+  const CommandResult r = RunCommand(
       "DISPLAY=" + xvfb_->Display() + " ASAN_OPTIONS=detect_leaks=0 " + std::string(RACER_BINARY) + " --content " +
       Quoted(content_) + " --data-dir " + Quoted(folder / "data") + " --level " + std::to_string(level_) + " --input " +
       Quoted(folder / "taps.json") + " --mute --seconds 2 --dt " + std::to_string(kFrameSeconds) + " --screenshot " +
@@ -1016,3 +1014,5 @@ TEST_F(GameWindowTest, SettingsButtonOpensThePanelWithBothSwitches) {
   std::ifstream prefs(folder / "data" / "prefs.json");
   EXPECT_EQ(json::parse(prefs)["ints"].value("SoundOn", -1), 0);
 }
+
+}  // namespace

@@ -18,7 +18,7 @@
 #include "engine/di/signal_bus.h"
 #include "support/test_world.h"
 
-namespace Engine::Di {
+namespace Engine::Di::ContextTests {
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -286,4 +286,4 @@ TEST(TestWorldSignals, RecordsEverySignalOfTheWholeRunBusFromTheStart) {
 }
 
 }  // namespace
-}  // namespace Engine::Di
+}  // namespace Engine::Di::ContextTests

@@ -21,7 +21,7 @@ namespace Engine::Di::FireWithoutJson {
 nlohmann::json TraceData(const PitStopSignal& signal) { return {{"Lane", signal.Lane}}; }
 }  // namespace Engine::Di::FireWithoutJson
 
-namespace Engine::Di {
+namespace Engine::Di::SignalBusTests {
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -393,4 +393,4 @@ TEST_F(SignalBusTest, TracesTheDeclaredFormWhicheverFileFires) {
 }
 
 }  // namespace
-}  // namespace Engine::Di
+}  // namespace Engine::Di::SignalBusTests

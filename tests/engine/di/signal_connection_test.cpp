@@ -12,7 +12,7 @@
 #include "engine/core/world.h"
 #include "support/test_world.h"
 
-namespace Engine::Di {
+namespace Engine::Di::SignalConnectionTests {
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -160,4 +160,4 @@ TEST_F(SignalConnectionTest, AComponentHearsOnlyWhileEnabledAndRejoinsAtTheEnd) 
 }
 
 }  // namespace
-}  // namespace Engine::Di
+}  // namespace Engine::Di::SignalConnectionTests

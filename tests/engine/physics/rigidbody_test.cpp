@@ -5,7 +5,7 @@
 
 #include "engine/physics/physics_fixture.h"
 
-namespace Engine {
+namespace Engine::RigidbodyTests {
 namespace {
 
 using Testing::PhysicsFixture;
@@ -209,4 +209,4 @@ TEST_F(RigidbodyTest, DragAndSpinLimitApply) {
 }
 
 }  // namespace
-}  // namespace Engine
+}  // namespace Engine::RigidbodyTests

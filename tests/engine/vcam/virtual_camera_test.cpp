@@ -9,7 +9,7 @@
 #include "engine/core/world.h"
 #include "engine/vcam/camera_director.h"
 
-namespace Engine {
+namespace Engine::VirtualCameraTests {
 namespace {
 
 void ExpectNear(glm::vec3 actual, glm::vec3 expected, const std::string& where) {
@@ -94,4 +94,4 @@ TEST_F(FollowFixture, ADestroyedTargetLeavesTheCameraWhereItIs) {
 }
 
 }  // namespace
-}  // namespace Engine
+}  // namespace Engine::VirtualCameraTests

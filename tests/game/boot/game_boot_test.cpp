@@ -19,11 +19,12 @@
 #include "game/settings/content_error.h"
 #include "game/signals/continue_signal.h"
 #include "game/signals/signal_trace_data.h"
+#include "support/content_folder.h"
 
 namespace TessarinFramework::Game {
 namespace {
 
-const std::filesystem::path kContent = RACER_CONTENT_DIR;
+using Engine::Testing::kContent;
 constexpr float kFrame = 1.f / 60.f;
 
 // One headless run of the real content: the game installed, frames of 1/60 s.

@@ -18,7 +18,7 @@
 #include "game/cars/crash_effects.h"
 #include "game/cars/player_control.h"
 
-namespace TessarinFramework::Game {
+namespace TessarinFramework::Game::CrashFeelTests {
 namespace {
 
 constexpr float kFrame = 1.f / 60.f;
@@ -94,4 +94,4 @@ TEST(CrashFeel, TheShakeStartsStrongAndDiesAwayToNothing) {
 }
 
 }  // namespace
-}  // namespace TessarinFramework::Game
+}  // namespace TessarinFramework::Game::CrashFeelTests

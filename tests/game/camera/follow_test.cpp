@@ -12,7 +12,7 @@
 #include "engine/core/world.h"
 #include "game/camera/rotation.h"
 
-namespace TessarinFramework::Game {
+namespace TessarinFramework::Game::FollowTests {
 namespace {
 
 constexpr float kFrame = 0.1f;
@@ -156,4 +156,4 @@ TEST(RotationTest, SpinsAtItsRateAboutItsAxisInItsSpace) {
 }
 
 }  // namespace
-}  // namespace TessarinFramework::Game
+}  // namespace TessarinFramework::Game::FollowTests

@@ -12,7 +12,7 @@
 #include "game/settings/cars_settings.h"
 #include "support/test_world.h"
 
-namespace TessarinFramework::Game {
+namespace TessarinFramework::Game::PhysicsControlTests {
 namespace {
 
 using Settings::Game::CarData;
@@ -121,4 +121,4 @@ TEST_F(PhysicsControlTest, ResetAfterAFlightStopsTheBodyAndSwitchesGravityOff) {
 }
 
 }  // namespace
-}  // namespace TessarinFramework::Game
+}  // namespace TessarinFramework::Game::PhysicsControlTests

@@ -23,6 +23,7 @@
 #include "game/settings/cars_settings.h"
 #include "game/track/turn.h"
 #include "game/ui/remote_control.h"
+#include "support/content_folder.h"
 #include "support/test_world.h"
 
 namespace TessarinFramework::Game {
@@ -31,7 +32,7 @@ namespace {
 using Engine::Console::DebugConsole;
 using Engine::Testing::TestWorld;
 
-const std::filesystem::path kContent = RACER_CONTENT_DIR;
+using Engine::Testing::kContent;
 
 TestWorld::Options Build(bool development) {
   TestWorld::Options options;

@@ -11,12 +11,13 @@
 #include "framework/modules/scene_management/scene_service.h"
 #include "game/boot/game_boot.h"
 #include "game/managers/levels_manager.h"
+#include "support/content_folder.h"
 #include "support/test_world.h"
 
 namespace TessarinFramework::Game::Scenes {
 namespace {
 
-const std::filesystem::path kContent = RACER_CONTENT_DIR;
+using Engine::Testing::kContent;
 
 std::string TextOf(Engine::World& world, const char* object) {
   Engine::GameObject* found = world.FindObjectByName(object);

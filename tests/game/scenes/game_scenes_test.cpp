@@ -15,12 +15,13 @@
 #include "game/scenes/level_file.h"
 #include "game/scenes/scene_names.h"
 #include "game/settings/content_error.h"
+#include "support/content_folder.h"
 #include "support/test_world.h"
 
 namespace TessarinFramework::Game::Scenes {
 namespace {
 
-const std::filesystem::path kContent = RACER_CONTENT_DIR;
+using Engine::Testing::kContent;
 
 TEST(GameScenesTest, RealBuildListOpensWithTheEntrySceneAndNamesItsScenes) {
   Engine::Testing::TestWorld world;

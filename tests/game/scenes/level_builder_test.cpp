@@ -23,12 +23,13 @@
 #include "game/track/arrow_enter.h"
 #include "game/track/arrow_exit.h"
 #include "game/track/turn.h"
+#include "support/content_folder.h"
 #include "support/test_world.h"
 
 namespace TessarinFramework::Game::Scenes {
 namespace {
 
-const std::filesystem::path kContent = RACER_CONTENT_DIR;
+using Engine::Testing::kContent;
 
 // A small valid level: a square-ish loop with one right-hand turn and its arrow zone.
 nlohmann::json SmallLevel() {

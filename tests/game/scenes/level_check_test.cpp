@@ -13,11 +13,12 @@
 #include "game/scenes/level_geometry.h"
 #include "game/settings/content_error.h"
 #include "game/settings/game_settings_asset.h"
+#include "support/content_folder.h"
 
-namespace TessarinFramework::Game::Scenes {
+namespace TessarinFramework::Game::Scenes::LevelCheckTests {
 namespace {
 
-const std::filesystem::path kContent = RACER_CONTENT_DIR;
+using Engine::Testing::kContent;
 
 // A loop with one right-hand turn; from 20 to 40 it runs straight along +z.
 nlohmann::json SmallLevel() {
@@ -228,4 +229,4 @@ TEST(LevelCheckTest, ATurnWithinTheStartLinesReachIsRefused) {
 }
 
 }  // namespace
-}  // namespace TessarinFramework::Game::Scenes
+}  // namespace TessarinFramework::Game::Scenes::LevelCheckTests

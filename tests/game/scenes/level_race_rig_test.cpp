@@ -21,12 +21,13 @@
 #include "game/scenes/level_check.h"
 #include "game/services/race_service.h"
 #include "game/settings/content_error.h"
+#include "support/content_folder.h"
 #include "support/test_world.h"
 
-namespace TessarinFramework::Game::Scenes {
+namespace TessarinFramework::Game::Scenes::LevelRaceRigTests {
 namespace {
 
-const std::filesystem::path kContent = RACER_CONTENT_DIR;
+using Engine::Testing::kContent;
 
 nlohmann::json SmallLevel() {
   return nlohmann::json::parse(R"({
@@ -174,4 +175,4 @@ TEST_F(RealLevelRig, ThePreviewDrivesTheViewThenTheRaceCameraBehindThePlayersCar
 }
 
 }  // namespace
-}  // namespace TessarinFramework::Game::Scenes
+}  // namespace TessarinFramework::Game::Scenes::LevelRaceRigTests

@@ -15,12 +15,13 @@
 #include "game/cars/speed_control.h"
 #include "game/services/race_service.h"
 #include "game/track/turn.h"
+#include "support/content_folder.h"
 #include "support/test_world.h"
 
 namespace TessarinFramework::Game {
 namespace {
 
-const std::filesystem::path kContent = RACER_CONTENT_DIR;
+using Engine::Testing::kContent;
 
 class LevelRaceTest : public testing::Test {
  protected:

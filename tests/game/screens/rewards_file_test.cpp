@@ -6,11 +6,12 @@
 #include <string>
 
 #include "game/settings/content_error.h"
+#include "support/content_folder.h"
 
 namespace TessarinFramework::Game::Scenes {
 namespace {
 
-const std::filesystem::path kContent = RACER_CONTENT_DIR;
+using Engine::Testing::kContent;
 
 TEST(RewardsFileTest, TheContentHoldsEveryGroupWithAPictureAndAReward) {
   const RewardsFile file = RewardsFile::LoadFromFile(kContent / "rewards.json");

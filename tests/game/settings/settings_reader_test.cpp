@@ -199,8 +199,6 @@ TEST(SettingsReader, CarRecordWritesItsFourteenKeysAndRoundTrips) {
   EXPECT_EQ(ReadRecord<CarData>(json, kFile), car);
 }
 
-}  // namespace
-
 // A record whose numbers carry ranges, one of each kind a range can bound.
 struct Bounded {
   int32_t laps = 3;
@@ -274,3 +272,5 @@ TEST(SettingsReader, BoundedRecordWritesAndReadsBack) {
             R"({"laps":9,"delay":0.25,"cap":0.3,"offsets":[-10.0,0.1],"colour":[1.0,1.0,1.0,1.0],"items":[]})");
   EXPECT_EQ(ReadRecord<Bounded>(json, kFile), record);
 }
+
+}  // namespace
