@@ -38,7 +38,7 @@ inline constexpr int kReplayFormatVersion = 1;
 
 // Whether this build records and plays replays. A page has no files of its own to keep one in
 // or play one from, so the web build leaves them out: every use tests this constant, and the
-// optimiser drops the code it guards. = true natively
+// optimiser drops the code it guards.
 #ifdef __EMSCRIPTEN__
 inline constexpr bool kReplaysInThisBuild = false;
 #else
