@@ -27,10 +27,10 @@
 #include "game/cars/ai_control.h"
 #include "game/cars/careful_bot.h"
 #include "game/cars/speed_control.h"
+#include "game/content/levels_settings.h"
+#include "game/content/settings_reader.h"
 #include "game/scenes/level_builder.h"
 #include "game/services/race_service.h"
-#include "game/settings/levels_settings.h"
-#include "game/settings/settings_reader.h"
 #include "game/signals/race_start_signal.h"
 
 namespace {

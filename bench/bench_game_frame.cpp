@@ -44,7 +44,7 @@
 #include "engine/window/window.h"
 #include "game/boot/game_boot.h"
 #include "game/cars/careful_bot.h"
-#include "game/settings/game_settings_asset.h"
+#include "game/content/game_settings_asset.h"
 #include "tests/app/window/xvfb_server.h"
 
 namespace {

@@ -27,7 +27,7 @@
 #include "engine/log/log.h"
 #include "game/boot/game_boot.h"
 #include "game/cars/careful_bot.h"
-#include "game/settings/game_settings_asset.h"
+#include "game/content/game_settings_asset.h"
 
 namespace {
 

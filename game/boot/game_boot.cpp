@@ -17,6 +17,8 @@
 #include "framework/modules/scene_management/scene_management_installer.h"
 #include "framework/modules/scene_management/scene_management_so_installer.h"
 #include "framework/modules/scene_management/scene_service.h"
+#include "game/content/content_error.h"
+#include "game/content/scene_management_asset.h"
 #include "game/installers/core_installer.h"
 #include "game/installers/game_installer.h"
 #include "game/installers/game_settings_so_installer.h"
@@ -24,8 +26,6 @@
 #include "game/managers/levels_manager.h"
 #include "game/scenes/game_scenes.h"
 #include "game/scenes/scene_names.h"
-#include "game/settings/content_error.h"
-#include "game/settings/scene_management_asset.h"
 
 namespace TessarinFramework::Game {
 

@@ -15,8 +15,8 @@
 #include <optional>
 
 #include "framework/modules/scene_management/scene_management_settings.h"
-#include "game/settings/game_settings_asset.h"
-#include "game/settings/ui_settings_asset.h"
+#include "game/content/game_settings_asset.h"
+#include "game/content/ui_settings_asset.h"
 
 namespace Engine {
 class Scene;

@@ -13,8 +13,8 @@
 #include "game/cars/drift_control.h"
 #include "game/cars/player_control.h"
 #include "game/cars/speed_control.h"
-#include "game/settings/ai_settings.h"
-#include "game/settings/cars_settings.h"
+#include "game/content/ai_settings.h"
+#include "game/content/cars_settings.h"
 #include "game/signals/circle_complete_signal.h"
 #include "game/tag_consts.h"
 

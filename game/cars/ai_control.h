@@ -13,8 +13,8 @@
 
 #include "engine/random/random.h"
 #include "game/cars/base_car_control.h"
-#include "game/settings/ai_action.h"
-#include "game/settings/ai_settings.h"
+#include "game/content/ai_action.h"
+#include "game/content/ai_settings.h"
 
 namespace Engine::Ui {
 class Text;

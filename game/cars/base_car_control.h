@@ -24,7 +24,7 @@
 #include "engine/di/signal_bus.h"
 #include "engine/di/signal_connection.h"
 #include "engine/routine/routine.h"
-#include "game/settings/levels_settings.h"
+#include "game/content/levels_settings.h"
 
 namespace Engine {
 class GameObject;

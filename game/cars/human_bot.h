@@ -11,7 +11,7 @@
 #include <optional>
 
 #include "engine/core/input.h"
-#include "game/settings/human_bot_settings.h"
+#include "game/content/human_bot_settings.h"
 
 namespace Engine {
 class World;

@@ -2,7 +2,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/physics/rigidbody.h"
-#include "game/settings/cars_settings.h"
+#include "game/content/cars_settings.h"
 
 namespace TessarinFramework::Game {
 

@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "game/cars/base_car_control.h"
-#include "game/settings/cars_settings.h"
+#include "game/content/cars_settings.h"
 
 namespace TessarinFramework::Game::Services {
 class ABTestService;

@@ -17,7 +17,7 @@
 #include "engine/di/container.h"
 #include "engine/di/signal_bus.h"
 #include "engine/di/signal_connection.h"
-#include "game/settings/collect_progress_settings.h"
+#include "game/content/collect_progress_settings.h"
 #include "game/views/collect_progress_view.h"
 
 namespace TessarinFramework::Game::Signals {

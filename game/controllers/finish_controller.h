@@ -17,7 +17,7 @@
 #include "engine/di/container.h"
 #include "engine/di/signal_bus.h"
 #include "engine/di/signal_connection.h"
-#include "game/settings/finish_settings.h"
+#include "game/content/finish_settings.h"
 #include "game/views/finish_view.h"
 
 namespace TessarinFramework::Game::Signals {

@@ -20,9 +20,9 @@
 #include "engine/di/container.h"
 #include "engine/di/signal_bus.h"
 #include "engine/di/signal_connection.h"
+#include "game/content/levels_settings.h"
 #include "game/managers/levels_manager.h"
 #include "game/services/ab_test_service.h"
-#include "game/settings/levels_settings.h"
 #include "game/views/hud_view.h"
 
 namespace TessarinFramework::Game {

@@ -7,9 +7,9 @@
 #include "framework/core/component_helpers/fps_display.h"
 #include "game/cars/player_control.h"
 #include "game/cars/speed_control.h"
+#include "game/content/settings_reader.h"
 #include "game/debug/debug_console_variables.h"
 #include "game/scenes/demo_scenes.h"
-#include "game/settings/settings_reader.h"
 #include "game/track/turn.h"
 #include "game/ui/remote_control.h"
 

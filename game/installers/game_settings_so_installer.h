@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "engine/di/installer.h"
-#include "game/settings/game_settings_asset.h"
+#include "game/content/game_settings_asset.h"
 
 namespace TessarinFramework::Game::Settings {
 

@@ -24,8 +24,8 @@
 #include "engine/di/container.h"
 #include "engine/di/signal_bus.h"
 #include "framework/modules/scene_management/scene_service.h"
-#include "game/settings/generic_settings.h"
-#include "game/settings/levels_settings.h"
+#include "game/content/generic_settings.h"
+#include "game/content/levels_settings.h"
 
 namespace TessarinFramework::Game::Managers {
 

@@ -12,18 +12,18 @@
 #include "framework/modules/preparation_game_example/preparation_example.h"
 #include "framework/modules/preparation_game_example/show_completed_and_failed_view.h"
 #include "game/boot/entry_point_scene.h"
-#include "game/scenes/build_list_file.h"
+#include "game/content/build_list_file.h"
+#include "game/content/content_error.h"
+#include "game/content/level_check.h"
+#include "game/content/rewards_file.h"
 #include "game/scenes/demo_scenes.h"
 #include "game/scenes/level_builder.h"
-#include "game/scenes/level_check.h"
 #include "game/scenes/preparation_screen.h"
 #include "game/scenes/presentation_scenes.h"
-#include "game/scenes/rewards_file.h"
 #include "game/scenes/scene_names.h"
 #include "game/scenes/screens_scene.h"
 #include "game/services/ads_service.h"
 #include "game/services/game_service.h"
-#include "game/settings/content_error.h"
 
 namespace TessarinFramework::Game::Scenes {
 

@@ -3,8 +3,8 @@
 // registered by name, and the scene data files (level scenes) read up front.
 #include <filesystem>
 
-#include "game/scenes/rewards_file.h"
-#include "game/settings/game_settings_asset.h"
+#include "game/content/game_settings_asset.h"
+#include "game/content/rewards_file.h"
 
 namespace Engine {
 class Scene;

@@ -19,7 +19,7 @@
 //   race      "RaceService"    RaceService on the centre line (after the cars, so the race starts
 //                              after they are initialised even with no start delay)
 //   cameras   the race's cameras, preview shots and finish effect (see level_race_rig.h)
-#include "game/scenes/level_file.h"
+#include "game/content/level_file.h"
 
 namespace Engine {
 class Scene;

@@ -11,7 +11,7 @@
 
 #include "engine/path/sampled_path.h"
 #include "engine/path/track_curve.h"
-#include "game/scenes/level_file.h"
+#include "game/content/level_file.h"
 
 namespace TessarinFramework::Game::Scenes {
 

@@ -3,7 +3,7 @@
 // pieces lie at slightly different heights above the ground so that none hides another:
 // road, then kerbs, then the start line, then the arrows on top.
 #include "engine/render/mesh.h"
-#include "game/scenes/level_file.h"
+#include "game/content/level_file.h"
 
 namespace Engine {
 class SampledPath;

@@ -11,7 +11,7 @@
 //   "Preview VCam <n>"      VirtualCamera of preview shot n (fixed pose), inactive
 //   "FinishFX"              inactive; bursts of confetti at both edges of the start line,
 //                           played when the RaceService activates it
-#include "game/scenes/level_file.h"
+#include "game/content/level_file.h"
 
 namespace Engine {
 class Scene;

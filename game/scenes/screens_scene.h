@@ -8,7 +8,7 @@
 // Call it before the scene's GameService is made: the controllers then subscribe to
 // ContinueSignal first, so the progress screen and the ads see a finish continue before
 // the game service moves the level number on.
-#include "game/scenes/rewards_file.h"
+#include "game/content/rewards_file.h"
 
 namespace Engine {
 class GameObject;

@@ -8,9 +8,9 @@
 
 #include "engine/log/log.h"
 #include "engine/sdk/remote_config.h"
+#include "game/content/content_error.h"
+#include "game/content/settings_reader.h"
 #include "game/services/remote_keys.h"
-#include "game/settings/content_error.h"
-#include "game/settings/settings_reader.h"
 
 namespace TessarinFramework::Game::Services {
 

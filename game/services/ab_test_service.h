@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-#include "game/settings/cars_settings.h"
+#include "game/content/cars_settings.h"
 
 namespace Engine::Sdk {
 class RemoteConfig;

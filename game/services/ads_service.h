@@ -20,8 +20,8 @@
 #include "engine/di/container.h"
 #include "engine/di/signal_bus.h"
 #include "engine/di/signal_connection.h"
+#include "game/content/generic_settings.h"
 #include "game/managers/levels_manager.h"
-#include "game/settings/generic_settings.h"
 
 namespace Engine::Sdk {
 class PublisherSdk;

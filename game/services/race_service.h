@@ -30,9 +30,9 @@
 #include "engine/di/signal_bus.h"
 #include "engine/di/signal_connection.h"
 #include "engine/routine/routine.h"
+#include "game/content/generic_settings.h"
+#include "game/content/levels_settings.h"
 #include "game/managers/levels_manager.h"
-#include "game/settings/generic_settings.h"
-#include "game/settings/levels_settings.h"
 #include "game/signals/circle_complete_signal.h"
 
 namespace Engine {

@@ -28,7 +28,7 @@
 #include "engine/di/container.h"
 #include "engine/di/signal_bus.h"
 #include "engine/di/signal_connection.h"
-#include "game/settings/hud_settings.h"
+#include "game/content/hud_settings.h"
 
 namespace Engine {
 class Camera;

@@ -26,7 +26,7 @@
 #include "engine/routine/routine.h"
 // The injected parameters are complete here, so AddComponent can inject anywhere.
 #include "engine/di/container.h"
-#include "game/settings/collect_progress_settings.h"
+#include "game/content/collect_progress_settings.h"
 
 namespace Engine {
 class GameObject;

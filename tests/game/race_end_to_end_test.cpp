@@ -23,8 +23,8 @@
 #include "game/boot/game_boot.h"
 #include "game/camera/add_to_stack_camera.h"
 #include "game/cars/careful_bot.h"
+#include "game/content/game_settings_asset.h"
 #include "game/services/race_service.h"
-#include "game/settings/game_settings_asset.h"
 #include "support/content_folder.h"
 
 namespace TessarinFramework::Game::RaceEndToEndTests {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/cars/ai_control.h"
-#include "game/settings/ai_settings.h"
+#include "game/content/ai_settings.h"
 
 namespace TessarinFramework::Game {
 namespace {

@@ -9,7 +9,7 @@
 #include "engine/physics/box_collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
-#include "game/settings/cars_settings.h"
+#include "game/content/cars_settings.h"
 #include "support/test_world.h"
 
 namespace TessarinFramework::Game::PhysicsControlTests {

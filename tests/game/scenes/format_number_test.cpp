@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "game/scenes/level_file.h"
+#include "game/content/level_file.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include "engine/ui/text.h"
 #include "framework/modules/scene_management/scene_service.h"
 #include "game/boot/game_boot.h"
-#include "game/scenes/build_list_file.h"
-#include "game/scenes/level_file.h"
+#include "game/content/build_list_file.h"
+#include "game/content/content_error.h"
+#include "game/content/level_file.h"
 #include "game/scenes/scene_names.h"
-#include "game/settings/content_error.h"
 #include "support/content_folder.h"
 #include "support/test_world.h"
 

@@ -17,10 +17,10 @@
 #include "engine/vcam/virtual_camera.h"
 #include "game/boot/game_boot.h"
 #include "game/camera/sort_to_stack_cameras.h"
+#include "game/content/content_error.h"
+#include "game/content/level_check.h"
 #include "game/scenes/level_builder.h"
-#include "game/scenes/level_check.h"
 #include "game/services/race_service.h"
-#include "game/settings/content_error.h"
 #include "support/content_folder.h"
 #include "support/test_world.h"
 

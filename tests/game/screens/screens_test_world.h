@@ -12,9 +12,9 @@
 #include "engine/core/world.h"
 #include "engine/storage/stored_settings.h"
 #include "game/boot/boot_test_world.h"
+#include "game/content/rewards_file.h"
 #include "game/scenes/game_scenes.h"
 #include "game/scenes/presentation_scenes.h"
-#include "game/scenes/rewards_file.h"
 #include "game/signals/game_signals.h"
 #include "game/views/collect_progress_view.h"
 
