@@ -64,6 +64,13 @@ TEST(RacerOptions, DefaultsHold) {
   EXPECT_FALSE(o.frames || o.seconds || o.until || o.level || o.audioOut || o.mute);
 }
 
+TEST(RacerOptions, TraceOnlyTakesAListOfCategories) {
+  auto parsed = Parse({"--trace", "t.jsonl", "--trace-only", "signal,sound,other"});
+  ASSERT_TRUE(std::holds_alternative<RacerOptions>(parsed)) << std::get<std::string>(parsed);
+  const auto& o = std::get<RacerOptions>(parsed);
+  EXPECT_EQ(o.traceOnly, (std::set<std::string, std::less<>>{"other", "signal", "sound"}));
+}
+
 TEST(RacerOptions, RejectsBadCommandLinesWithOneLineErrors) {
   struct Case {
     std::vector<std::string> args;
@@ -89,6 +96,9 @@ TEST(RacerOptions, RejectsBadCommandLinesWithOneLineErrors) {
       {{"--mute=1"}, "takes no value"},
       {{"--audio-out", ""}, "--audio-out"},
       {{"--frames", "3", "--seconds", "1"}, "cannot be used together"},
+      {{"--trace-only", "signal"}, "give --trace"},
+      {{"--trace", "-", "--trace-only", "signal,bogus"}, "--trace-only: 'signal,bogus'"},
+      {{"--trace", "-", "--trace-only", ""}, "--trace-only"},
   };
   for (const Case& c : cases) {
     auto parsed = Parse(c.args);
