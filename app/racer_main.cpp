@@ -23,6 +23,7 @@
 #include "engine/storage/data_dir.h"
 #include "engine/storage/file_stored_settings.h"
 #include "engine/storage/local_storage_settings.h"
+#include "engine/storage/record_store.h"
 #include "engine/trace/trace.h"
 
 namespace Racer {
@@ -185,8 +186,11 @@ int Main(int argc, char** argv) {
 #ifdef __EMSCRIPTEN__
     // The page's file system is gone with the tab; the browser keeps local storage.
     config.storedSettings = std::make_shared<Engine::LocalStorageSettings>(std::string(Engine::kLocalStorageKey), *log);
+    config.records =
+        std::make_shared<Engine::LocalStorageRecordStore>(std::string(Engine::kLocalStorageRecordsPrefix), *log);
 #else
     config.storedSettings = std::make_shared<Engine::FileStoredSettings>(dataDir / Engine::kSettingsFileName, *log);
+    config.records = std::make_shared<Engine::FileRecordStore>(dataDir / Engine::kRecordsFolderName, *log);
 #endif
   }
   if (options.trace) {

@@ -9,6 +9,7 @@
 #include "engine/log/log.h"
 #include "engine/random/random.h"
 #include "engine/storage/memory_stored_settings.h"
+#include "engine/storage/record_store.h"
 #include "engine/trace/trace.h"
 
 namespace Engine {
@@ -35,6 +36,7 @@ World::World(WorldConfig config)
     : config_(std::move(config)),
       log_(config_.log ? config_.log : std::make_shared<Log>()),
       storage_(config_.storedSettings ? config_.storedSettings : std::make_shared<MemoryStoredSettings>()),
+      records_(config_.records ? config_.records : std::make_shared<MemoryRecordStore>()),
       trace_(config_.trace),
       random_(std::make_unique<Random>(config_.seed)),
       routines_(time_) {

@@ -42,6 +42,7 @@ namespace Engine {
 
 class Log;
 class Random;
+class RecordStore;
 class StoredSettings;
 class TraceSink;
 namespace Di {
@@ -69,6 +70,7 @@ struct WorldConfig {
   bool headless = true;
   bool developmentBuild = true;
   std::shared_ptr<StoredSettings> storedSettings;  // = in-memory
+  std::shared_ptr<RecordStore> records;            // = in-memory
   std::shared_ptr<Log> log;                        // = stderr
   std::shared_ptr<TraceSink> trace;                // = none
 };
@@ -89,6 +91,8 @@ class World {
   SceneManager& Scenes() { return *scenes_; }
   RoutineScheduler& Routines() { return routines_; }
   StoredSettings& Storage() { return *storage_; }
+  // Named text records kept beside the stored settings (ghost runs).
+  RecordStore& Records() { return *records_; }
   Log& GetLog() { return *log_; }
   Random& GetRandom() { return *random_; }
   bool IsHeadless() const { return config_.headless; }
@@ -232,6 +236,7 @@ class World {
   Input input_;
   std::shared_ptr<Log> log_;
   std::shared_ptr<StoredSettings> storage_;
+  std::shared_ptr<RecordStore> records_;
   std::shared_ptr<TraceSink> trace_;
   std::vector<std::function<void(const nlohmann::json&)>> traceListeners_;
   std::unique_ptr<Random> random_;

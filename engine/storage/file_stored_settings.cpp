@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/log/log.h"
+#include "engine/storage/durable_file.h"
 
 namespace Engine {
 
@@ -19,76 +20,9 @@ constexpr std::string_view kTag = "Storage";
 
 std::string Quoted(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
 
-std::string ErrnoText(int error) { return std::error_code(error, std::generic_category()).message(); }
-
 std::filesystem::path FolderOf(const std::filesystem::path& file) {
   const auto parent = file.parent_path();
   return parent.empty() ? std::filesystem::path(".") : parent;
-}
-
-// Reads the whole file at path into bytes. Returns 0 or an errno value.
-int ReadWholeFile(const std::filesystem::path& path, std::string& bytes) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    return errno;
-  }
-  int error = 0;
-  char buffer[16384];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      error = errno;
-      break;
-    }
-    if (n == 0) {
-      break;
-    }
-    bytes.append(buffer, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
-  return error;
-}
-
-// Writes all of data to a new file at path and forces it to disk. Returns 0 or an errno value.
-int WriteFileDurably(const std::filesystem::path& path, std::string_view data) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    return errno;
-  }
-  int error = 0;
-  std::size_t written = 0;
-  while (written < data.size()) {
-    const ssize_t n = ::write(fd, data.data() + written, data.size() - written);
-    if (n < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      error = errno;
-      break;
-    }
-    written += static_cast<std::size_t>(n);
-  }
-  // Without fsync the rename may reach the disk before the data, and a power cut would leave
-  // an empty file under the real name.
-  if (error == 0 && ::fsync(fd) != 0) {
-    error = errno;
-  }
-  if (::close(fd) != 0 && error == 0) {
-    error = errno;
-  }
-  return error;
-}
-
-// Makes a finished rename durable. Best effort: some file systems refuse fsync on a folder.
-void SyncFolder(const std::filesystem::path& folder) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd >= 0) {
-    ::fsync(fd);
-    ::close(fd);
-  }
 }
 
 }  // namespace

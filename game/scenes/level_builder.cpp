@@ -27,6 +27,7 @@
 #include "game/content/ai_settings.h"
 #include "game/content/cars_settings.h"
 #include "game/content/level_check.h"
+#include "game/ghosts/ghost_keeper.h"
 #include "game/installers/level_installer.h"
 #include "game/scenes/level_geometry.h"
 #include "game/scenes/level_meshes.h"
@@ -274,6 +275,20 @@ void BuildRace(LevelBuild& build) {
 
 void BuildCameras(LevelBuild& build) { BuildLevelRaceRig(build.scene, build.level, *build.race); }
 
+// The keeper of the player's best run on this track, which shows it as a ghost car.
+void BuildGhost(LevelBuild& build) {
+  auto& keeper = build.scene.CreateObject("GhostKeeper").AddComponent<Ghosts::GhostKeeper>();
+  keeper.track = build.scene.Name();
+  for (const LevelCar& entry : build.level.cars) {
+    if (entry.driver != LevelDriver::Player) continue;
+    for (Engine::GameObject* object : build.scene.RootObjects()) {
+      if (object->Name() != entry.name) continue;
+      keeper.playerSpeed = object->GetComponent<SpeedControl>();
+      if (auto* body = object->GetComponentInChildren<Engine::MeshRenderer>()) keeper.playerModel = body->GetMesh();
+    }
+  }
+}
+
 }  // namespace
 
 void BuildLevelScene(Engine::Scene& scene, const LevelFile& level) {
@@ -286,6 +301,7 @@ void BuildLevelScene(Engine::Scene& scene, const LevelFile& level) {
   BuildScenery(build);
   BuildRace(build);
   BuildCameras(build);
+  BuildGhost(build);
 }
 
 }  // namespace TessarinFramework::Game::Scenes
