@@ -196,6 +196,9 @@ std::variant<RacerOptions, std::string> ParseOptions(const std::vector<std::stri
     }
   }
   if (o.frames && o.seconds) return std::string("--frames and --seconds cannot be used together");
+  // Both would drive the one finger, and only one feed can: refuse the pair rather than drop one.
+  if (o.input && o.bot != "none")
+    return "--input and --bot " + o.bot + " cannot be used together (both drive the finger; leave out one)";
   if (o.replay) {
     // The replay holds everything that shaped its run; only where the output goes is chosen here.
     for (const std::string& option : o.given)
@@ -220,6 +223,7 @@ usage: racer [options]
                           (default $TESSARIN_DATA_DIR, else $XDG_DATA_HOME/tessarin-racer)
   --trace PATH|-          write every signal and SDK call as JSON lines
   --input FILE            pointer events: [{"time":T,"pointer":"down"|"up","x":X,"y":Y}]
+                          (x, y in pixels from the window's bottom-left; not with --bot)
   --level N               start from level N as if it were stored
   --bot hold|none|careful|human  drive the player's car (human: a new player who
                           reads the arrows late, content/settings/HumanBot.json)
