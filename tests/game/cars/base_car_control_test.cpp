@@ -93,6 +93,18 @@ TEST_F(BaseCarControlTest, FailTestIsStrictAtThePassageSpeed) {
   EXPECT_EQ(Fired("CarFailSignal"), 1);
 }
 
+// A turn destroyed under a fast car is gone at once: the car does not fail on it in the frame
+// the turn goes, while the turn's memory still lives until that frame ends.
+TEST_F(BaseCarControlTest, ACarDoesNotFailOnATurnDestroyedInTheSameFrame) {
+  PlaceInTurn(30.f, 80.f);
+  StartRace();
+  player_->speedControl->SetSpeed(50.f);
+  world_->DestroyNow(turn_->GetGameObject());
+  world_.Step();
+  EXPECT_FALSE(player_->IsFailed());
+  EXPECT_EQ(Fired("CarFailSignal"), 0);
+}
+
 TEST_F(BaseCarControlTest, ProgressIsMeasuredByTheMainPathAndTheLevelsLaps) {
   const float lap = world_->FindFirstActive<Services::RaceService>()->RaceLength();
   ASSERT_EQ(player_->Circles(), 3);
