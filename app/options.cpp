@@ -231,6 +231,9 @@ std::variant<RacerOptions, std::string> ParseOptions(const std::vector<std::stri
   }
   if (o.frames && o.seconds) return std::string("--frames and --seconds cannot be used together");
   if (!o.traceOnly.empty() && !o.trace) return std::string("--trace-only: give --trace PATH|- too");
+  // Both would drive the one finger, and only one feed can: refuse the pair rather than drop one.
+  if (o.input && o.bot != "none")
+    return "--input and --bot " + o.bot + " cannot be used together (both drive the finger; leave out one)";
   if (o.replay) {
     // The replay holds everything that shaped its run; only where the output goes is chosen here.
     for (const std::string& option : o.given)
@@ -257,6 +260,7 @@ usage: racer [options]
   --trace-only LIST       keep only these kinds of trace row (comma-separated: signal, sound,
                           haptics, scene, sdk, console, page, music, other)
   --input FILE            pointer events: [{"time":T,"pointer":"down"|"up","x":X,"y":Y}]
+                          (x, y in pixels from the window's bottom-left; not with --bot)
   --level N               start from level N as if it were stored
   --bot hold|none|careful|human  drive the player's car (human: a new player who
                           reads the arrows late, content/settings/HumanBot.json)
