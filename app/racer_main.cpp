@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <random>
 #include <string>
@@ -208,9 +207,10 @@ int Main(int argc, char** argv) {
   const std::filesystem::path dataDir = replay ? replayStart.dataDir->Path() : Engine::ResolveDataDir(options.dataDir);
   std::error_code ec;
   std::filesystem::create_directories(dataDir, ec);
-  if (replay && replay->remoteConfigText) {
-    std::ofstream(dataDir / Engine::Sdk::kRemoteConfigFileName, std::ios::binary) << *replay->remoteConfigText;
-  }
+  // Without the recorded remote values the replay would play another run.
+  if (replay && replay->remoteConfigText)
+    if (auto error = WriteWholeFile(dataDir / Engine::Sdk::kRemoteConfigFileName, *replay->remoteConfigText))
+      return Fail(kExitUsage, "--replay: the recorded remote_config.json cannot be set out: " + *error);
 
   Engine::WorldConfig config;
   config.seed = options.seed;
