@@ -1,6 +1,8 @@
 #include "app/racer_main.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -139,7 +141,8 @@ int FinishOutputs(Run& run, const Engine::TraceSink* trace, int code) {
     Fail(kExitOutputFailed, line);
     failed = true;
   };
-  if (trace && !trace->IsOpen()) report("--trace " + opts.trace.value_or("") + ": " + trace->Error());
+  const bool traceFailed = trace && !trace->IsOpen();
+  if (traceFailed) report("--trace " + opts.trace.value_or("") + ": " + trace->Error());
   if (auto* audio = opts.audioOut ? run.world.FindSystem<Engine::Audio::AudioSystem>() : nullptr) {
     audio->Close();  // the WAV's last bytes
     if (!audio->OutputError().empty()) report("--audio-out: " + audio->OutputError());
@@ -148,6 +151,10 @@ int FinishOutputs(Run& run, const Engine::TraceSink* trace, int code) {
     std::string error;
     if (!SaveReplay(run.recorder->Recording(), *opts.record, error)) report("--record: " + error);
   }
+  // The summary line went to standard output, perhaps a file (a trace to "-" has said so already).
+  const bool stdoutFailed = std::fflush(stdout) != 0 || std::ferror(stdout);
+  if (stdoutFailed && !(traceFailed && opts.trace == "-"))
+    report(std::string("standard output: writing failed (") + std::strerror(errno) + ")");
   return failed ? kExitOutputFailed : code;
 }
 

@@ -517,6 +517,10 @@ int RunSim(const std::vector<std::string>& args) {
         std::fprintf(stderr, "racer: sim: %s: %s\n", outputs[i].first, error->c_str());
         code = kExitOutputFailed;
       }
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+      std::fprintf(stderr, "racer: sim: standard output: writing failed (the table)\n");
+      code = kExitOutputFailed;
+    }
     return code;
   } catch (const std::exception& e) {
     // A content error reads as it does when racer itself starts on that content.
