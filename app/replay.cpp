@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <new>
 #include <nlohmann/json.hpp>
 #include <system_error>
 
@@ -409,9 +410,16 @@ std::variant<Replay, std::string> DecodeReplay(std::string_view text, const std:
 }
 
 std::variant<Replay, std::string> LoadReplay(const std::filesystem::path& file) {
-  const auto text = ReadWholeFile(file);
-  if (!text) return file.string() + ": cannot be read";
-  return DecodeReplay(*text, file.string());
+  try {
+    std::error_code ec;
+    if (std::filesystem::exists(file, ec) && !std::filesystem::is_regular_file(file, ec))
+      return file.string() + ": is not a regular file (a folder, a device or a pipe); give a replay file";
+    const auto text = ReadWholeFile(file);
+    if (!text) return file.string() + ": cannot be read";
+    return DecodeReplay(*text, file.string());
+  } catch (const std::bad_alloc&) {
+    return file.string() + ": too large to read (no replay is this large)";
+  }
 }
 
 bool SaveReplay(const Replay& replay, const std::filesystem::path& file, std::string& error) {

@@ -2,6 +2,7 @@
 // the run, a write that fails during or at the end of it fails the run, a replay is heard as it
 // was recorded, and the numbers at the edges of the command line and of stored progress.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -156,6 +157,29 @@ TEST_F(RacerOutputs, AReplayWithoutATemporaryFolderIsRefusedWithOneLine) {
     ASSERT_EQ(lines.size(), 1u) << r.out;
     EXPECT_EQ(lines[0].rfind("racer: --replay: ", 0), 0u) << lines[0];
     EXPECT_NE(lines[0].find("TMPDIR"), std::string::npos) << lines[0];
+  }
+}
+
+// A pipe would block the open for ever, a device never end: refused at once with one line.
+TEST_F(RacerOutputs, AnInputThatIsNotARegularFileIsRefusedAtOnce) {
+  ASSERT_EQ(::mkfifo(Path("pipe").c_str(), 0600), 0);
+  struct Case {
+    std::string args;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"--replay " + Path("pipe"), "racer: " + Path("pipe") + ": is not a regular file"},
+      {"--replay " + Path("folder"), "racer: " + Path("folder") + ": is not a regular file"},
+      {"--replay /dev/zero", "racer: /dev/zero: is not a regular file"},
+      {"--headless --frames 1 --input " + Path("pipe") + DataDir(), "racer: " + Path("pipe") + ": cannot be read"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    const RunResult r = RunRacer(c.args, "timeout 60 ");
+    EXPECT_EQ(r.exitCode, 2) << r.out;
+    const std::vector<std::string> lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), 1u) << r.out;
+    EXPECT_EQ(lines[0].rfind(c.line, 0), 0u) << lines[0];
   }
 }
 
