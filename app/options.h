@@ -32,6 +32,19 @@ struct UntilCondition {
   bool operator==(const UntilCondition&) const = default;
 };
 
+// The numbers the command line accepts; a replay file is held to the same rules.
+// Game time per frame (--dt): a shorter step rounds to no time at all on the game's clock
+// (it counts in floats), so a run asked for in seconds would never end.
+inline constexpr double kMinFrameSeconds = 0.0001;
+inline constexpr double kMaxFrameSeconds = 1.0;
+// --level: far beyond any player's progress, and far from where level arithmetic overflows.
+inline constexpr int kMaxLevelNumber = 1'000'000;
+
+// True for a frame time --dt accepts (as the float the world steps).
+bool IsAcceptedFrameTime(double seconds);
+// True for a stop condition --until accepts: a signal name (no ':') and a count of 1 or more.
+bool IsAcceptedUntil(const UntilCondition& until);
+
 struct RacerOptions {
   bool help = false;
   bool headless = false;

@@ -209,8 +209,17 @@ void RemoteConfigFile(const uint8_t* data, size_t size) {
   }
 }
 
-// A replay file: refused with one line, or decoded.
-void ReplayFile(const uint8_t* data, size_t size) { (void)DecodeReplay(Text(data, size), "replay.json"); }
+// A replay file: refused with one line, or decoded. Almost every mutation breaks the checksum,
+// so the same text is read again with its checksum made to match: the checks behind it are
+// fuzzed too.
+void ReplayFile(const uint8_t* data, size_t size) {
+  const std::string text = Text(data, size);
+  (void)DecodeReplay(text, "replay.json");
+  nlohmann::json doc = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+  if (!doc.is_object()) return;
+  doc["checksum"] = ReplayChecksum(doc);
+  (void)DecodeReplay(doc.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), "replay.json");
+}
 
 void CarDataText(const uint8_t* data, size_t size) {
   try {

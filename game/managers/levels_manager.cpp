@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <limits>
 #include <stdexcept>
 
 #include "engine/core/handle.h"
@@ -62,7 +63,10 @@ void LevelsManager::LoadLevel(int32_t levelNumber) {
 
 void LevelsManager::LoadCurrent() { LoadLevel(LevelNumber()); }
 
-void LevelsManager::LoadNext() { LoadLevel(LevelNumber() + 1); }
+void LevelsManager::LoadNext() {
+  // A stored number may be as large as an int holds; the one after the largest is itself.
+  LoadLevel(LevelNumber() < std::numeric_limits<int32_t>::max() ? LevelNumber() + 1 : LevelNumber());
+}
 
 void LevelsManager::RestartLevel() {
   signalBus_->Fire(Signals::LevelLoadingSignal(levelNumber_));

@@ -48,7 +48,7 @@ class LevelsManager : public Engine::Component {
   void LoadLevel(int32_t levelNumber);
   // LoadLevel(LevelNumber()).
   void LoadCurrent();
-  // LoadLevel(LevelNumber() + 1).
+  // LoadLevel(LevelNumber() + 1); at the largest number an int32_t holds, that level again.
   void LoadNext();
   // Reloads the current level's scene without changing or storing the number.
   void RestartLevel();

@@ -20,7 +20,7 @@ void GameService::OnEnabled() {
 void GameService::OnDisabled() { connection_.Disconnect(); }
 
 void GameService::ContinueSignalHandler(const Signals::ContinueSignal& signal) {
-  if (signal.IsCollectProgress()) levelsManager_->LoadLevel(levelsManager_->LevelNumber() + 1);
+  if (signal.IsCollectProgress()) levelsManager_->LoadNext();
 }
 
 }  // namespace TessarinFramework::Game::Services

@@ -8,7 +8,7 @@ namespace {
 std::variant<RacerOptions, std::string> Parse(std::vector<std::string> args) { return ParseOptions(args); }
 
 TEST(RacerOptions, ParsesEveryValuedOption) {
-  auto parsed = Parse({"--headless",   "--scene",
+  auto parsed = Parse({"--validate",   "--scene",
                        "DemoScene",    "--seconds",
                        "2.5",          "--dt=0.02",
                        "--seed",       "42",
@@ -25,7 +25,7 @@ TEST(RacerOptions, ParsesEveryValuedOption) {
                        "--mute",       "--dev"});
   ASSERT_TRUE(std::holds_alternative<RacerOptions>(parsed)) << std::get<std::string>(parsed);
   const RacerOptions& o = std::get<RacerOptions>(parsed);
-  EXPECT_TRUE(o.headless);
+  EXPECT_TRUE(o.validate);
   EXPECT_TRUE(o.dev);
   EXPECT_EQ(o.scene, "DemoScene");
   EXPECT_DOUBLE_EQ(*o.seconds, 2.5);
@@ -73,6 +73,14 @@ TEST(RacerOptions, TraceOnlyTakesAListOfCategories) {
   EXPECT_EQ(o.traceOnly, (std::set<std::string, std::less<>>{"other", "signal", "sound"}));
 }
 
+TEST(RacerOptions, TheEdgesOfEachRangeAreAccepted) {
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"--headless", "--dt", "0.0001"}, {"--headless", "--dt", "1"}, {"--level", "1000000"}, {"--level", "1"}}) {
+    auto parsed = Parse(args);
+    EXPECT_TRUE(std::holds_alternative<RacerOptions>(parsed)) << std::get<std::string>(parsed);
+  }
+}
+
 TEST(RacerOptions, RejectsBadCommandLinesWithOneLineErrors) {
   struct Case {
     std::vector<std::string> args;
@@ -84,8 +92,18 @@ TEST(RacerOptions, RejectsBadCommandLinesWithOneLineErrors) {
       {{"--frames", "ten"}, "--frames: 'ten'"},
       {{"--frames", "-1"}, "--frames"},
       {{"--seconds", "nan"}, "--seconds"},
-      {{"--dt", "0"}, "--dt"},
-      {{"--dt", "2"}, "--dt"},
+      // Numbers at the edges: each error names the bounds.
+      {{"--dt", "0"}, "(0.0001 to 1)"},
+      {{"--dt", "2"}, "(0.0001 to 1)"},
+      {{"--dt", "1e-50"}, "--dt: '1e-50' is not a frame time in seconds (0.0001 to 1)"},
+      {{"--dt", "0.00009"}, "(0.0001 to 1)"},
+      {{"--level", "2147483647"}, "--level: '2147483647' is not a level number (1 to 1000000)"},
+      {{"--level", "1000001"}, "(1 to 1000000)"},
+      {{"--level", "99999999999"}, "(1 to 1000000)"},
+      {{"--frames", "9223372036854775808"}, "--frames"},
+      {{"--until", "X:2147483648"}, "--until"},
+      {{"--headless", "--screenshot", "a.png@1"}, "--screenshot: a headless run draws nothing"},
+      {{"--screenshot", "a.png@1", "--headless"}, "--screenshot: a headless run draws nothing"},
       {{"--seed", "-3"}, "--seed"},
       {{"--level", "0"}, "--level"},
       {{"--bot", "fast"}, "--bot"},
