@@ -23,6 +23,7 @@
 #include "game/installers/game_installer.h"
 #include "game/installers/game_settings_so_installer.h"
 #include "game/installers/ui_settings_so_installer.h"
+#include "game/managers/finished_race.h"
 #include "game/managers/levels_manager.h"
 #include "game/scenes/game_scenes.h"
 #include "game/scenes/scene_names.h"
@@ -123,6 +124,8 @@ void InstallGame(Engine::World& world, const GameBootOptions& options) {
 
 void StoreStartLevel(Engine::World& world, int levelNumber) {
   world.Storage().SetInt(Managers::LevelsManager::kCurrentLevelKey, levelNumber);
+  // A level given is the one played, whatever race the stored level had finished.
+  Managers::FinishedRace::Forget(world.Storage());
 }
 
 Engine::Scene* StartGame(Engine::World& world, std::optional<int> startLevel) {

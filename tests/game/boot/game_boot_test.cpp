@@ -16,9 +16,13 @@
 #include "engine/trace/trace.h"
 #include "game/boot/boot_test_world.h"
 #include "game/content/content_error.h"
+#include "game/managers/finished_race.h"
 #include "game/services/game_service.h"
 #include "game/signals/continue_signal.h"
+#include "game/signals/level_completed_signal.h"
 #include "game/signals/signal_trace_data.h"
+#include "game/todo_static.h"
+#include "game/views/collect_progress_view.h"
 #include "support/content_folder.h"
 
 namespace TessarinFramework::Game {
@@ -183,6 +187,90 @@ TEST(GameBootTest, StoredLevelCarriesOverToTheNextRun) {
   ASSERT_TRUE(second.StepUntilBooted());
   EXPECT_TRUE(second.world->Scenes().GetSceneByName("FirstTrackScene"));
   EXPECT_FALSE(second.world->Scenes().GetSceneByName("FirstCarScene"));
+}
+
+// A game closed between a finished race and the next level's load goes on to the next level
+// at its next start, with the reward progress the race earned counted once.
+TEST(GameBootTest, FinishedRaceCarriesOverWhenTheGameClosesBeforeTheNextLevel) {
+  using Views::CollectProgressView;
+  const auto finish = [](GameRun& run) {
+    run.world->ProjectContainer().Resolve<Engine::Di::SignalBus>().Fire(
+        Signals::LevelCompletedSignal(true, 1, {"Player", "A", "B"}, run.Levels().LevelNumber()));
+  };
+  const auto tapFinish = [](GameRun& run) {
+    run.world->ProjectContainer().Resolve<Engine::Di::SignalBus>().Fire(Signals::ContinueSignal(true, false));
+  };
+  struct Case {
+    const char* name;
+    std::function<void(GameRun&)> firstRun;  // after the boot, before the game closes
+    std::optional<int> givenLevel;           // --level of the second start
+    int startsAt;
+    float fill;  // the stored reward fill the second start finds
+  };
+  const std::vector<Case> cases = {
+      {"closed in the race", [](GameRun&) {}, {}, 1, 0.f},
+      {"closed on the finish screen", finish, {}, 2, CollectProgressView::kProgressPerRace},
+      {"closed on the reward screen",
+       [&](GameRun& run) {
+         finish(run);
+         tapFinish(run);
+         run.StepUntil([] { return false; }, 30);
+       },
+       {},
+       2,
+       CollectProgressView::kProgressPerRace},
+      {"closed after the next level loaded",
+       [&](GameRun& run) {
+         finish(run);
+         tapFinish(run);
+         run.world->ProjectContainer().Resolve<Engine::Di::SignalBus>().Fire(Signals::ContinueSignal(false, true));
+         ASSERT_TRUE(run.StepUntil([&] { return run.Count("LevelLoadedSignal") == 2; }));
+       },
+       {},
+       2,
+       CollectProgressView::kProgressPerRace},
+      {"every reward collected",
+       [&](GameRun& run) {
+         run.world->Storage().SetInt(CollectProgressView::kProgressIndexKey, TODO_Static::ProgressCount + 1);
+         finish(run);
+       },
+       {},
+       2,
+       0.f},
+      {"a start level given", finish, 1, 1, 0.f},
+      {"progress reset after the finish",
+       [&](GameRun& run) {
+         finish(run);
+         run.world->Storage().DeleteAll();
+       },
+       {},
+       1,
+       0.f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Engine::Testing::TempFolder folder;
+    const auto file = folder.Path() / "prefs.json";
+    Engine::Log storageLog;
+    storageLog.SetCapture(true);
+    {
+      GameRun first(std::make_shared<Engine::FileStoredSettings>(file, storageLog));
+      ASSERT_TRUE(first.StepUntilBooted());
+      c.firstRun(first);
+    }
+    GameRun second(std::make_shared<Engine::FileStoredSettings>(file, storageLog), c.givenLevel);
+    ASSERT_TRUE(second.StepUntilBooted());
+    EXPECT_EQ(second.Last("LevelLoadedSignal")["data"]["LevelNumber"], c.startsAt);
+    const Engine::StoredSettings& stored = second.world->Storage();
+    EXPECT_EQ(stored.GetInt(Managers::LevelsManager::kCurrentLevelKey), c.startsAt);
+    EXPECT_FLOAT_EQ(stored.GetFloat(CollectProgressView::kCollectProgressKey), c.fill);
+    EXPECT_FALSE(stored.HasKey(Managers::FinishedRace::kFinishedKey)) << "the record goes once the level loads";
+    EXPECT_FALSE(stored.HasKey(Managers::FinishedRace::kRewardedKey));
+    // The reward screen of the level's own race starts from the fill the start found.
+    const auto views = second.world->FindAll<CollectProgressView>();
+    ASSERT_EQ(views.size(), 1u);
+    EXPECT_FLOAT_EQ(views[0]->Fill(), std::min(c.fill, 1.f));
+  }
 }
 
 // A copy of the real content with one file changed.
