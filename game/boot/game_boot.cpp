@@ -1,6 +1,7 @@
 #include "game/boot/game_boot.h"
 
 #include <algorithm>
+#include <cctype>
 #include <memory>
 #include <string>
 #include <vector>
@@ -88,6 +89,38 @@ void CheckBootSettles(const Modules::SceneManagement::SceneManagementSettings& s
   }
 }
 
+void CheckLevelOrder(const Modules::SceneManagement::SceneManagementSettings& settings,
+                     const Settings::Game::GenericSettings& generic, Engine::SceneManager& scenes,
+                     const std::filesystem::path& file) {
+  const Modules::SceneManagement::SceneService service(settings, scenes);
+  const std::vector<int> excluded = service.GetSceneIndexExclude();
+  const std::vector<int> levels = service.GetLevelsIndexes();
+  const int preparation = service.GetSceneIndex(Scenes::kPreparationScene);
+  auto contains = [](const std::vector<int>& list, int index) {
+    return std::find(list.begin(), list.end(), index) != list.end();
+  };
+  const auto& order = generic.TODO_OrderScenes;
+  for (size_t i = 0; i < order.size(); ++i) {
+    const std::string& name = order[i].NameScene;
+    if (std::all_of(name.begin(), name.end(), [](unsigned char c) { return std::isspace(c) != 0; })) continue;
+    const int index = service.GetSceneIndex(name);
+    std::string why;
+    if (index < 0)
+      why = "is not in the build list, so level " + std::to_string(i + 1) + " would never finish loading";
+    else if (index == 0)
+      why = "is the first build scene, which starts the boot: a level cannot be it";
+    else if (index == preparation)
+      why = "is the loading screen the boot opens itself: a level cannot be it";
+    else if (!contains(levels, index) && !contains(excluded, index))
+      why =
+          "is a start-up scene (loaded once when the game starts, neither a level scene nor excluded): a level "
+          "cannot be it, or leaving the level would unload it";
+    if (!why.empty())
+      throw Settings::ContentError(file.string() + ": genericSettings.TODO_OrderScenes[" + std::to_string(i) +
+                                   "].NameScene: \"" + name + "\" " + why);
+  }
+}
+
 void InstallWholeRun(Engine::World& world, GameSettingsFiles settings) {
   Engine::Scene& whole = world.Scenes().PersistentScene();
   auto& host = whole.CreateObject(kPreparationRoutineHostObject)
@@ -118,6 +151,11 @@ void InstallGame(Engine::World& world, const GameBootOptions& options) {
   CheckBootSettles(
       settings.sceneManagement, world.Scenes(),
       AssetFile(options.contentDir, Modules::SceneManagement::SceneManagementSOInstaller::kDefaultAssetName));
+  const std::filesystem::path gameFile =
+      AssetFile(options.contentDir, Settings::GameSettingsSOInstaller::kDefaultAssetName);
+  CheckLevelOrder(settings.sceneManagement, settings.game.genericSettings, world.Scenes(), gameFile);
+  for (const std::string& warning : settings.game.DuplicateIdWarnings(gameFile.string()))
+    world.GetLog().Warning("Content", warning);
   InstallWholeRun(world, std::move(settings));
   if (options.startLevel) StoreStartLevel(world, *options.startLevel);
 }

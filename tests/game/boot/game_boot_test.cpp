@@ -333,6 +333,22 @@ TEST(GameBootTest, ContentErrorsStopTheStartNamingFileAndPlace) {
        [](auto& j) { j["scenes"].push_back("other/UIScene"); },
        {"build_list.json", "scenes[15]", "twice"}},
       {"levels/Level2Scene.json", [](auto& j) { j["fogEnd"] = 10; }, {"Level2Scene.json", "fogEnd", "unknown key"}},
+      // A level order naming a scene no level can be would leave the game stuck on it.
+      {"settings/GameSettings.json",
+       [](auto& j) { j["genericSettings"]["TODO_OrderScenes"][0]["NameScene"] = "EntryPointScene"; },
+       {"GameSettings.json", "genericSettings.TODO_OrderScenes[0].NameScene", "\"EntryPointScene\"",
+        "starts the boot"}},
+      {"settings/GameSettings.json",
+       [](auto& j) { j["genericSettings"]["TODO_OrderScenes"][1]["NameScene"] = "PreparationScene"; },
+       {"GameSettings.json", "genericSettings.TODO_OrderScenes[1].NameScene", "\"PreparationScene\"",
+        "loading screen"}},
+      {"settings/GameSettings.json",
+       [](auto& j) { j["genericSettings"]["TODO_OrderScenes"][1]["NameScene"] = "UIScene"; },
+       {"GameSettings.json", "genericSettings.TODO_OrderScenes[1].NameScene", "\"UIScene\"", "start-up scene"}},
+      {"settings/GameSettings.json",
+       [](auto& j) { j["genericSettings"]["TODO_OrderScenes"][4]["NameScene"] = "Level9Scene"; },
+       {"GameSettings.json", "genericSettings.TODO_OrderScenes[4].NameScene", "\"Level9Scene\"",
+        "not in the build list", "level 5"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mentions.back());
@@ -349,6 +365,40 @@ TEST(GameBootTest, ContentErrorsStopTheStartNamingFileAndPlace) {
     // Nothing of the game was made.
     EXPECT_TRUE(world.Scenes().PersistentScene().Objects().empty());
   }
+}
+
+// Repeated ids are resolved as before (the first in list order wins), but not silently: the
+// start warns, naming both records.
+TEST(GameBootTest, RepeatedCarAndProfileIdsAreWarnedAboutNamingBoth) {
+  ContentCopy content;
+  content.Edit("settings/GameSettings.json", [](nlohmann::json& j) {
+    auto second = j["carsSettings"]["cars"][0];
+    second["maxSpeed"] = 1;
+    j["carsSettings"]["cars"].push_back(second);
+    j["aiSettings"]["aiDataList"].push_back(j["aiSettings"]["aiDataList"][2]);
+  });
+  const nlohmann::json game = nlohmann::json::parse(std::ifstream(content.dir() / "settings" / "GameSettings.json"));
+  const size_t car = game["carsSettings"]["cars"].size() - 1;
+  const size_t profile = game["aiSettings"]["aiDataList"].size() - 1;
+  auto log = std::make_shared<Engine::Log>();
+  log->SetCapture(true);
+  Engine::WorldConfig config;
+  config.log = log;
+  Engine::World world(config);
+  InstallGame(world, {.contentDir = content.dir()});
+  std::vector<std::string> warnings;
+  for (const std::string& line : log->Lines())
+    if (line.find("is taken by") != std::string::npos) warnings.push_back(line);
+  const std::string file = (content.dir() / "settings" / "GameSettings.json").string();
+  EXPECT_EQ(warnings, (std::vector<std::string>{
+                          "[WARN] Content: " + file + ": carsSettings.cars[" + std::to_string(car) + "]: id " +
+                              game["carsSettings"]["cars"][0]["id"].dump() +
+                              " is taken by carsSettings.cars[0], which is used (the first in list order wins); "
+                              "this one is not",
+                          "[WARN] Content: " + file + ": aiSettings.aiDataList[" + std::to_string(profile) + "]: id " +
+                              game["aiSettings"]["aiDataList"][2]["id"].dump() +
+                              " is taken by aiSettings.aiDataList[2], which is used (the first in list order wins); "
+                              "this one is not"}));
 }
 
 TEST(GameBootTest, MissingSettingsFileIsAContentError) {
