@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <optional>
 #include <set>
 #include <vector>
@@ -143,35 +142,32 @@ std::string ReadContentBytes(const std::filesystem::path& file) {
   return bytes;
 }
 
-// Notes the first key given twice in one object, with the place of that object, while the
-// parser reads. (A later value would otherwise silently replace the first.)
-class DuplicateKeys {
+// Notes the first key given twice in one object, with the place of that object. (A later
+// value would otherwise silently replace the first.) Read as a second, event-only pass over
+// text that parsed: it builds nothing, so its time grows with the text alone.
+class DuplicateKeys : public nlohmann::json_sax<nlohmann::json> {
  public:
-  bool operator()(int /*depth*/, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
-    using Event = nlohmann::json::parse_event_t;
-    switch (event) {
-      case Event::object_start:
-      case Event::array_start:
-        CountElement();
-        frames_.push_back({event == Event::object_start, {}, {}, 0});
-        break;
-      case Event::object_end:
-      case Event::array_end:
-        if (!frames_.empty()) frames_.pop_back();
-        break;
-      case Event::key:
-        if (!frames_.empty() && parsed.is_string()) {
-          Frame& frame = frames_.back();
-          frame.key = parsed.get<std::string>();
-          if (!frame.keys.insert(frame.key).second && !found_) found_ = Place();
-        }
-        break;
-      case Event::value:
-        CountElement();
-        break;
+  bool null() override { return Element(); }
+  bool boolean(bool) override { return Element(); }
+  bool number_integer(number_integer_t) override { return Element(); }
+  bool number_unsigned(number_unsigned_t) override { return Element(); }
+  bool number_float(number_float_t, const string_t&) override { return Element(); }
+  bool string(string_t&) override { return Element(); }
+  bool binary(binary_t&) override { return Element(); }
+  bool start_object(std::size_t) override { return Open(true); }
+  bool start_array(std::size_t) override { return Open(false); }
+  bool end_object() override { return Close(); }
+  bool end_array() override { return Close(); }
+  bool key(string_t& key) override {
+    Frame& frame = frames_.back();
+    frame.key = key;
+    if (!frame.keys.insert(key).second) {
+      found_ = Place();
+      return false;  // the first is enough
     }
     return true;
   }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
 
   // The key given twice, as a path ("genericSettings.startRaceDelai"), if any.
   const std::optional<std::string>& Found() const { return found_; }
@@ -184,8 +180,18 @@ class DuplicateKeys {
     size_t elements;  // array: the elements begun so far
   };
 
-  void CountElement() {
+  bool Element() {
     if (!frames_.empty() && !frames_.back().isObject) ++frames_.back().elements;
+    return true;
+  }
+  bool Open(bool isObject) {
+    Element();
+    frames_.push_back({isObject, {}, {}, 0});
+    return true;
+  }
+  bool Close() {
+    frames_.pop_back();
+    return true;
   }
 
   std::string Place() const {
@@ -204,10 +210,9 @@ class DuplicateKeys {
 nlohmann::json ReadJsonFile(const std::filesystem::path& file) {
   const std::string name = file.string();
   const std::string text = ReadContentBytes(file);
-  DuplicateKeys duplicates;
   nlohmann::json json;
   try {
-    json = nlohmann::json::parse(text, std::ref(duplicates));
+    json = nlohmann::json::parse(text);
   } catch (const nlohmann::json::exception& error) {  // a syntax error, or a number too large for a double
     // The library's text starts with its own exception id; keep only the part that
     // says where and what, on one line.
@@ -218,6 +223,8 @@ nlohmann::json ReadJsonFile(const std::filesystem::path& file) {
     std::replace(what.begin(), what.end(), '\n', ' ');
     throw ContentError(name + ": invalid JSON: " + what);
   }
+  DuplicateKeys duplicates;
+  nlohmann::json::sax_parse(text, &duplicates);
   if (duplicates.Found())
     Detail::Fail(name, *duplicates.Found(),
                  "the key is given twice in one object; a later value would silently replace the first");
