@@ -314,8 +314,13 @@ bool FileStoredSettings::Save() {
     return false;
   }
   // Invalid UTF-8 in a key is replaced rather than thrown on: a save must never bring the run down.
-  const std::string data =
-      StoredValuesToJson(values_).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+  // The integers (the level reached above all) come first, so that a file cut short by a
+  // failing disk still holds them whole for the salvage.
+  const nlohmann::json document = StoredValuesToJson(values_);
+  const auto dump = [](const nlohmann::json& part) {
+    return part.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  };
+  const std::string data = "{\"ints\":" + dump(document["ints"]) + ",\"floats\":" + dump(document["floats"]) + "}\n";
   if (const int error = WriteFileDurably(temp_, data); error != 0) {
     ::unlink(temp_.c_str());
     log_.Error(kTag, "cannot save stored settings: writing " + Quoted(temp_) + " failed: " + ErrnoText(error) +
