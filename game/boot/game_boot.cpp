@@ -11,6 +11,7 @@
 #include "engine/core/scene_manager.h"
 #include "engine/core/world.h"
 #include "engine/di/context.h"
+#include "engine/log/log.h"
 #include "engine/storage/stored_settings.h"
 #include "framework/modules/preparation_game/preparation_game_installer.h"
 #include "framework/modules/preparation_game/preparation_routine_host.h"
