@@ -156,7 +156,10 @@ nlohmann::json ValueOf(const Token& token) {
 
 }  // namespace
 
-StoredValues SalvageStoredValues(std::string_view text, std::vector<std::string>* notes) {
+namespace {
+
+// The pairs a scan from the start of text finds (see SalvageStoredValues).
+StoredValues ScanPairs(std::string_view text, std::vector<std::string>* notes) {
   const std::vector<Token> tokens = Tokenize(text);
   StoredValues salvaged;
   enum class Member { None, Ints, Floats } member = Member::None;
@@ -200,6 +203,23 @@ StoredValues SalvageStoredValues(std::string_view text, std::vector<std::string>
       ReadValue(name, key.get<std::string>(), value, salvaged.floats, notes);
     }
     i += 2;
+  }
+  return salvaged;
+}
+
+}  // namespace
+
+StoredValues SalvageStoredValues(std::string_view text, std::vector<std::string>* notes) {
+  StoredValues salvaged = ScanPairs(text, notes);
+  // A quote lost before a member (a string value cut open) pairs every later quote wrongly and
+  // hides the member's pairs from the scan; each member is scanned again from where its name
+  // stands in the text, and what the first scan missed is added.
+  for (const std::string_view member : {std::string_view("\"ints\":"), std::string_view("\"floats\":")}) {
+    for (size_t at = text.find(member); at != std::string_view::npos; at = text.find(member, at + 1)) {
+      const StoredValues again = ScanPairs(std::string("{") + std::string(text.substr(at)), nullptr);
+      salvaged.ints.insert(again.ints.begin(), again.ints.end());
+      salvaged.floats.insert(again.floats.begin(), again.floats.end());
+    }
   }
   return salvaged;
 }
