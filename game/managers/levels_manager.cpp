@@ -15,6 +15,7 @@
 #include "framework/modules/scene_management/scene_service.h"
 #include "game/content/generic_settings.h"
 #include "game/content/levels_settings.h"
+#include "game/managers/finished_race.h"
 #include "game/signals/game_signals.h"
 #include "game/signals/level_loaded_signal.h"
 #include "game/signals/level_loading_signal.h"
@@ -44,7 +45,7 @@ void LevelsManager::Constructor(Engine::Di::SignalBus& signalBus, Settings::Game
                                           ", below 1; starting from level 1");
     levelNumber_ = 1;
   } else {
-    levelNumber_ = stored;
+    levelNumber_ = FinishedRace::ResumeLevel(GetWorld().Storage(), stored, GetWorld().GetLog());
   }
 }
 
@@ -57,6 +58,7 @@ void LevelsManager::LoadLevel(int32_t levelNumber) {
   }
   levelNumber_ = levelNumber;
   GetWorld().Storage().SetInt(kCurrentLevelKey, levelNumber);
+  FinishedRace::Forget(GetWorld().Storage());
   signalBus_->Fire(Signals::LevelLoadingSignal(levelNumber));
   Request(Swap::Load, ResolveSceneName(levelNumber));
 }
