@@ -4,6 +4,7 @@
 // while the page is hidden the game's time stands still.
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
+#include <emscripten/html5_webgl.h>
 
 #include <algorithm>
 #include <cmath>
@@ -76,6 +77,8 @@ struct Window::Backend {
   glm::ivec2 canvasSize{0};
   bool hidden = false;
   bool resumed = false;               // shown again since the last TakeResumed
+  bool contextLost = false;           // the WebGL context is gone until restored
+  bool contextRestored = false;       // came back since the last TakeContextRestored
   float timeScaleBeforeHiding = 1.f;  // the game's time scale, given back when shown
 
   Input* GameInput() const { return window.world_ ? &window.world_->GetInput() : nullptr; }
@@ -151,6 +154,26 @@ struct Window::Backend {
   }
 
   static Backend& Of(void* user) { return *static_cast<Window*>(user)->backend_; }
+
+  // The page keeps the canvas and the game goes on from where it stood once the context is
+  // back: its time stands still meanwhile (the lift of a held finger included), and the
+  // frame after it steps a nominal time. Returning true keeps the browser's default from
+  // running, which is what lets it restore the context.
+  static EM_BOOL ContextLostEvent(int, const void*, void* user) {
+    Backend& self = Of(user);
+    self.contextLost = true;
+    self.touchId = -1;
+    self.SetFinger(false, self.fingerAt);
+    return EM_TRUE;
+  }
+  static EM_BOOL ContextRestoredEvent(int, const void*, void* user) {
+    Backend& self = Of(user);
+    self.contextLost = false;
+    self.contextRestored = true;
+    self.resumed = true;
+    self.canvasSize = glm::ivec2(0);  // the viewport is set again on the next poll
+    return EM_TRUE;
+  }
 
   static EM_BOOL MouseDown(int, const EmscriptenMouseEvent* e, void* user) {
     Backend& self = Of(user);
@@ -247,6 +270,8 @@ void Window::ConnectBackend() {
   emscripten_set_touchend_callback(kCanvas, this, false, Backend::Touch);
   emscripten_set_touchcancel_callback(kCanvas, this, false, Backend::Touch);
   emscripten_set_visibilitychange_callback(this, false, Backend::VisibilityChange);
+  emscripten_set_webglcontextlost_callback(kCanvas, this, false, Backend::ContextLostEvent);
+  emscripten_set_webglcontextrestored_callback(kCanvas, this, false, Backend::ContextRestoredEvent);
   backend_->SyncCanvasSize();
   TessarinExposeLayout();
 }
@@ -263,6 +288,8 @@ void Window::DisconnectBackend() {
   emscripten_set_touchend_callback(kCanvas, nullptr, false, nullptr);
   emscripten_set_touchcancel_callback(kCanvas, nullptr, false, nullptr);
   emscripten_set_visibilitychange_callback(nullptr, false, nullptr);
+  emscripten_set_webglcontextlost_callback(kCanvas, nullptr, false, nullptr);
+  emscripten_set_webglcontextrestored_callback(kCanvas, nullptr, false, nullptr);
   gLayoutWorld = nullptr;
   backend_.reset();
 }
@@ -271,6 +298,14 @@ void Window::PollBackend() {
   if (!backend_) return;
   gLayoutWorld = world_;
   backend_->SyncCanvasSize();
+}
+
+bool Window::ContextLost() const { return backend_ && backend_->contextLost; }
+
+bool Window::TakeContextRestored() {
+  if (!backend_ || !backend_->contextRestored) return false;
+  backend_->contextRestored = false;
+  return true;
 }
 
 bool Window::TakeResumed() {

@@ -6,8 +6,9 @@
 //     first lift, on a first visit and on a return visit straight into a race, with the
 //     engine loops playing from then on; the first failure after a tap vibrates the phone;
 //   - fit: screens at phone sizes, upright and turned, with a camera cut-out emulated by
-//     DevTools' safe-area override, keep their texts and buttons inside the safe area.
-import { GamePage, check } from './browser.mjs';
+//     DevTools' safe-area override, keep their texts and buttons inside the safe area;
+//   - context: a lost and restored WebGL context, with a notice meanwhile, and the race after.
+import { GamePage, check, countPixels } from './browser.mjs';
 
 // A DevTools session on the game's page: touches and gesture-free evaluations.
 export class PhoneSession {
@@ -200,4 +201,53 @@ export async function checkScreensFit(browser, { url, outDir, loadTimeoutMs }) {
       await game.context.close();
     }
   }
+}
+
+// A lost WebGL context (WEBGL_lose_context, as a phone under memory pressure does it): a
+// readable notice while it is gone; once it is back the race is drawn again, ground and all,
+// and goes on from where it stood (the same level, no new start).
+export async function checkContextLoss(browser, { device, url, outDir, loadTimeoutMs }) {
+  const game = await GamePage.open(browser, device, outDir);
+  const phone = await PhoneSession.open(game);
+  const { name } = device;
+  await game.page.goto(`${url}?level=3&trace=-`);
+  check(await game.waitFor(() => game.signals('RaceStartSignal').length > 0, loadTimeoutMs),
+        `${name} context loss: the race starts`);
+  await game.page.waitForTimeout(1000);
+  // Sky-coloured pixels in the lower half of the canvas: few while the road and grass are drawn.
+  const skyBelow = (shot) => countPixels(shot.image, [0, 0.55, 1, 1], (p) => p[2] >= 200 && p[2] - p[0] >= 60) /
+                             (shot.image.width * shot.image.height * 0.45);
+  const before = await game.shoot('context-before');
+  const loadsBefore = game.signals('LevelLoadedSignal').length;
+  await phone.read(`(() => {
+    window.racerLoseContext = document.getElementById('canvas').getContext('webgl2').getExtension('WEBGL_lose_context');
+    window.racerLoseContext.loseContext();
+    return true;
+  })()`);
+  await game.page.waitForTimeout(1000);
+  const notice = await phone.read(`(() => { const s = document.getElementById('status'); const c = getComputedStyle(s);
+    return { text: s.textContent, color: c.color, background: c.backgroundColor, shown: c.display !== 'none' }; })()`);
+  // Readable: white on a dark plate, whatever the game last drew under it.
+  const channels = (css) => (css.match(/[\d.]+/g) ?? []).map(Number);
+  const [r, g, b] = channels(notice.color), [br, bg, bb, ba = 1] = channels(notice.background);
+  const readable = r + g + b >= 600 && br + bg + bb <= 150 && ba >= 0.8;
+  check(notice.shown && /Graphics paused/.test(notice.text) && readable,
+        `${name} context loss: a readable notice while the graphics are gone (${JSON.stringify(notice)})`);
+  await game.shoot('context-lost');
+  await phone.read('(window.racerLoseContext.restoreContext(), true)');
+  await game.page.waitForTimeout(2000);
+  const after = await game.shoot('context-restored');
+  const cleared = await phone.read(`document.getElementById('status').textContent`);
+  console.log(`  ${name} context loss: sky share of the lower half ${skyBelow(before).toFixed(2)} before, ` +
+              `${skyBelow(after).toFixed(2)} after the restore; ${after.distinct} colours`);
+  check(cleared === '', `${name} context loss: the notice goes once the graphics are back ('${cleared}')`);
+  check(after.distinct >= 16 && skyBelow(after) < 0.2, `${name} context loss: after the restore the race is drawn again, ground and all`);
+  check(game.signals('LevelLoadedSignal').length === loadsBefore,
+        `${name} context loss: the game goes on from where it stood (no level loaded again)`);
+  await phone.touchStart(0.5, 0.7);
+  const failed = await game.waitFor(() => game.signals('CarFailSignal').length > 0, 30000);
+  await phone.touchEnd();
+  check(failed, `${name} context loss: the finger still drives the car after the restore`);
+  check(game.problems.length === 0, `${name} context loss: no uncaught error${game.problems.length ? ': ' + game.problems.join('; ') : ''}`);
+  await game.context.close();
 }
