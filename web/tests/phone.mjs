@@ -92,6 +92,11 @@ export async function checkTouchAudio(browser, { device, url, outDir, loadTimeou
   await phone.touchEnd();
   const lifted = await phone.waitAudio('running');
   check(lifted === 'running', `${name} touch audio: the first lift starts the sound on a first visit (${lifted})`);
+  // And the first lift asks for the whole screen, as Android's browsers allow from a tap.
+  let fullScreen = false;
+  for (let i = 0; i < 20 && !fullScreen; ++i, await game.page.waitForTimeout(100))
+    fullScreen = await phone.read('document.fullscreenElement === document.documentElement');
+  check(fullScreen, `${name} touch audio: the first lift puts the page in full screen`);
 
   // Return visit, straight into a race: a tap in the countdown starts the sound, the engines'
   // loops play from then on, and the car thrown off the first turn vibrates the phone.
