@@ -34,26 +34,31 @@ std::vector<Size> AllSizes() {
   return sizes;
 }
 
-// One screen: how racer gets there, when it is up, and a text that shows it is.
+// One screen: when it is up in its run, and a text that shows it is.
 struct Screen {
   const char* name;
-  std::string arguments;
   double seconds;
   const char* shows;
-  std::string storedSettings = "";  // prefs.json of the data folder, when the screen needs one
 };
 
-std::vector<Screen> Screens() {
+// One visit: a run of racer and the screens it passes through (one run pictures several, as the
+// careful bot plays a race to its reward).
+struct Visit {
+  std::string arguments;
+  std::vector<Screen> screens;
+  std::string storedSettings = "";  // prefs.json of the data folder, when the screens need one
+};
+
+std::vector<Visit> Visits() {
   return {
-      {"first car", "--level 1", 2.5, "YOUR FIRST CAR"},
-      {"first track", "--level 2", 2.5, "YOUR FIRST TRACK"},
-      {"workshop", "--level 5", 1.5, "BUILD A NEW CAR"},
-      {"countdown", "--level 3", 1.5, "2"},
-      {"go", "--level 3", 4.0, "GO!"},
-      {"race", "--level 3 --bot careful", 12.0, "LAP"},
-      {"finish", "--level 3 --bot careful", 89.0, "FINISH!"},
-      {"reward progress", "--level 3 --bot careful", 92.5, "NEXT REWARD"},
-      {"reward reveal", "--level 3 --bot careful", 94.5, "NEW REWARD!",
+      {"--level 1", {{"first car", 2.5, "YOUR FIRST CAR"}}},
+      {"--level 2", {{"first track", 2.5, "YOUR FIRST TRACK"}}},
+      {"--level 5", {{"workshop", 1.5, "BUILD A NEW CAR"}}},
+      {"--level 3", {{"countdown", 1.5, "2"}, {"go", 4.0, "GO!"}}},
+      {"--level 3 --bot careful",
+       {{"race", 12.0, "LAP"}, {"finish", 89.0, "FINISH!"}, {"reward progress", 92.5, "NEXT REWARD"}}},
+      {"--level 3 --bot careful",
+       {{"reward reveal", 94.5, "NEW REWARD!"}},
        R"({"floats":{"CollectProgress":0.9},"ints":{}})"},
   };
 }
@@ -68,22 +73,30 @@ class ScreenLayout : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  // The layout report of a screen at a size ("" arguments: none), or null with a failure.
-  nlohmann::json Layout(const Screen& screen, const Size& size, const std::string& more = "") {
+  // The layout reports of a run's screens at a size, in their order (null where none was
+  // written, with a failure).
+  std::vector<nlohmann::json> Layouts(const Visit& visit, const Size& size, const std::string& more = "") {
     const std::string tag = std::to_string(++runs_);
-    const fs::path data = dir_ / ("data" + tag), file = dir_ / ("layout" + tag + ".json");
+    const fs::path data = dir_ / ("data" + tag);
     fs::create_directories(data);
-    if (!screen.storedSettings.empty()) std::ofstream(data / "prefs.json") << screen.storedSettings;
-    const auto run = RunRacer("--headless " + screen.arguments + " --window " + size.Name() + " " + more +
-                              " --data-dir " + data.string() + " --seconds " + std::to_string(screen.seconds + 0.05) +
-                              " --layout " + file.string() + "@" + std::to_string(screen.seconds));
-    EXPECT_EQ(run.exitCode, 0) << screen.name << " at " << size.Name() << ": " << run.out;
-    std::ifstream in(file);
-    if (!in) {
-      ADD_FAILURE() << screen.name << " at " << size.Name() << ": no layout written\n" << run.out;
-      return nullptr;
+    if (!visit.storedSettings.empty()) std::ofstream(data / "prefs.json") << visit.storedSettings;
+    std::string marks;
+    std::vector<fs::path> files;
+    for (size_t i = 0; i < visit.screens.size(); ++i) {
+      files.push_back(dir_ / ("layout" + tag + "_" + std::to_string(i) + ".json"));
+      marks += " --layout " + files.back().string() + "@" + std::to_string(visit.screens[i].seconds);
     }
-    return nlohmann::json::parse(in);
+    const auto result =
+        RunRacer("--headless " + visit.arguments + " --window " + size.Name() + " " + more + " --data-dir " +
+                 data.string() + " --seconds " + std::to_string(visit.screens.back().seconds + 0.05) + marks);
+    EXPECT_EQ(result.exitCode, 0) << visit.arguments << " at " << size.Name() << ": " << result.out;
+    std::vector<nlohmann::json> layouts;
+    for (size_t i = 0; i < files.size(); ++i) {
+      std::ifstream in(files[i]);
+      if (!in) ADD_FAILURE() << visit.screens[i].name << " at " << size.Name() << ": no layout written\n" << result.out;
+      layouts.push_back(in ? nlohmann::json::parse(in) : nlohmann::json());
+    }
+    return layouts;
   }
 
   static bool Shows(const nlohmann::json& layout, const std::string& text) {
@@ -100,12 +113,16 @@ class ScreenLayout : public ::testing::Test {
     return lines;
   }
 
-  void ExpectFits(const Screen& screen, const Size& size, const std::string& more = "") {
-    const nlohmann::json layout = Layout(screen, size, more);
-    if (layout.is_null()) return;
-    const std::string where = std::string(screen.name) + " at " + size.Name() + (more.empty() ? "" : " " + more);
-    EXPECT_TRUE(Shows(layout, screen.shows)) << where << ": \"" << screen.shows << "\" is not on the screen";
-    EXPECT_TRUE(layout["problems"].empty()) << where << ":\n" << Problems(layout);
+  void ExpectFits(const Visit& visit, const Size& size, const std::string& more = "") {
+    const std::vector<nlohmann::json> layouts = Layouts(visit, size, more);
+    for (size_t i = 0; i < layouts.size(); ++i) {
+      const nlohmann::json& layout = layouts[i];
+      if (layout.is_null()) continue;
+      const Screen& screen = visit.screens[i];
+      const std::string where = std::string(screen.name) + " at " + size.Name() + (more.empty() ? "" : " " + more);
+      EXPECT_TRUE(Shows(layout, screen.shows)) << where << ": \"" << screen.shows << "\" is not on the screen";
+      EXPECT_TRUE(layout["problems"].empty()) << where << ":\n" << Problems(layout);
+    }
   }
 
   fs::path dir_;
@@ -113,14 +130,14 @@ class ScreenLayout : public ::testing::Test {
 };
 
 TEST_F(ScreenLayout, EveryScreenFitsEveryPhoneSizeUpright) {
-  for (const Screen& screen : Screens())
-    for (const Size& size : kPortrait) ExpectFits(screen, size);
+  for (const Visit& visit : Visits())
+    for (const Size& size : kPortrait) ExpectFits(visit, size);
 }
 
 TEST_F(ScreenLayout, EveryScreenFitsEveryPhoneSizeTurned) {
-  for (const Screen& screen : Screens())
+  for (const Visit& visit : Visits())
     for (const Size& size : AllSizes())
-      if (size.width > size.height) ExpectFits(screen, size);
+      if (size.width > size.height) ExpectFits(visit, size);
 }
 
 // An iPhone-like camera cut-out and home bar, upright and turned (insets in pixels at 3x).
@@ -131,14 +148,13 @@ TEST_F(ScreenLayout, TextsAndButtonsKeepInsideTheSafeArea) {
   };
   const Case cases[] = {{{1170, 2532}, "177,0,102,0"}, {{2532, 1170}, "0,177,63,177"}};
   for (const Case& c : cases)
-    for (const Screen& screen : Screens()) ExpectFits(screen, c.size, std::string("--safe-area ") + c.insets);
+    for (const Visit& visit : Visits()) ExpectFits(visit, c.size, std::string("--safe-area ") + c.insets);
 }
 
 // The settings panel over a screen: the panel's own boxes fit (what it dims is left out).
 TEST_F(ScreenLayout, TheSettingsPanelFitsOverTheScreens) {
   for (const Size& size : {Size{320, 568}, Size{430, 932}, Size{844, 390}}) {
-    const Screen firstCar = Screens()[0];
-    const nlohmann::json before = Layout(firstCar, size);
+    const nlohmann::json before = Layouts(Visits()[0], size)[0];
     if (before.is_null()) continue;
     // Tap the settings button where the layout put it (its icon fills it).
     std::vector<double> button;
@@ -149,7 +165,7 @@ TEST_F(ScreenLayout, TheSettingsPanelFitsOverTheScreens) {
     const fs::path script = dir_ / ("tap" + size.Name() + ".json");
     std::ofstream(script) << nlohmann::json::array({{{"time", 1.0}, {"pointer", "down"}, {"x", x}, {"y", y}},
                                                     {{"time", 1.1}, {"pointer", "up"}, {"x", x}, {"y", y}}});
-    ExpectFits({"settings panel", "--level 1", 2.0, "SETTINGS"}, size, "--input " + script.string());
+    ExpectFits({"--level 1", {{"settings panel", 2.0, "SETTINGS"}}}, size, "--input " + script.string());
   }
 }
 
