@@ -135,6 +135,10 @@ bool IsContentError(const std::exception& error) {
 int RunGameWindow(Engine::World& world, const GameLaunch& launch, const RunObserver& observer) {
   const RacerOptions& options = *launch.options;
   Engine::WindowedRunOptions run;
+  if (options.window) {
+    run.window.width = options.window->width;
+    run.window.height = options.window->height;
+  }
   for (const ScreenshotRequest& shot : options.screenshots) run.screenshots.push_back({shot.path, shot.seconds});
   run.screenshotFailedCode = kExitOutputFailed;
   run.maxGameSeconds = options.seconds;

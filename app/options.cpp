@@ -56,6 +56,31 @@ std::string TraceCategoryList() {
   return list + "other";
 }
 
+// "WxH", each side 16-8192 pixels.
+std::optional<WindowSize> ParseWindowSize(const std::string& text) {
+  const size_t x = text.find('x');
+  if (x == std::string::npos) return std::nullopt;
+  auto width = ParseWhole<int>(text.substr(0, x));
+  auto height = ParseWhole<int>(text.substr(x + 1));
+  if (!width || !height || *width < 16 || *height < 16 || *width > 8192 || *height > 8192) return std::nullopt;
+  return WindowSize{*width, *height};
+}
+
+// "T,R,B,L": four numbers of pixels, 0 or more.
+std::optional<SafeAreaInsets> ParseInsets(const std::string& text) {
+  float values[4];
+  size_t start = 0;
+  for (int i = 0; i < 4; ++i) {
+    const size_t comma = text.find(',', start);
+    if ((i < 3) == (comma == std::string::npos)) return std::nullopt;
+    auto value = ParseDouble(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+    if (!value || *value < 0 || *value > 4096) return std::nullopt;
+    values[i] = static_cast<float>(*value);
+    start = comma + 1;
+  }
+  return SafeAreaInsets{values[0], values[1], values[2], values[3]};
+}
+
 }  // namespace
 
 bool IsAcceptedFrameTime(double seconds) {
@@ -211,6 +236,27 @@ std::variant<RacerOptions, std::string> ParseOptions(const std::vector<std::stri
          o.screenshots.push_back({at->first, at->second});
          return std::nullopt;
        }},
+      {"--window",
+       [&](const std::string& v) -> std::optional<std::string> {
+         auto size = ParseWindowSize(v);
+         if (!size) return bad("--window", v, "WIDTHxHEIGHT in pixels (16 to 8192 each)");
+         o.window = size;
+         return std::nullopt;
+       }},
+      {"--safe-area",
+       [&](const std::string& v) -> std::optional<std::string> {
+         auto insets = ParseInsets(v);
+         if (!insets) return bad("--safe-area", v, "TOP,RIGHT,BOTTOM,LEFT in pixels");
+         o.safeArea = insets;
+         return std::nullopt;
+       }},
+      {"--layout",
+       [&](const std::string& v) -> std::optional<std::string> {
+         auto at = ParseAt(v);
+         if (!at) return bad("--layout", v, "PATH@SECONDS");
+         o.layouts.push_back({at->first, at->second});
+         return std::nullopt;
+       }},
   };
   for (size_t i = 0; i < args.size(); ++i) {
     std::string arg = args[i];
@@ -283,6 +329,11 @@ usage: racer [options]
   --console LABEL@SECONDS press a debug-console action (repeatable; needs --dev in release)
   --screenshot PATH@SECONDS  write a PNG of the frame at that game time (repeatable;
                           needs a window)
+  --window WxH            the window's size in pixels (default 540x960); headless, the
+                          screen size the UI is laid out for (default 720x1280)
+  --safe-area T,R,B,L     a phone's safe-area insets in pixels: the UI keeps inside them
+  --layout PATH@SECONDS   write the laid-out texts and buttons (JSON boxes) at that game
+                          time (repeatable; texts measured by the font, headless too)
   --audio-out FILE.wav    render the run's whole sound mix, offline, to a 16-bit 48 kHz WAV
                           (headless runs are otherwise silent)
   --mute                  no sound in this run

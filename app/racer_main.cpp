@@ -13,6 +13,7 @@
 #include "app/game_link.h"
 #include "app/headless_runner.h"
 #include "app/input_script.h"
+#include "app/layout_dumps.h"
 #include "app/options.h"
 #include "app/output_file.h"
 #include "app/plain_text.h"
@@ -225,6 +226,7 @@ int Main(int argc, char** argv) {
   config.seed = options.seed;
   // A windowed run's World is not headless (its interstitials stay up); its replay keeps that.
   config.headless = replay ? !replay->windowed : options.headless;
+  if (options.window) config.screenSize = {float(options.window->width), float(options.window->height)};
 #ifdef NDEBUG
   config.developmentBuild = options.dev;
 #else
@@ -292,6 +294,14 @@ int Main(int argc, char** argv) {
       world.GetInput().SetFeed(MakeReplayFeed(world, replayStart.replay));
     } else if (!script.empty()) {
       world.GetInput().SetFeed(MakeScriptFeed(world, script));
+    }
+    if (opts.safeArea)
+      world.GetInput().SetSafeAreaInsets(
+          {opts.safeArea->left, opts.safeArea->right, opts.safeArea->bottom, opts.safeArea->top});
+    if (!opts.layouts.empty()) {
+      // Texts measured by the font, headless too, so the boxes are the ones a window draws.
+      world.System<Engine::FontSystem>();
+      world.System<LayoutDumps>().SetMarks(opts.layouts);
     }
     if (opts.scene) {
       if (world.Scenes().BuildIndexOf(*opts.scene) < 0)

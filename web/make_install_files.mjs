@@ -1,11 +1,19 @@
-// Writes the files that make the page installable and offline, beside the built game:
+// Writes the files that make the page installable, offline and quick to download, beside
+// the built game:
 //   icon-192.png, icon-512.png   the app icon (a track ring with a car), drawn here
 //   manifest.webmanifest         copied from web/
-//   sw.js                        web/sw.js with the list of the game's files and a version
+//   NAME.HASH.EXT                a copy of racer.js, racer.wasm, racer.data, the icons and the
+//                                manifest named after its contents (ten hex digits of SHA-256):
+//                                a server may let browsers keep them for a year, since a new
+//                                build has new names; index.html and the manifest name these
+//   sw.js                        web/sw.js with the list of the page's files and a version
 //                                taken from their contents, so a new build is a new worker
+//   FILE.br, FILE.gz             brotli and gzip copies of each file the page fetches (not the
+//                                PNGs, already compressed), for servers that send them as they are
 // Usage: node web/make_install_files.mjs OUT_DIR
 import { createHash } from 'node:crypto';
-import { copyFileSync, readFileSync, writeFileSync } from 'node:fs';
+import { copyFileSync, readFileSync, readdirSync, unlinkSync, writeFileSync } from 'node:fs';
+import { brotliCompressSync, constants, gzipSync } from 'node:zlib';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { encodePng } from './png.mjs';
@@ -17,9 +25,8 @@ if (!out) {
   process.exit(2);
 }
 
-// The files the worker keeps; './' is the address a visit usually opens.
-export const kCachedFiles = ['./', 'index.html', 'racer.js', 'racer.wasm', 'racer.data', 'manifest.webmanifest',
-                             'icon-192.png', 'icon-512.png'];
+// The files that get content-hashed names; the page and the worker use those names.
+const kHashedFiles = ['racer.js', 'racer.wasm', 'racer.data', 'icon-192.png', 'icon-512.png', 'manifest.webmanifest'];
 
 // ---- The icon ---------------------------------------------------------------------------------
 // Shapes in a unit square, centre (0.5, 0.5); everything stays inside the middle 80% so a
@@ -74,12 +81,56 @@ function drawIcon(size) {
 for (const size of [192, 512]) writeFileSync(join(out, `icon-${size}.png`), drawIcon(size));
 copyFileSync(join(here, 'manifest.webmanifest'), join(out, 'manifest.webmanifest'));
 
+// ---- Names after contents ------------------------------------------------------------------
+// Copies from an earlier build are removed first, so the folder holds one build.
+const hashedPattern = /^(.*)\.[0-9a-f]{10}(\.[a-z0-9]+)(\.br|\.gz)?$/;
+for (const file of readdirSync(out)) {
+  const m = hashedPattern.exec(file);
+  if (m && kHashedFiles.includes(m[1] + m[2])) unlinkSync(join(out, file));
+}
+const contentHash = (bytes) => createHash('sha256').update(bytes).digest('hex').slice(0, 10);
+const named = {};
+const nameFor = (file, bytes) => file.replace(/(\.[a-z0-9]+)$/, `.${contentHash(bytes)}$1`);
+for (const file of kHashedFiles.filter((f) => f !== 'manifest.webmanifest')) {
+  const bytes = readFileSync(join(out, file));
+  named[file] = nameFor(file, bytes);
+  writeFileSync(join(out, named[file]), bytes);
+}
+// The manifest names the icons, so it is named after its text with their new names in it.
+const manifest = JSON.parse(readFileSync(join(out, 'manifest.webmanifest'), 'utf8'));
+for (const icon of manifest.icons) icon.src = named[icon.src] ?? icon.src;
+const manifestText = JSON.stringify(manifest, null, 2) + '\n';
+named['manifest.webmanifest'] = nameFor('manifest.webmanifest', manifestText);
+writeFileSync(join(out, named['manifest.webmanifest']), manifestText);
+
+// The page: its links, and the map its script finds the game's files through.
+let page = readFileSync(join(out, 'index.html'), 'utf8');
+const pageMap = '<script>window.racerFiles = {};</script>';
+if (!page.includes(pageMap)) throw new Error(`make_install_files: index.html has no '${pageMap}'`);
+page = page.replace(pageMap, `<script>window.racerFiles = ${JSON.stringify(named)};</script>`)
+           .replace('href="manifest.webmanifest"', `href="${named['manifest.webmanifest']}"`)
+           .replaceAll('href="icon-192.png"', `href="${named['icon-192.png']}"`);
+writeFileSync(join(out, 'index.html'), page);
+
+// The files the worker keeps (a visit to the folder's address gets index.html from it too).
+export const kCachedFiles = ['index.html', ...Object.values(named)];
+
 // ---- The service worker -------------------------------------------------------------------
 const hash = createHash('sha256');
-for (const file of kCachedFiles.filter((f) => f !== './')) hash.update(file).update(readFileSync(join(out, file)));
+for (const file of kCachedFiles) hash.update(file).update(readFileSync(join(out, file)));
 const version = hash.digest('hex').slice(0, 16);
 const worker = readFileSync(join(here, 'sw.js'), 'utf8')
                    .replace('@RACER_VERSION@', version)
                    .replace('@RACER_FILES@', JSON.stringify(kCachedFiles));
 writeFileSync(join(out, 'sw.js'), worker);
-console.log(`install files: icons, manifest and service worker (version ${version}) in ${out}`);
+
+// ---- Compressed copies ----------------------------------------------------------------------
+for (const file of ['index.html', 'sw.js', ...Object.values(named)]) {
+  if (file.endsWith('.png')) continue;
+  const bytes = readFileSync(join(out, file));
+  writeFileSync(join(out, file + '.br'), brotliCompressSync(bytes, {
+    params: { [constants.BROTLI_PARAM_QUALITY]: constants.BROTLI_MAX_QUALITY, [constants.BROTLI_PARAM_SIZE_HINT]: bytes.length },
+  }));
+  writeFileSync(join(out, file + '.gz'), gzipSync(bytes, { level: 9 }));
+}
+console.log(`install files: icons, manifest, hashed names, compressed copies and service worker (version ${version}) in ${out}`);

@@ -1,10 +1,12 @@
 // Writes racer-single.html: the whole game in one page. The wasm and the packed data go in
 // as base64, the script as text, all beside the page shell of web/index.html, so the page
 // needs no server and no other file: it plays opened from disk (file://) or served.
-// Usage: node web/make_single_file.mjs BUILD_DIR   (reads index.html, racer.js, racer.wasm,
-// racer.data there; writes racer-single.html there)
+// Usage: node web/make_single_file.mjs BUILD_DIR   (reads racer.js, racer.wasm, racer.data and
+// the icon there, and web/index.html as written, not the build's copy with its files' hashed
+// names; writes racer-single.html there)
 import { readFileSync, writeFileSync } from 'node:fs';
-import { join } from 'node:path';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
 
 const dir = process.argv[2];
 if (!dir) {
@@ -12,7 +14,7 @@ if (!dir) {
   process.exit(2);
 }
 const read = (name) => readFileSync(join(dir, name));
-let page = read('index.html').toString('utf8');
+let page = readFileSync(join(dirname(fileURLToPath(import.meta.url)), 'index.html'), 'utf8');
 // "</script" inside the script would end its element early; "<\/script" means the same in JS.
 const code = read('racer.js').toString('utf8').replace(/<\/script/gi, '<\\/script');
 const icon = 'data:image/png;base64,' + read('icon-192.png').toString('base64');

@@ -85,6 +85,6 @@ set_property(TARGET racer APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/s
 add_custom_target(racer_single
   COMMAND ${RACER_NODE} ${CMAKE_SOURCE_DIR}/web/make_single_file.mjs $<TARGET_FILE_DIR:racer>
   COMMAND ${RACER_NODE} ${CMAKE_SOURCE_DIR}/bench/web/web_size.mjs $<TARGET_FILE_DIR:racer>
-  DEPENDS racer ${CMAKE_SOURCE_DIR}/web/make_single_file.mjs
+  DEPENDS racer ${CMAKE_SOURCE_DIR}/web/make_single_file.mjs ${CMAKE_SOURCE_DIR}/web/index.html
   BYPRODUCTS ${CMAKE_BINARY_DIR}/racer-single.html
   COMMENT "One-file page build/web/racer-single.html" VERBATIM)

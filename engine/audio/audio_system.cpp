@@ -177,7 +177,7 @@ bool AudioSystem::Open(const AudioOutputOptions& options) {
     voices_[voiceCount_++] = Voice{source, 0, 0, false, false};
   }
   ApplyListenerGain();
-  if (mode_ == AudioOutputMode::Device) WatchPageVisibility();
+  if (mode_ == AudioOutputMode::Device) ConnectPageAudio();
   log.Info(kTag, mode_ == AudioOutputMode::Offline ? "rendering the run's sound to " + options.wavPath.string()
                                                    : std::string("sound on the audio device"));
   return true;
@@ -241,6 +241,9 @@ int AudioSystem::PickVoice() const {
 
 VoiceHandle AudioSystem::Play(SoundHandle sound, const VoiceParams& params) {
   if (!device_ || !sound.IsValid()) return {};
+  // A one-shot asked for while the page may not play sound yet is dropped, not saved up for
+  // a burst at the first tap; loops start and are heard from that tap on.
+  if (!params.loop && mode_ == AudioOutputMode::Device && !PageAudioRunning()) return {};
   MakeCurrent();
   const int index = PickVoice();
   if (index < 0) return {};

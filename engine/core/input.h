@@ -26,6 +26,15 @@ class Input {
   glm::vec2 ScreenSize() const { return screenSize_; }
   void SetScreenSize(glm::vec2 size) { screenSize_ = size; }
 
+  // How far in from each edge of the screen, in pixels, the part a player fully sees
+  // begins (a phone's camera cut-out, rounded corners, the home bar). = none
+  struct Insets {
+    float left = 0.f, right = 0.f, bottom = 0.f, top = 0.f;
+    bool operator==(const Insets&) const = default;
+  };
+  Insets SafeAreaInsets() const { return safeArea_; }
+  void SetSafeAreaInsets(const Insets& insets) { safeArea_ = insets; }
+
   // Feeding: a press or release at a screen position, applied at the next input stage.
   void PushPointer(bool down, glm::vec2 position);
   // Feeding: a new position without a press change.
@@ -68,6 +77,7 @@ class Input {
   glm::vec2 pendingPosition_{0.f};
   bool hasPendingPosition_ = false;
   glm::vec2 screenSize_{720.f, 1280.f};
+  Insets safeArea_{};
 };
 
 }  // namespace Engine

@@ -145,7 +145,9 @@ std::vector<UiBatch> BuildCanvasBatches(World& world, FontAtlas& fonts, const Sp
     // Mask steps that only touch the stencil must still pass the alpha clip.
     if (!item.colorWrite) color.w = 1.f;
     if (item.text) {
-      TextStyle style = StyleFor(item.text->alignment, item.text->fontSize * item.pixelScale.y, item.text->bold);
+      const glm::vec2 box = item.rect.size / glm::max(item.pixelScale, glm::vec2(1e-6f));
+      TextStyle style =
+          StyleFor(item.text->alignment, item.text->FittedFontSize(box) * item.pixelScale.y, item.text->bold);
       AppendTextQuads(out, fonts, item.text->text, rect, style, color);
     } else if (item.image) {
       const Sprite* sprite = item.image->sprite.empty() ? &sprites.White() : sprites.Find(item.image->sprite);

@@ -10,9 +10,18 @@ namespace Engine::Ui {
 
 Rect Canvas::PixelRect() const { return {glm::vec2(0.f), GetWorld().GetInput().ScreenSize()}; }
 
+Rect Canvas::SafePixelRect() const {
+  const Input& input = GetWorld().GetInput();
+  const glm::vec2 screen = input.ScreenSize();
+  const Input::Insets in = input.SafeAreaInsets();
+  const glm::vec2 lo = glm::min(glm::vec2(std::max(0.f, in.left), std::max(0.f, in.bottom)), screen);
+  const glm::vec2 hi = glm::max(lo, glm::vec2(screen.x - std::max(0.f, in.right), screen.y - std::max(0.f, in.top)));
+  return {lo, hi - lo};
+}
+
 float Canvas::ScaleFactor() const {
   if (scaleMode == CanvasScaleMode::ConstantPixelSize) return constantScaleFactor > 0.f ? constantScaleFactor : 1.f;
-  const glm::vec2 screen = GetWorld().GetInput().ScreenSize();
+  const glm::vec2 screen = SafePixelRect().size;
   if (screen.x <= 0.f || screen.y <= 0.f || referenceResolution.x <= 0.f || referenceResolution.y <= 0.f) return 1.f;
   if (scaleMode == CanvasScaleMode::ShrinkToFit)
     return std::min(screen.x / referenceResolution.x, screen.y / referenceResolution.y);
@@ -23,7 +32,7 @@ float Canvas::ScaleFactor() const {
   return std::exp2(logWidth + (logHeight - logWidth) * match);
 }
 
-glm::vec2 Canvas::Size() const { return PixelRect().size / ScaleFactor(); }
+glm::vec2 Canvas::Size() const { return SafePixelRect().size / ScaleFactor(); }
 
 bool Canvas::IsRootCanvas() const {
   for (Transform* t = GetTransform().Parent(); t; t = t->Parent())

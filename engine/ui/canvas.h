@@ -2,6 +2,9 @@
 // Canvas: the root of a screen-space overlay UI. Everything below its object is laid out
 // in reference units and scaled to the window, so a portrait layout authored for
 // 1080 x 1920 fits any window; resizing the window keeps every rectangle anchored.
+// The layout fills the window's safe area (Input::SafeAreaInsets: inside a phone's camera
+// cut-out and home bar); a child that sets RectTransform::reachScreenEdges, a backdrop say,
+// reaches on to the window's edges where it touches the safe area's.
 #include <glm/glm.hpp>
 
 #include "engine/core/component.h"
@@ -31,9 +34,11 @@ class Canvas : public Component {
 
   // The whole window in pixels (the overlay covers it).
   Rect PixelRect() const;
-  // Pixels per reference unit for the current window size.
+  // The window's safe area in pixels: the rectangle the layout fills.
+  Rect SafePixelRect() const;
+  // Pixels per reference unit for the current safe area's size.
   float ScaleFactor() const;
-  // The canvas's own size in reference units (window size / scale factor).
+  // The canvas's own size in reference units (safe area size / scale factor).
   glm::vec2 Size() const;
   // True unless another canvas sits above this one (a nested canvas is laid out as a plain rectangle).
   bool IsRootCanvas() const;

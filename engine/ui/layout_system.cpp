@@ -40,8 +40,8 @@ glm::vec2 LayoutSystem::EstimateText(std::string_view text, float fontSize) {
   return {0.55f * fontSize * static_cast<float>(widest), 1.2f * fontSize * static_cast<float>(lines)};
 }
 
-glm::vec2 LayoutSystem::MeasureText(std::string_view text, float fontSize, bool bold) const {
-  return measure_ ? measure_(text, fontSize, bold) : EstimateText(text, fontSize);
+glm::vec2 LayoutSystem::MeasureText(std::string_view text, float fontSize, bool bold, float maxWidth) const {
+  return measure_ ? measure_(text, fontSize, bold, maxWidth) : EstimateText(text, fontSize);
 }
 
 void LayoutSystem::Register(HorizontalLayoutGroup& group) {

@@ -5,9 +5,10 @@
 //
 // Text measuring: the renderer installs its glyph metrics with SetTextMeasure; until then
 // (and always headless) a text is estimated at 0.55 x font size per character and 1.2 x
-// font size per line. Sizes are in the same units as the font size.
+// font size per line, with no line breaking. Sizes are in the same units as the font size.
 #include <functional>
 #include <glm/glm.hpp>
+#include <limits>
 #include <string_view>
 #include <vector>
 
@@ -21,15 +22,17 @@ class RectTransform;
 
 class LayoutSystem : public WorldSystem {
  public:
-  // Width and height of a text at a font size.
-  using TextMeasure = std::function<glm::vec2(std::string_view text, float fontSize, bool bold)>;
+  // Width and height of a text at a font size, its lines broken at spaces to fit maxWidth
+  // (infinity: only at "\n"; a word wider than maxWidth stays whole and makes the text wider).
+  using TextMeasure = std::function<glm::vec2(std::string_view text, float fontSize, bool bold, float maxWidth)>;
 
   explicit LayoutSystem(World& /*world*/) {}
 
   // Installs the renderer's text metrics (an empty function restores the estimate).
   void SetTextMeasure(TextMeasure measure) { measure_ = std::move(measure); }
   // The size of a text, by the installed metrics or the estimate.
-  glm::vec2 MeasureText(std::string_view text, float fontSize, bool bold) const;
+  glm::vec2 MeasureText(std::string_view text, float fontSize, bool bold,
+                        float maxWidth = std::numeric_limits<float>::infinity()) const;
   // The estimate used headless.
   static glm::vec2 EstimateText(std::string_view text, float fontSize);
 

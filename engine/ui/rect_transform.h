@@ -35,6 +35,10 @@ class RectTransform : public Component {
   glm::vec2 pivot{0.5f};              // = centre of the object
   glm::vec2 anchoredPosition{0.f};    // reference units from the anchor point to the pivot
   glm::vec2 sizeDelta{100.f, 100.f};  // reference units added to the anchored span
+  // The sides of the rectangle that lie on its parent's edges reach on to the window's edges,
+  // past the safe area (backdrops, bands behind a title: things with no text or button to
+  // keep inside it; a stretched backdrop then covers the whole window). = false
+  bool reachScreenEdges = false;
 
   // Sets both anchors.
   void SetAnchors(glm::vec2 min, glm::vec2 max) {
@@ -59,6 +63,7 @@ struct UiFrame {
   glm::vec2 origin{0.f};  // screen pixel position of the object's pivot
   glm::vec2 scale{1.f};   // pixels per reference unit
   Rect local;             // the object's rectangle in its own units, relative to its pivot
+  Rect window;            // the whole window in the same units as local (size 0: not below a canvas)
   // The rectangle on the screen, in pixels.
   Rect Screen() const { return Rect::FromMinMax(origin + scale * local.min, origin + scale * local.Max()); }
   // Converts a point of the object's own units to screen pixels.

@@ -22,6 +22,13 @@ class Text : public Graphic {
   // Width and height the text needs at its font size, in reference units (the
   // renderer's glyph metrics when it has installed them, a rough estimate otherwise).
   glm::vec2 PreferredSize() const;
+
+  // The font size the text is drawn at in a box (reference units): its own, or smaller where
+  // the text would not fit the box even with its lines broken at spaces. A screen laid out
+  // for one phone then fits a narrower or a landscape one, and a long name fits its label.
+  float FittedFontSize(glm::vec2 box) const;
+  // The size the text takes in the box at its fitted font size, its lines broken to the box.
+  glm::vec2 FittedSize(glm::vec2 box) const;
 };
 
 }  // namespace Engine::Ui

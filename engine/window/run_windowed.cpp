@@ -14,6 +14,7 @@
 
 #include "engine/core/world.h"
 #include "engine/log/log.h"
+#include "engine/render/gl/gl_api.h"
 #include "engine/render/gl/gl_renderer.h"
 
 namespace Engine {
@@ -41,6 +42,18 @@ WindowedLoop::WindowedLoop(World& world, Window& window, GlRenderer& renderer, W
 bool WindowedLoop::Tick() {
   window_.PollEvents();
   if (window_.ShouldClose() || world_.QuitRequested()) return false;
+  // A lost context draws nothing and the game waits for it; once it is back, the renderer
+  // makes every GPU resource again (programs, textures, meshes) and the game goes on.
+  if (window_.ContextLost()) return true;
+  if (window_.TakeContextRestored()) {
+    // Deleting the lost context's objects raises GL errors of no consequence; they must not
+    // be taken for errors of the new set-up.
+    renderer_.Shutdown();
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    if (!renderer_.Initialize())
+      world_.GetLog().Error("Window", "the renderer could not start again on the restored context");
+  }
 
   const double now = glfwGetTime();
   // The first frame has no previous one to measure from, and the first after the window was

@@ -69,6 +69,12 @@ class Window {
   // tab): the real time since the last frame was not play, so the next frame must not step
   // it. Always false on the desktop.
   bool TakeResumed();
+  // True while the GL context is lost (a phone drops a page's WebGL context under memory
+  // pressure or on a tab switch): nothing can be drawn, and the game's time stands still.
+  // Always false on the desktop.
+  bool ContextLost() const;
+  // True once after a lost context came back: every GPU resource must be made again.
+  bool TakeContextRestored();
 
   // Size of the frame buffer in pixels.
   glm::ivec2 FramebufferSize() const;

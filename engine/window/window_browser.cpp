@@ -4,9 +4,11 @@
 // while the page is hidden the game's time stands still.
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
+#include <emscripten/html5_webgl.h>
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
@@ -15,6 +17,7 @@
 
 #include "engine/core/world.h"
 #include "engine/render/gl/gl_api.h"
+#include "engine/ui/layout_report.h"
 #include "engine/window/window.h"
 
 namespace Engine {
@@ -25,7 +28,44 @@ constexpr const char* kCanvas = "#canvas";
 // otherwise ask the GPU for several times the pixels a phone draws.
 constexpr double kMaxCanvasSide = 2560.0;
 
+// The page's safe area as insets of the canvas in CSS pixels (left, right, bottom, top): the
+// page's #safe-area probe is padded by env(safe-area-inset-*), which is how a page learns
+// where a phone's camera cut-out and home bar are; the parts of them the canvas does not
+// reach are left out. Zero without the probe.
+// clang-format off
+EM_JS(void, TessarinSafeAreaInsets, (float* out), {
+  var probe = document.getElementById("safe-area");
+  var canvas = document.getElementById("canvas");
+  var insets = [0, 0, 0, 0];
+  if (probe && canvas) {
+    var style = getComputedStyle(probe);
+    var box = canvas.getBoundingClientRect();
+    var px = function(value) { var v = parseFloat(value); return v > 0 ? v : 0; };
+    insets = [Math.max(0, px(style.paddingLeft) - box.left),
+              Math.max(0, px(style.paddingRight) - (window.innerWidth - box.right)),
+              Math.max(0, px(style.paddingBottom) - (window.innerHeight - box.bottom)),
+              Math.max(0, px(style.paddingTop) - box.top)];
+  }
+  for (var i = 0; i < 4; ++i) HEAPF32[(out >> 2) + i] = insets[i];
+});
+
+// Module.racerLayout(): the laid-out UI's boxes and what is wrong with them, for the page's
+// tests (Engine::Ui::LayoutReport of the window's world).
+EM_JS(void, TessarinExposeLayout, (), {
+  Module["racerLayout"] = function() { return JSON.parse(UTF8ToString(Module["_racer_layout_json"]())); };
+});
+// clang-format on
+
+World* gLayoutWorld = nullptr;  // the world of the open window, for racer_layout_json
+
 }  // namespace
+
+// Exported to the page (C linkage: the name Module._racer_layout_json calls).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* racer_layout_json() {
+  static std::string text;
+  text = gLayoutWorld ? Ui::LayoutReport(*gLayoutWorld).dump() : std::string("null");
+  return text.c_str();
+}
 
 struct Window::Backend {
   explicit Backend(Window& w) : window(w) {}
@@ -37,6 +77,8 @@ struct Window::Backend {
   glm::ivec2 canvasSize{0};
   bool hidden = false;
   bool resumed = false;               // shown again since the last TakeResumed
+  bool contextLost = false;           // the WebGL context is gone until restored
+  bool contextRestored = false;       // came back since the last TakeContextRestored
   float timeScaleBeforeHiding = 1.f;  // the game's time scale, given back when shown
 
   Input* GameInput() const { return window.world_ ? &window.world_->GetInput() : nullptr; }
@@ -51,11 +93,21 @@ struct Window::Backend {
     scale = std::min(scale, kMaxCanvasSide / std::max(cssWidth, cssHeight));
     const glm::ivec2 wanted{std::max(1, int(std::lround(cssWidth * scale))),
                             std::max(1, int(std::lround(cssHeight * scale)))};
+    SyncSafeArea(glm::vec2(wanted) / glm::vec2(float(cssWidth), float(cssHeight)));
     if (wanted == canvasSize) return;
     canvasSize = wanted;
     emscripten_set_canvas_element_size(kCanvas, wanted.x, wanted.y);
     if (Input* input = GameInput()) input->SetScreenSize(glm::vec2(wanted));
     glViewport(0, 0, wanted.x, wanted.y);
+  }
+
+  // Tells the game the safe area in frame-buffer pixels (pixelsPerCss of the canvas).
+  void SyncSafeArea(glm::vec2 pixelsPerCss) {
+    float css[4] = {0, 0, 0, 0};
+    TessarinSafeAreaInsets(css);
+    const Input::Insets insets{css[0] * pixelsPerCss.x, css[1] * pixelsPerCss.x, css[2] * pixelsPerCss.y,
+                               css[3] * pixelsPerCss.y};
+    if (Input* input = GameInput()) input->SetSafeAreaInsets(insets);
   }
 
   // A page position (CSS pixels from the canvas's top left) in frame-buffer pixels.
@@ -102,6 +154,26 @@ struct Window::Backend {
   }
 
   static Backend& Of(void* user) { return *static_cast<Window*>(user)->backend_; }
+
+  // The page keeps the canvas and the game goes on from where it stood once the context is
+  // back: its time stands still meanwhile (the lift of a held finger included), and the
+  // frame after it steps a nominal time. Returning true keeps the browser's default from
+  // running, which is what lets it restore the context.
+  static EM_BOOL ContextLostEvent(int, const void*, void* user) {
+    Backend& self = Of(user);
+    self.contextLost = true;
+    self.touchId = -1;
+    self.SetFinger(false, self.fingerAt);
+    return EM_TRUE;
+  }
+  static EM_BOOL ContextRestoredEvent(int, const void*, void* user) {
+    Backend& self = Of(user);
+    self.contextLost = false;
+    self.contextRestored = true;
+    self.resumed = true;
+    self.canvasSize = glm::ivec2(0);  // the viewport is set again on the next poll
+    return EM_TRUE;
+  }
 
   static EM_BOOL MouseDown(int, const EmscriptenMouseEvent* e, void* user) {
     Backend& self = Of(user);
@@ -198,7 +270,10 @@ void Window::ConnectBackend() {
   emscripten_set_touchend_callback(kCanvas, this, false, Backend::Touch);
   emscripten_set_touchcancel_callback(kCanvas, this, false, Backend::Touch);
   emscripten_set_visibilitychange_callback(this, false, Backend::VisibilityChange);
+  emscripten_set_webglcontextlost_callback(kCanvas, this, false, Backend::ContextLostEvent);
+  emscripten_set_webglcontextrestored_callback(kCanvas, this, false, Backend::ContextRestoredEvent);
   backend_->SyncCanvasSize();
+  TessarinExposeLayout();
 }
 
 void Window::DisconnectBackend() {
@@ -213,11 +288,24 @@ void Window::DisconnectBackend() {
   emscripten_set_touchend_callback(kCanvas, nullptr, false, nullptr);
   emscripten_set_touchcancel_callback(kCanvas, nullptr, false, nullptr);
   emscripten_set_visibilitychange_callback(nullptr, false, nullptr);
+  emscripten_set_webglcontextlost_callback(kCanvas, nullptr, false, nullptr);
+  emscripten_set_webglcontextrestored_callback(kCanvas, nullptr, false, nullptr);
+  gLayoutWorld = nullptr;
   backend_.reset();
 }
 
 void Window::PollBackend() {
-  if (backend_) backend_->SyncCanvasSize();
+  if (!backend_) return;
+  gLayoutWorld = world_;
+  backend_->SyncCanvasSize();
+}
+
+bool Window::ContextLost() const { return backend_ && backend_->contextLost; }
+
+bool Window::TakeContextRestored() {
+  if (!backend_ || !backend_->contextRestored) return false;
+  backend_->contextRestored = false;
+  return true;
 }
 
 bool Window::TakeResumed() {

@@ -75,6 +75,8 @@ void Window::DisconnectBackend() {}
 void Window::PollBackend() {}
 
 bool Window::TakeResumed() { return false; }
+bool Window::ContextLost() const { return false; }
+bool Window::TakeContextRestored() { return false; }
 
 glm::ivec2 Window::FramebufferSize() const {
   int w = 0, h = 0;

@@ -29,7 +29,9 @@ Engine::GameObject& MakeScreen(Engine::Scene& scene, const std::string& title) {
   Engine::GameObject& canvas = scene.CreateObject("Canvas");
   canvas.AddComponent<Engine::Ui::Canvas>();
   Engine::GameObject& background = scene.CreateObject("Background", &canvas);
-  background.AddComponent<Engine::Ui::RectTransform>().StretchToParent();
+  auto& backgroundRect = background.AddComponent<Engine::Ui::RectTransform>();
+  backgroundRect.StretchToParent();
+  backgroundRect.reachScreenEdges = true;
   background.AddComponent<Engine::Ui::Image>().color = kBackground;
   Engine::GameObject& heading = scene.CreateObject("Title", &canvas);
   heading.AddComponent<Engine::Ui::RectTransform>().Place(kCentre, {0.f, 600.f}, {1000.f, 120.f});

@@ -31,7 +31,9 @@ void BuildPreparationScreen(Engine::Scene& scene, int decimalsCount) {
   canvas.sortingOrder = 100;  // above every other screen while start-up runs
 
   Engine::GameObject& background = scene.CreateObject("Background", &root);
-  background.AddComponent<RectTransform>().StretchToParent();
+  auto& backgroundRect = background.AddComponent<RectTransform>();
+  backgroundRect.StretchToParent();
+  backgroundRect.reachScreenEdges = true;  // to the window's edges, under a phone's cut-outs too
   background.AddComponent<Image>().color = glm::vec4(0.09f, 0.11f, 0.16f, 1.f);
 
   Engine::GameObject& bar = scene.CreateObject("ProgressSlider", &root);

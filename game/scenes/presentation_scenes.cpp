@@ -106,11 +106,11 @@ Ui::Button& MakePresentationCanvas(Scene& scene, GameObject& root, const std::st
   MakeCanvas(root, 10);
   glm::vec4 band = Colors::kNight;
   band.w = 0.72f;
-  MakeImage(scene, root, "TopBand", {0.5f, 1.f}, {0.f, 0.f}, {1080.f, 470.f}, "", band);
-  MakeText(scene, root, "Caption", {0.5f, 1.f}, {0.f, -90.f}, {1000.f, 90.f}, caption, 62, Colors::kGold);
-  MakeText(scene, root, "Title", {0.5f, 1.f}, {0.f, -190.f}, {1060.f, 160.f}, title, titleSize, Colors::kWhite);
-  MakeText(scene, root, "Text", {0.5f, 1.f}, {0.f, -340.f}, {1000.f, 150.f}, text, 50, Colors::kSoftWhite, false);
-  MakeImage(scene, root, "BottomBand", {0.5f, 0.f}, {0.f, 0.f}, {1080.f, 520.f}, "", band);
+  MakeBand(scene, root, "TopBand", 1.f, 470.f, band);
+  MakeTopText(scene, root, "Caption", -90.f, 90.f, caption, 62, Colors::kGold);
+  MakeTopText(scene, root, "Title", -190.f, 160.f, title, titleSize, Colors::kWhite);
+  MakeTopText(scene, root, "Text", -340.f, 150.f, text, 50, Colors::kSoftWhite, false);
+  MakeBand(scene, root, "BottomBand", 0.f, 520.f, band);
   return MakeButton(scene, root, "OkButton", {0.5f, 0.f}, {0.f, 200.f}, {560.f, 200.f}, "OK", Colors::kGreen);
 }
 
@@ -278,12 +278,10 @@ void BuildCreatorCharacterScene(Scene& scene) {
   MakeCanvas(buildCanvas, 10);
   glm::vec4 band = Colors::kNight;
   band.w = 0.72f;
-  MakeImage(scene, buildCanvas, "TopBand", {0.5f, 1.f}, {0.f, 0.f}, {1080.f, 400.f}, "", band);
-  MakeText(scene, buildCanvas, "Caption", {0.5f, 1.f}, {0.f, -90.f}, {1000.f, 90.f}, "CAR FACTORY", 62, Colors::kGold);
-  MakeText(scene, buildCanvas, "Title", {0.5f, 1.f}, {0.f, -200.f}, {1060.f, 160.f}, "BUILD A NEW CAR", 92,
-           Colors::kWhite);
-  MakeText(scene, buildCanvas, "Text", {0.5f, 1.f}, {0.f, -320.f}, {1000.f, 90.f}, "The crew is ready!", 50,
-           Colors::kSoftWhite, false);
+  MakeBand(scene, buildCanvas, "TopBand", 1.f, 400.f, band);
+  MakeTopText(scene, buildCanvas, "Caption", -90.f, 90.f, "CAR FACTORY", 62, Colors::kGold);
+  MakeTopText(scene, buildCanvas, "Title", -200.f, 160.f, "BUILD A NEW CAR", 92, Colors::kWhite);
+  MakeTopText(scene, buildCanvas, "Text", -320.f, 90.f, "The crew is ready!", 50, Colors::kSoftWhite, false);
   Ui::Button& build = MakeButton(scene, buildCanvas, "BuildButton", {0.5f, 0.f}, {0.f, 230.f}, {600.f, 200.f}, "BUILD",
                                  Colors::kOrange);
 
@@ -327,12 +325,10 @@ void BuildCreatorCharacterScene(Scene& scene) {
   shown.root->GetTransform().SetLocalEulerAngles({0.f, 150.f, 0.f});
   GameObject& showCanvas = scene.CreateObject("ShowCarCanvas", &showcase);
   MakeCanvas(showCanvas, 11);
-  MakeImage(scene, showCanvas, "TopBand", {0.5f, 1.f}, {0.f, 0.f}, {1080.f, 400.f}, "", band);
-  MakeText(scene, showCanvas, "Caption", {0.5f, 1.f}, {0.f, -90.f}, {1000.f, 90.f}, "NEW CAR UNLOCKED!", 62,
-           Colors::kGold);
-  MakeText(scene, showCanvas, "Title", {0.5f, 1.f}, {0.f, -200.f}, {1060.f, 160.f}, "RED ROCKET", 120, Colors::kWhite);
-  MakeText(scene, showCanvas, "Text", {0.5f, 1.f}, {0.f, -320.f}, {1000.f, 90.f}, "Faster, tougher, all yours.", 50,
-           Colors::kSoftWhite, false);
+  MakeBand(scene, showCanvas, "TopBand", 1.f, 400.f, band);
+  MakeTopText(scene, showCanvas, "Caption", -90.f, 90.f, "NEW CAR UNLOCKED!", 62, Colors::kGold);
+  MakeTopText(scene, showCanvas, "Title", -200.f, 160.f, "RED ROCKET", 120, Colors::kWhite);
+  MakeTopText(scene, showCanvas, "Text", -320.f, 90.f, "Faster, tougher, all yours.", 50, Colors::kSoftWhite, false);
   auto& showView = showcase.AddComponent<Views::ShowCarView>();
   showView.carModel = shown.root;
   showView.tapToContinue = &MakeTapHint(scene, showCanvas, "TapToContinue");

@@ -54,8 +54,43 @@ Text& MakeText(Engine::Scene& scene, Engine::GameObject& parent, const std::stri
   return label;
 }
 
+Image& MakeBand(Engine::Scene& scene, Engine::GameObject& parent, const std::string& name, float anchorY, float height,
+                glm::vec4 color) {
+  Engine::GameObject& object = scene.CreateObject(name, &parent);
+  auto& rect = object.AddComponent<RectTransform>();
+  rect.SetAnchors({0.f, anchorY}, {1.f, anchorY});
+  rect.pivot = {0.5f, anchorY};
+  rect.anchoredPosition = glm::vec2(0.f);
+  rect.sizeDelta = {0.f, height};
+  rect.reachScreenEdges = true;
+  auto& image = object.AddComponent<Image>();
+  image.color = color;
+  image.raycastTarget = false;
+  return image;
+}
+
+Text& MakeTopText(Engine::Scene& scene, Engine::GameObject& parent, const std::string& name, float top, float height,
+                  const std::string& text, int fontSize, glm::vec4 color, bool bold) {
+  Engine::GameObject& object = scene.CreateObject(name, &parent);
+  auto& rect = object.AddComponent<RectTransform>();
+  rect.SetAnchors({0.f, 1.f}, {1.f, 1.f});
+  rect.pivot = {0.5f, 1.f};
+  rect.anchoredPosition = {0.f, top};
+  rect.sizeDelta = {-2.f * kSettingsColumn, height};
+  auto& label = object.AddComponent<Text>();
+  label.text = text;
+  label.fontSize = fontSize;
+  label.color = color;
+  label.bold = bold;
+  label.alignment = TextAnchor::MiddleCenter;
+  return label;
+}
+
 Image& MakeBackdrop(Engine::Scene& scene, Engine::GameObject& parent, glm::vec4 color) {
-  auto& image = MakeStretched(scene, parent, "Background").AddComponent<Image>();
+  Engine::GameObject& object = MakeStretched(scene, parent, "Background");
+  // Under the camera cut-out and the home bar too: a backdrop has nothing to keep clear.
+  object.GetComponent<RectTransform>()->reachScreenEdges = true;
+  auto& image = object.AddComponent<Image>();
   image.color = color;
   image.raycastTarget = false;
   return image;

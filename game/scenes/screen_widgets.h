@@ -49,7 +49,20 @@ Engine::Ui::Image& MakeImage(Engine::Scene& scene, Engine::GameObject& parent, c
 Engine::Ui::Text& MakeText(Engine::Scene& scene, Engine::GameObject& parent, const std::string& name, glm::vec2 anchor,
                            glm::vec2 position, glm::vec2 size, const std::string& text, int fontSize, glm::vec4 color,
                            bool bold = true, Engine::Ui::TextAnchor alignment = Engine::Ui::TextAnchor::MiddleCenter);
-// A full-screen backdrop image (takes no taps, so it shields nothing below it).
+// The column at each side of the top of a screen that titles keep clear of: the settings
+// button's (120 wide, 36 from the edge) and a gap. Both sides, so titles stay centred.
+inline constexpr float kSettingsColumn = 176.f;
+
+// A band of colour across the whole width at the top (anchorY 1) or the bottom (0) of its
+// parent, `height` high; it reaches the screen's edges past the safe area.
+Engine::Ui::Image& MakeBand(Engine::Scene& scene, Engine::GameObject& parent, const std::string& name, float anchorY,
+                            float height, glm::vec4 color);
+// A line of text across the width of its parent clear of the settings columns (so it uses a
+// landscape screen's width too), its top `top` units below the parent's top.
+Engine::Ui::Text& MakeTopText(Engine::Scene& scene, Engine::GameObject& parent, const std::string& name, float top,
+                              float height, const std::string& text, int fontSize, glm::vec4 color, bool bold = true);
+// A full-screen backdrop image, to the window's edges whatever the safe area (takes no taps,
+// so it shields nothing below it).
 Engine::Ui::Image& MakeBackdrop(Engine::Scene& scene, Engine::GameObject& parent, glm::vec4 color);
 // A rounded button with a label.
 Engine::Ui::Button& MakeButton(Engine::Scene& scene, Engine::GameObject& parent, const std::string& name,

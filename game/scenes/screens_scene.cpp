@@ -154,6 +154,10 @@ void BuildRemoteControl(Scene& scene) {
   remote.triggerObject = &trigger.GetTransform();
 }
 
+// Titles high on a screen keep clear of the settings button's column at the right, and of
+// the same at the left so they stay centred.
+constexpr float kTitleWidth = 1080.f - 2.f * kSettingsColumn;
+
 // ---- Finish screen -----------------------------------------------------------------------------
 
 void BuildFinish(Scene& scene, Engine::Di::Context& context) {
@@ -162,7 +166,7 @@ void BuildFinish(Scene& scene, Engine::Di::Context& context) {
   glm::vec4 shade = Colors::kNight;
   shade.w = 0.84f;
   MakeBackdrop(scene, root, shade);
-  MakeText(scene, root, "Title", {0.5f, 1.f}, {0.f, -260.f}, {1040.f, 230.f}, "FINISH!", 180, Colors::kGold);
+  MakeText(scene, root, "Title", {0.5f, 1.f}, {0.f, -260.f}, {kTitleWidth, 230.f}, "FINISH!", 180, Colors::kGold);
   MakeText(scene, root, "Subtitle", {0.5f, 1.f}, {0.f, -470.f}, {1000.f, 90.f}, "RACE RESULTS", 60, Colors::kSoftWhite);
 
   auto& view = root.AddComponent<Views::FinishView>();
@@ -214,7 +218,8 @@ GameObject& MakeRewardModel(Scene& scene, GameObject& parent, int index, const R
   Ui::Image& picture =
       MakeImage(scene, object, "Picture", {0.5f, 0.5f}, {0.f, 0.f}, {620.f, 620.f}, model.sprite, model.color);
   AddPulse(picture.GetGameObject(), 1.06f, 1.6f);
-  MakeText(scene, object, "Banner", {0.5f, 0.5f}, {0.f, 600.f}, {1040.f, 180.f}, "NEW REWARD!", 120, Colors::kGold);
+  MakeText(scene, object, "Banner", {0.5f, 0.5f}, {0.f, 600.f}, {kTitleWidth, 180.f}, "NEW REWARD!", 120,
+           Colors::kGold);
   MakeText(scene, object, "Name", {0.5f, 0.5f}, {0.f, -420.f}, {1060.f, 140.f}, model.title, 96, model.color);
   MakeText(scene, object, "Unlocked", {0.5f, 0.5f}, {0.f, -530.f}, {1000.f, 90.f}, "is yours!", 58, Colors::kWhite,
            false);
@@ -241,7 +246,7 @@ void BuildCollectProgress(Scene& scene, Engine::Di::Context& context, const Rewa
       MakeText(scene, root, "ProgressText", {0.5f, 0.5f}, {0.f, -330.f}, {800.f, 200.f}, "0%", 160, Colors::kWhite);
   // The title and the hint go with the percentage, so a reveal's own texts replace them.
   GameObject& percentObject = percent.GetGameObject();
-  MakeText(scene, percentObject, "Title", {0.5f, 0.5f}, {0.f, 1040.f}, {1040.f, 180.f}, "NEXT REWARD", 120,
+  MakeText(scene, percentObject, "Title", {0.5f, 0.5f}, {0.f, 1040.f}, {kTitleWidth, 180.f}, "NEXT REWARD", 120,
            Colors::kGold);
   MakeText(scene, percentObject, "Hint", {0.5f, 0.5f}, {0.f, -140.f}, {1000.f, 90.f}, "Finish races to unlock it!", 54,
            Colors::kSoftWhite, false);

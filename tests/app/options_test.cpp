@@ -22,6 +22,9 @@ TEST(RacerOptions, ParsesEveryValuedOption) {
                        "--console",    "Set All Car Params@1.5",
                        "--screenshot", "a@b.png@3",
                        "--audio-out",  "run.wav",
+                       "--window",     "844x390",
+                       "--safe-area",  "0,59,21,59",
+                       "--layout",     "l.json@2",
                        "--mute",       "--dev"});
   ASSERT_TRUE(std::holds_alternative<RacerOptions>(parsed)) << std::get<std::string>(parsed);
   const RacerOptions& o = std::get<RacerOptions>(parsed);
@@ -49,6 +52,17 @@ TEST(RacerOptions, ParsesEveryValuedOption) {
   EXPECT_EQ(o.screenshots[0].path, "a@b.png");  // split at the last '@'
   EXPECT_DOUBLE_EQ(o.screenshots[0].seconds, 3.0);
   EXPECT_EQ(o.audioOut, "run.wav");
+  ASSERT_TRUE(o.window);
+  EXPECT_EQ(o.window->width, 844);
+  EXPECT_EQ(o.window->height, 390);
+  ASSERT_TRUE(o.safeArea);
+  EXPECT_FLOAT_EQ(o.safeArea->top, 0.f);
+  EXPECT_FLOAT_EQ(o.safeArea->right, 59.f);
+  EXPECT_FLOAT_EQ(o.safeArea->bottom, 21.f);
+  EXPECT_FLOAT_EQ(o.safeArea->left, 59.f);
+  ASSERT_EQ(o.layouts.size(), 1u);
+  EXPECT_EQ(o.layouts[0].path, "l.json");
+  EXPECT_DOUBLE_EQ(o.layouts[0].seconds, 2.0);
   EXPECT_TRUE(o.mute);
   // A script is the finger, so it goes without a bot (or with "none").
   auto scripted = Parse({"--input", "in.json", "--bot", "none"});
@@ -115,6 +129,13 @@ TEST(RacerOptions, RejectsBadCommandLinesWithOneLineErrors) {
       {{"--headless=yes"}, "takes no value"},
       {{"--mute=1"}, "takes no value"},
       {{"--audio-out", ""}, "--audio-out"},
+      {{"--window", "360"}, "--window"},
+      {{"--window", "8x8"}, "--window"},
+      {{"--window", "360x640x2"}, "--window"},
+      {{"--safe-area", "1,2,3"}, "--safe-area"},
+      {{"--safe-area", "1,2,3,4,5"}, "--safe-area"},
+      {{"--safe-area", "0,-1,0,0"}, "--safe-area"},
+      {{"--layout", "out.json"}, "--layout"},
       {{"--frames", "3", "--seconds", "1"}, "cannot be used together"},
       {{"--trace-only", "signal"}, "give --trace"},
       {{"--trace", "-", "--trace-only", "signal,bogus"}, "--trace-only: 'signal,bogus'"},

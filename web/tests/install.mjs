@@ -23,7 +23,8 @@ export async function checkOfflineAndInstall(browser, { device, webDir, outDir, 
   const { name } = device;
   const root = await mkdtemp(join(tmpdir(), 'racer-web-'));
   await cp(webDir, root, { recursive: true, filter: (f) => !f.endsWith('racer-single.html') });
-  let server = await serve(root);
+  const served = [];  // every answer of the server: { path, status, bytes, encoding }
+  let server = await serve(root, 0, { onServed: (r) => served.push(r) });
   const port = server.address().port;
   const origin = `http://127.0.0.1:${port}`;
   const game = await GamePage.open(browser, device, outDir);
@@ -68,6 +69,52 @@ export async function checkOfflineAndInstall(browser, { device, webDir, outDir, 
     check(worker.active && worker.controlled && worker.caches.includes(`tessarin-racer-${version}`),
           `${name} install: the service worker controls the page and keeps the build ${version} (${worker.caches})`);
 
+    // One download of each file: the worker took the game's files from the browser's cache,
+    // which had them from this visit, and they came compressed.
+    const kilobytes = (list) => (list.reduce((n, r) => n + r.bytes, 0) / 1000).toFixed(1);
+    const downloads = new Map();
+    for (const r of served) if (r.status === 200) downloads.set(r.path, (downloads.get(r.path) ?? 0) + 1);
+    // The page itself (2.5 kB) comes twice when the visit's address carries options (here
+    // ?trace=-): the worker asks for plain index.html, which the browser's cache holds under
+    // the address with its options only.
+    const again = [...downloads].filter(([path, n]) => n > (path === '/index.html' ? 2 : 1))
+                                .map(([path, n]) => `${path} ${n} times`);
+    check(again.length === 0, `${name} install: a first visit downloads each of the game's files once` +
+          `${again.length ? ' (' + again.join(', ') + ')' : ''}`);
+    const game3 = served.filter((r) => r.status === 200 && /\.[0-9a-f]{10}\.(js|wasm|data)$/.test(r.path));
+    check(game3.length === 3 && game3.every((r) => r.encoding === 'br'),
+          `${name} install: racer's script, wasm and data come brotli-compressed under their hashed names ` +
+          `(${game3.map((r) => `${r.path} ${r.encoding || 'plain'}`).join(', ')})`);
+    const firstVisit = [...served];
+    const wasmName = game3.find((r) => r.path.endsWith('.wasm'))?.path ?? '/racer.wasm';
+    const headersOf = async (path, encoding) => {
+      const response = await fetch(origin + path, { headers: { 'accept-encoding': encoding } });
+      await response.arrayBuffer();  // read to its end, so the server's answer is over
+      return response.headers;
+    };
+    const wasmHeaders = await headersOf(wasmName, 'gzip'), pageHeaders = await headersOf('/index.html', 'br');
+    check(wasmHeaders.get('content-encoding') === 'gzip' && /max-age=31536000/.test(wasmHeaders.get('cache-control')) &&
+          /immutable/.test(wasmHeaders.get('cache-control')) && wasmHeaders.get('content-type') === 'application/wasm' &&
+          pageHeaders.get('cache-control') === 'no-cache' && pageHeaders.get('content-encoding') === 'br',
+          `${name} install: the server sends gzip where brotli is not taken, keeps hashed files a year and ` +
+          `revalidates the page (${wasmName}: ${wasmHeaders.get('cache-control')}, ${wasmHeaders.get('content-encoding')}; ` +
+          `index.html: ${pageHeaders.get('cache-control')})`);
+
+    // A second visit, online: the worker answers; the server sees at most a revalidation.
+    await new Promise((r) => setTimeout(r, 200));
+    served.length = 0;
+    game.trace.length = 0;
+    await game.page.reload();
+    check(await game.waitFor(() => game.signals('LevelLoadedSignal').length > 0, loadTimeoutMs),
+          `${name} install: a second visit starts the game`);
+    await game.page.waitForTimeout(1000);
+    const secondDownloads = served.filter((r) => r.status === 200);
+    console.log(`  ${name} install: bytes on the wire: first visit ${kilobytes(firstVisit)} kB in ${firstVisit.length} answers ` +
+                `(${firstVisit.map((r) => `${r.path} ${r.status} ${r.bytes}${r.encoding ? ' ' + r.encoding : ''}`).join('; ')}), ` +
+                `second visit ${kilobytes(served)} kB in ${served.length} answers`);
+    check(secondDownloads.length === 0, `${name} install: a second visit downloads nothing ` +
+          `(${served.map((r) => `${r.path} ${r.status}`).join(', ') || 'no request'})`);
+
     // Second visit with no server at all.
     await new Promise((done) => server.close(done));
     server.closeAllConnections?.();
@@ -83,11 +130,18 @@ export async function checkOfflineAndInstall(browser, { device, webDir, outDir, 
 
     // A new build served at the same address: the worker is replaced, its cache too, and
     // the visit after that gets the new page.
+    // A rebuilt file's compressed copies are rebuilt with it; here the plain file is edited,
+    // so its copies go and the server sends the file itself.
+    const edited = async (file, text) => {
+      await writeFile(join(root, file), text);
+      await rm(join(root, file + '.br'), { force: true });
+      await rm(join(root, file + '.gz'), { force: true });
+    };
     const marker = `build-${Date.now()}`;
     const page = (await readFile(join(root, 'index.html'), 'utf8')).replace('</body>', `<!-- ${marker} -->\n</body>`);
-    await writeFile(join(root, 'index.html'), page);
+    await edited('index.html', page);
     const sw = (await readFile(join(root, 'sw.js'), 'utf8')).replace(`'${version}'`, `'${version}ff'`);
-    await writeFile(join(root, 'sw.js'), sw);
+    await edited('sw.js', sw);
     server = await serve(root, port);
     await game.page.reload();
     await game.page.evaluate(() => navigator.serviceWorker.ready.then((r) => r.update()));

@@ -17,11 +17,14 @@
 //   - storage: a page whose local storage throws still plays,
 //   - pause: no game time passes while the page is hidden,
 //   - install: manifest and icons, the second visit with the server stopped, a new build,
-//   - single: build/web/racer-single.html opened from file:// plays a race.
+//   - single: build/web/racer-single.html opened from file:// plays a race,
+//   - touch: sound and vibration start from a phone's first lift (phone.mjs),
+//   - fit: screens at phone sizes, upright, turned and with a camera cut-out, fit the safe area,
+//   - context: a lost WebGL context shows a notice and, restored, the race goes on drawn.
 // Screenshots go to the folder given by --out (default: build/web-smoke/).
 //
 // Usage: node smoke.mjs [--web DIR] [--out DIR] [--chromium PATH] [--seconds S] [--race-scene NAME]
-//                       [--only fonts,boot,race,flow,cyrillic,storage,pause,install,single] [--dt S] [--race-seconds S]
+//                       [--only fonts,boot,race,flow,cyrillic,storage,pause,install,single,touch,fit,context] [--dt S] [--race-seconds S]
 // Exit code 0 when every check passed, 1 otherwise.
 import { mkdir } from 'node:fs/promises';
 import { existsSync } from 'node:fs';
@@ -34,6 +37,7 @@ import { checkCyrillic, checkFullFlow, checkThrowingStorage } from './flow.mjs';
 import { checkOfflineAndInstall, checkPauseWhileHidden } from './install.mjs';
 import { checkFontGlyphs } from './fonts.mjs';
 import { checkSingleFile } from './single_file.mjs';
+import { checkContextLoss, checkScreensFit, checkTouchAudio } from './phone.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const repo = resolve(here, '..', '..');
@@ -201,7 +205,7 @@ async function checkAudioContext(game, name, how) {
 }
 
 // The checks by name; --only NAME[,NAME] runs some of them.
-const kChecks = ['fonts', 'boot', 'race', 'flow', 'cyrillic', 'storage', 'pause', 'install', 'single'];
+const kChecks = ['fonts', 'boot', 'race', 'flow', 'cyrillic', 'storage', 'pause', 'install', 'single', 'touch', 'fit', 'context'];
 const only = option('--only', kChecks.join(',')).split(',');
 // Game time per frame for the played-through races (the game's own ?dt= option).
 const frameSeconds = Number(option('--dt', '0.1'));
@@ -243,6 +247,9 @@ async function main() {
     const page = { url: `${origin}/index.html`, outDir, loadTimeoutMs, raceTimeoutMs, frameSeconds };
     await run('flow', () => checkFullFlow(browser, { ...page, device: phone }));
     await run('flow', () => checkFullFlow(browser, { ...page, device: desktop }));
+    await run('touch', () => checkTouchAudio(browser, { ...page, device: phone }));
+    await run('fit', () => checkScreensFit(browser, page));
+    await run('context', () => checkContextLoss(browser, { ...page, device: phone }));
     await run('cyrillic', () => checkCyrillic(browser, { ...page, device: phone }));
     await run('storage', () => checkThrowingStorage(browser, { ...page, device: desktop }));
     await run('pause', () => checkPauseWhileHidden(browser, { ...page, device: desktop }));

@@ -1,50 +1,50 @@
-// A small static file server for the web build, on loopback only, with the MIME types the
-// browser insists on (application/wasm for streaming compilation).
+// The web build's server, on loopback only: the npm package sirv serves the files, sending the
+// brotli or gzip copy the build wrote beside a file (FILE.br, FILE.gz) when the browser takes
+// it, with the cache headers a production server gives the page: a year, immutable, for the
+// files whose names carry their content's hash (racer.1a2b3c4d5e.wasm), and revalidation every
+// time for the rest (index.html, sw.js: they name the others, so a new build is seen at once).
 // As a program: node static_server.mjs [DIR] [PORT]   (default build/web, 8080)
 import { createServer } from 'node:http';
-import { readFile } from 'node:fs/promises';
-import { extname, join, normalize, resolve, sep, dirname } from 'node:path';
+import { extname, join, resolve, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import sirv from 'sirv';
 
-export const mimeTypes = {
-  '.html': 'text/html; charset=utf-8',
-  '.js': 'text/javascript; charset=utf-8',
-  '.mjs': 'text/javascript; charset=utf-8',
-  '.wasm': 'application/wasm',
+// Types sirv's table lacks or gives otherwise than the browser insists on.
+const kTypes = {
   '.data': 'application/octet-stream',
-  '.json': 'application/json',
-  '.png': 'image/png',
-  '.css': 'text/css; charset=utf-8',
-  '.ico': 'image/x-icon',
+  '.wasm': 'application/wasm',  // streaming compilation needs exactly this
+  '.webmanifest': 'application/manifest+json',
 };
 
+// A content-hashed name: NAME.HASH.EXT with ten hex digits (web/make_install_files.mjs).
+export const kHashedName = /\.[0-9a-f]{10}\.[a-z0-9]+$/;
+
+export function cacheControlFor(pathname) {
+  return kHashedName.test(pathname) ? 'public, max-age=31536000, immutable' : 'no-cache';
+}
+
 // Serves root on 127.0.0.1:port (0: any free port); resolves to the listening server.
-export function serve(root, port = 0) {
-  const base = resolve(root);
-  const server = createServer(async (request, response) => {
-    let path;
-    try {
-      path = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
-    } catch {
-      response.writeHead(400).end();
-      return;
+// onServed({ path, status, bytes, encoding }) hears of every answer sent (tests count them).
+export function serve(root, port = 0, { onServed } = {}) {
+  const files = sirv(resolve(root), {
+    dev: true,  // looks at the folder on every request, so a rebuild is served at once
+    etag: true,
+    brotli: true,
+    gzip: true,
+    setHeaders(response, pathname) {
+      response.setHeader('Cache-Control', cacheControlFor(pathname));
+      const type = kTypes[extname(pathname)];
+      if (type) response.setHeader('Content-Type', type);
+    },
+  });
+  const server = createServer((request, response) => {
+    if (onServed) {
+      const path = request.url.split('?')[0];
+      response.once('finish', () => onServed({ path, status: response.statusCode,
+        bytes: Number(response.getHeader('Content-Length') ?? 0), encoding: response.getHeader('Content-Encoding') ?? '' }));
     }
-    const file = normalize(join(base, path.endsWith('/') ? path + 'index.html' : path));
-    if (file !== base && !file.startsWith(base + sep)) {
-      response.writeHead(403).end();
-      return;
-    }
-    try {
-      const body = await readFile(file);
-      response.writeHead(200, {
-        'Content-Type': mimeTypes[extname(file)] ?? 'application/octet-stream',
-        // A rebuilt game must not meet an old racer.data from the cache.
-        'Cache-Control': 'no-store',
-      });
-      response.end(body);
-    } catch {
-      response.writeHead(404, { 'Content-Type': 'text/plain; charset=utf-8' }).end('not found\n');
-    }
+    if (request.url === '/' || request.url.startsWith('/?')) request.url = '/index.html' + request.url.slice(1);
+    files(request, response, () => response.writeHead(404, { 'Content-Type': 'text/plain; charset=utf-8' }).end('not found\n'));
   });
   return new Promise((done, fail) => {
     server.once('error', fail);

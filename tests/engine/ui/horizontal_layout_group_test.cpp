@@ -117,7 +117,7 @@ TEST_F(RowFixture, InstalledTextMetricsReplaceTheEstimate) {
   text.fontSize = 10;
   EXPECT_NEAR(text.PreferredSize().x, 16.5f, 1e-4f);
   ui.world.System<LayoutSystem>().SetTextMeasure(
-      [](std::string_view s, float size, bool) { return glm::vec2(size * static_cast<float>(s.size()), size); });
+      [](std::string_view s, float size, bool, float) { return glm::vec2(size * static_cast<float>(s.size()), size); });
   EXPECT_NEAR(text.PreferredSize().x, 30.f, 1e-4f);
   group->RebuildLayoutImmediate();
   EXPECT_NEAR(MinOf(1).x, 20.f + 30.f + 10.f, 1e-3f);

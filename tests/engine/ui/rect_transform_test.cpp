@@ -47,6 +47,43 @@ TEST(CanvasTest, ScaleFactorFollowsTheWindow) {
   }
 }
 
+// A phone's safe area: the layout (a corner row, a centred title) stays inside the insets and
+// scales to the safe rectangle, while a backdrop that ignores the safe area still covers the
+// whole window, also when it sits below a plain grouping object.
+TEST(CanvasTest, LayoutStaysInsideTheSafeArea) {
+  struct Case {
+    const char* name;
+    glm::vec2 screen;
+    Input::Insets insets;
+  };
+  const Case cases[] = {
+      {"no insets", {1080, 1920}, {}},
+      {"portrait notch and home bar", {1170, 2532}, {0, 0, 102, 141}},
+      {"landscape cut-outs left and right", {2532, 1170}, {141, 141, 63, 0}},
+  };
+  for (const Case& c : cases) {
+    UiTestWorld ui(c.screen);
+    ui.world.GetInput().SetSafeAreaInsets(c.insets);
+    const Rect safe =
+        Rect::FromMinMax({c.insets.left, c.insets.bottom}, {c.screen.x - c.insets.right, c.screen.y - c.insets.top});
+    ExpectRect(ui.canvas->SafePixelRect(), safe, c.name);
+    EXPECT_NEAR(ui.canvas->ScaleFactor(), std::min(safe.size.x / 1080.f, safe.size.y / 1920.f), 1e-4f) << c.name;
+
+    GameObject& row = ui.Make("Row", {1.f, 1.f}, {0.f, 0.f}, {300.f, 100.f});
+    const Rect rowRect = row.GetComponent<RectTransform>()->ScreenRect();
+    EXPECT_NEAR(rowRect.Max().x, safe.Max().x, 1e-2f) << c.name;
+    EXPECT_NEAR(rowRect.Max().y, safe.Max().y, 1e-2f) << c.name;
+
+    GameObject& group = ui.world.CreateObject("Group", &ui.canvasObject);
+    group.AddComponent<RectTransform>().Place({0.5f, 0.5f}, {40.f, -30.f}, {500.f, 500.f});
+    GameObject& backdrop = ui.world.CreateObject("Backdrop", &group);
+    auto& backdropRect = backdrop.AddComponent<RectTransform>();
+    backdropRect.StretchToParent();
+    backdropRect.reachScreenEdges = true;
+    ExpectRect(backdropRect.ScreenRect(), Rect{{0.f, 0.f}, c.screen}, c.name);
+  }
+}
+
 // The same authored rectangle on two windows: the portrait reference and a landscape
 // desktop window (which scales by 1 at match 0.5), plus the half-size phone.
 TEST(RectTransformTest, AnchoredRectanglesAcrossWindowSizes) {
