@@ -32,7 +32,7 @@ inline constexpr std::string_view kFlagKind = "Flag";
 class PropLibrary {
  public:
   // lampsLit: lamp posts get their glow and pool.
-  explicit PropLibrary(bool lampsLit) : lampsLit_(lampsLit) {}
+  explicit PropLibrary(bool lampsLit = false) : lampsLit_(lampsLit) {}
   // The model of a kind; nullptr for a name no kind has. variant picks among a kind's
   // colourings (houses, flags, crowds).
   const PropModel* Find(std::string_view kind, int variant = 0);

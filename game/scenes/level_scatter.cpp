@@ -18,9 +18,9 @@ constexpr float kFarFrom = 8.f, kFarTo = 48.f;
 // The sparse outer band that fills the view towards the horizon.
 constexpr float kOuterFrom = 50.f, kOuterTo = 110.f;
 // A failing car's flight: this far along the turn's direction, widening outwards.
-constexpr float kFlightLength = 45.f;
-constexpr float kFlightWidth = 6.f;
-constexpr float kFlightSpread = 0.8f;
+constexpr float kFlightLength = 36.f;
+constexpr float kFlightWidth = 5.f;
+constexpr float kFlightSpread = 0.6f;
 // The stretch of a turn the barriers reach beyond, at both ends.
 constexpr float kBarrierOverrun = 6.f;
 
@@ -184,7 +184,7 @@ class Scatter {
       if (turn.isIgnorePassageSpeed) continue;
       const float side = turn.driftAngle > 0.f ? -1.f : 1.f;
       const float barrierRadius = RadiusOf(kBarrierKind);
-      const float offset = clear_ + barrierRadius;
+      const float offset = clear_ + barrierRadius + 0.1f;
       float first = -1.f, last = -1.f;
       for (float d = turn.from - kBarrierOverrun; d <= turn.to + kBarrierOverrun; d += kBarrierLength) {
         ScatterPiece piece = Make(kBarrierKind, d, side, offset, 1.f);
@@ -244,13 +244,14 @@ class Scatter {
   }
 
   void Rows() {
-    int row = 0;
-    for (float d = look_.spacing * 0.5f; d < centre_.Length(); d += look_.spacing, ++row)
+    for (float d = look_.spacing * 0.5f; d < centre_.Length(); d += look_.spacing)
       for (float side : {-1.f, 1.f}) {
-        Row(look_.nearProps, d, side, 0.f, kNearBand, 1.f);
-        Row(look_.farProps, d, side, kFarFrom, kFarTo * 0.5f, 1.f);
-        Row(look_.farProps, d, side, kFarTo * 0.5f, kFarTo, 1.f);
-        if (row % 2 == 0) Row(look_.farProps, d, side, kOuterFrom, kOuterTo, 1.3f);
+        Row(look_.nearProps, d, side, 0.f, kNearBand * 0.5f, 1.f);
+        Row(look_.nearProps, d, side, kNearBand * 0.5f, kNearBand, 1.f);
+        Row(look_.farProps, d, side, kFarFrom, kFarTo * 0.4f, 1.f);
+        Row(look_.farProps, d, side, kFarTo * 0.4f, kFarTo * 0.7f, 1.f);
+        Row(look_.farProps, d, side, kFarTo * 0.7f, kFarTo, 1.f);
+        Row(look_.farProps, d, side, kOuterFrom, kOuterTo, 1.3f);
       }
   }
 

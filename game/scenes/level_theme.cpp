@@ -73,13 +73,13 @@ ThemeLook Snow() {
 ThemeLook Dusk() {
   ThemeLook t;
   t.name = "dusk";
-  t.ground = {0.3f, 0.42f, 0.28f, 1.f};
+  t.ground = {0.36f, 0.46f, 0.3f, 1.f};
   t.skyHorizon = {0.98f, 0.62f, 0.42f, 1.f};
   t.skyZenith = {0.16f, 0.16f, 0.38f, 1.f};
-  t.ambientSky = {0.36f, 0.34f, 0.5f, 1.f};
-  t.ambientGround = {0.22f, 0.18f, 0.2f, 1.f};
-  t.sunColor = {1.f, 0.62f, 0.36f, 1.f};
-  t.sunIntensity = 0.9f;
+  t.ambientSky = {0.5f, 0.46f, 0.62f, 1.f};
+  t.ambientGround = {0.3f, 0.24f, 0.26f, 1.f};
+  t.sunColor = {1.f, 0.64f, 0.38f, 1.f};
+  t.sunIntensity = 1.f;
   t.sunElevation = 14.f;
   t.sunAzimuth = -70.f;
   t.shadowDistance = 60.f;
