@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -55,8 +56,9 @@ constexpr glm::vec3 kCarColliderSize{1.6f, 1.f, 2.6f};
 // An arrow stands this far before the end of its zone (or at its start, in a shorter zone).
 constexpr float kArrowBeforeZoneEnd = 6.f;
 
-// Scenery is drawn in batches, one per this much of the track, so a batch out of view is skipped.
-constexpr float kSceneryBatchLength = 80.f;
+// Scenery is drawn in batches, one per square of the ground this wide, so that a batch out of
+// the camera's view, or out of the sun's, is skipped whole.
+constexpr float kSceneryBatchSize = 48.f;
 
 struct Materials {
   Engine::MaterialPtr lit = Engine::Material::Make(Engine::ShaderKind::Lit, glm::vec4(1.f), "LevelLit");
@@ -330,7 +332,7 @@ void AppendShaded(Engine::Mesh& into, const Engine::Mesh& part, const glm::mat4&
     into.colors[i] = glm::vec4(glm::vec3(into.colors[i]) * shade, into.colors[i].w);
 }
 
-// The theme's scenery along the track, in static batches by stretch of track, and the gantry
+// The theme's scenery along the track, in static batches by square of ground, and the gantry
 // over the start line.
 void BuildTrackside(LevelBuild& build) {
   if (!build.level.theme) return;
@@ -339,13 +341,12 @@ void BuildTrackside(LevelBuild& build) {
   struct Batch {
     Engine::MeshPtr solid, glow, pool;
   };
-  std::vector<Batch> batches(
-      static_cast<size_t>(std::ceil(std::max(1.f, build.Centre().Length()) / kSceneryBatchLength)) + 1);
+  std::map<std::pair<int, int>, Batch> batches;
   for (const ScatterPiece& piece : pieces) {
     const PropModel* model = library.Find(piece.kind, piece.variant);
     if (!model) continue;
-    const float wrapped = std::fmod(std::max(0.f, piece.distance), std::max(1.f, build.Centre().Length()));
-    Batch& batch = batches[std::min(batches.size() - 1, static_cast<size_t>(wrapped / kSceneryBatchLength))];
+    Batch& batch = batches[{static_cast<int>(std::floor(piece.position.x / kSceneryBatchSize)),
+                            static_cast<int>(std::floor(piece.position.z / kSceneryBatchSize))}];
     glm::mat4 m = glm::translate(glm::mat4(1.f), piece.position);
     m = glm::rotate(m, glm::radians(piece.yaw), kLevelUp);
     m = glm::scale(m, glm::vec3(piece.scale));
@@ -357,12 +358,12 @@ void BuildTrackside(LevelBuild& build) {
     if (model->glow) into(batch.glow, "SceneryGlow").Append(*model->glow, m);
     if (model->pool) into(batch.pool, "SceneryLight").Append(*model->pool, m);
   }
-  for (size_t i = 0; i < batches.size(); ++i) {
-    const std::string name = "Scenery Batch " + std::to_string(i + 1);
-    if (batches[i].solid) AddRenderer(build.scene.CreateObject(name), batches[i].solid, build.materials.lit);
-    if (batches[i].glow) AddRenderer(build.scene.CreateObject(name + " Glow"), batches[i].glow, build.materials.unlit);
-    if (batches[i].pool)
-      AddRenderer(build.scene.CreateObject(name + " Light"), batches[i].pool, build.materials.lightPool);
+  int number = 0;
+  for (const auto& [square, batch] : batches) {
+    const std::string name = "Scenery Batch " + std::to_string(++number);
+    if (batch.solid) AddRenderer(build.scene.CreateObject(name), batch.solid, build.materials.lit);
+    if (batch.glow) AddRenderer(build.scene.CreateObject(name + " Glow"), batch.glow, build.materials.unlit);
+    if (batch.pool) AddRenderer(build.scene.CreateObject(name + " Light"), batch.pool, build.materials.lightPool);
   }
   Engine::GameObject& gantry = build.scene.CreateObject("StartGantry");
   const float at = build.level.startLine.distance;

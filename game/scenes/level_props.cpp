@@ -73,24 +73,23 @@ PropModel SnowPine() {
 PropModel RoundTree() {
   auto m = NewMesh("RoundTree");
   Put(*m, Engine::MakeCylinder(0.22f, 2.f, 6, false, kTrunk), {0.f, 1.f, 0.f});
-  Put(*m, Engine::MakeSphere(1.4f, 5, 8, kLeaves), {0.f, 2.8f, 0.f}, {1.f, 0.9f, 1.f});
-  Put(*m, Engine::MakeSphere(0.9f, 4, 7, kLeavesLight), {0.6f, 3.5f, 0.3f});
+  Put(*m, Engine::MakeSphere(1.4f, 4, 7, kLeaves), {0.f, 2.8f, 0.f}, {1.f, 0.9f, 1.f});
+  Put(*m, Engine::MakeSphere(0.9f, 3, 6, kLeavesLight), {0.6f, 3.5f, 0.3f});
   return {m, nullptr, nullptr, 1.5f};
 }
 
 PropModel Bush() {
   auto m = NewMesh("Bush");
-  Put(*m, Engine::MakeSphere(0.7f, 4, 7, kLeaves), {0.f, 0.4f, 0.f}, {1.f, 0.75f, 1.f});
-  Put(*m, Engine::MakeSphere(0.5f, 4, 6, kLeavesLight), {0.55f, 0.35f, 0.2f}, {1.f, 0.8f, 1.f});
-  Put(*m, Engine::MakeSphere(0.45f, 4, 6, kLeaves), {-0.45f, 0.3f, -0.25f}, {1.f, 0.8f, 1.f});
+  Put(*m, Engine::MakeSphere(0.7f, 3, 7, kLeaves), {0.f, 0.4f, 0.f}, {1.f, 0.75f, 1.f});
+  Put(*m, Engine::MakeSphere(0.5f, 3, 6, kLeavesLight), {0.55f, 0.35f, 0.2f}, {1.f, 0.8f, 1.f});
   return {m, nullptr, nullptr, 1.f};
 }
 
 PropModel Flowers() {
   auto m = NewMesh("Flowers");
-  Put(*m, Engine::MakeSphere(0.8f, 3, 7, kLeavesLight), {0.f, 0.f, 0.f}, {1.f, 0.35f, 1.f});
-  const std::array<glm::vec2, 6> spots = {glm::vec2{0.3f, 0.2f}, {-0.35f, 0.25f}, {0.1f, -0.4f},
-                                          {-0.2f, -0.15f},       {0.45f, -0.2f},  {0.f, 0.5f}};
+  // A patch darker than the grass around it, dotted with blooms.
+  Put(*m, Engine::MakeSphere(0.8f, 3, 6, {0.24f, 0.46f, 0.18f, 1.f}), {0.f, 0.f, 0.f}, {1.f, 0.35f, 1.f});
+  const std::array<glm::vec2, 3> spots = {glm::vec2{0.3f, 0.2f}, {-0.35f, 0.25f}, {0.1f, -0.4f}};
   for (size_t i = 0; i < spots.size(); ++i)
     Put(*m, Engine::MakeBox(glm::vec3(0.16f), Pick(kBright, static_cast<int>(i))), {spots[i].x, 0.3f, spots[i].y});
   return {m, nullptr, nullptr, 0.8f};
@@ -219,10 +218,11 @@ PropModel Barrier() {
 PropModel TyreStack() {
   auto m = NewMesh("TyreStack");
   const std::array<glm::vec2, 3> spots = {glm::vec2{-0.5f, 0.f}, {0.5f, 0.f}, {0.f, 0.8f}};
-  for (glm::vec2 s : spots)
-    for (int level = 0; level < 3; ++level)
-      Put(*m, Engine::MakeCylinder(0.45f, 0.32f, 8, true, level == 1 ? glm::vec4(0.9f, 0.9f, 0.9f, 1.f) : kDark),
-          {s.x, 0.16f + 0.32f * static_cast<float>(level), s.y});
+  for (glm::vec2 s : spots) {
+    Put(*m, Engine::MakeCylinder(0.45f, 0.96f, 8, true, kDark), {s.x, 0.48f, s.y});
+    // A white tyre in the middle of each stack.
+    Put(*m, Engine::MakeCylinder(0.46f, 0.3f, 8, false, {0.9f, 0.9f, 0.9f, 1.f}), {s.x, 0.48f, s.y});
+  }
   return {m, nullptr, nullptr, 1.2f};
 }
 

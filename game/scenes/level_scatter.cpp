@@ -244,14 +244,15 @@ class Scatter {
   }
 
   void Rows() {
-    for (float d = look_.spacing * 0.5f; d < centre_.Length(); d += look_.spacing)
+    int row = 0;
+    for (float d = look_.spacing * 0.5f; d < centre_.Length(); d += look_.spacing, ++row)
       for (float side : {-1.f, 1.f}) {
         Row(look_.nearProps, d, side, 0.f, kNearBand * 0.5f, 1.f);
         Row(look_.nearProps, d, side, kNearBand * 0.5f, kNearBand, 1.f);
         Row(look_.farProps, d, side, kFarFrom, kFarTo * 0.4f, 1.f);
         Row(look_.farProps, d, side, kFarTo * 0.4f, kFarTo * 0.7f, 1.f);
         Row(look_.farProps, d, side, kFarTo * 0.7f, kFarTo, 1.f);
-        Row(look_.farProps, d, side, kOuterFrom, kOuterTo, 1.3f);
+        if (row % 2 == 0) Row(look_.farProps, d, side, kOuterFrom, kOuterTo, 1.3f);
       }
   }
 

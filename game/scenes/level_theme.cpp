@@ -17,7 +17,7 @@ ThemeLook Meadow() {
   t.sunColor = {1.f, 0.96f, 0.86f, 1.f};
   t.sunElevation = 52.f;
   t.sunAzimuth = 35.f;
-  t.shadowDistance = 60.f;
+  t.shadowDistance = 45.f;
   t.nearProps = {{"Bush", 3.f, 0.8f, 1.4f},
                  {"RoundTree", 1.5f, 0.8f, 1.2f},
                  {"Rock", 1.f, 0.6f, 1.1f},
@@ -39,7 +39,7 @@ ThemeLook Desert() {
   t.sunIntensity = 1.1f;
   t.sunElevation = 64.f;
   t.sunAzimuth = -20.f;
-  t.shadowDistance = 60.f;
+  t.shadowDistance = 45.f;
   t.shadowStrength = 0.75f;
   t.kerbColor = {0.9f, 0.45f, 0.1f, 1.f};
   t.spacing = 8.f;
@@ -61,7 +61,7 @@ ThemeLook Snow() {
   t.sunIntensity = 0.8f;
   t.sunElevation = 28.f;
   t.sunAzimuth = 60.f;
-  t.shadowDistance = 60.f;
+  t.shadowDistance = 45.f;
   t.shadowStrength = 0.55f;
   t.kerbColor = {0.15f, 0.3f, 0.8f, 1.f};
   t.spacing = 5.f;
@@ -82,7 +82,7 @@ ThemeLook Dusk() {
   t.sunIntensity = 1.f;
   t.sunElevation = 14.f;
   t.sunAzimuth = -70.f;
-  t.shadowDistance = 60.f;
+  t.shadowDistance = 45.f;
   t.shadowStrength = 0.6f;
   t.lampsLit = true;
   t.lampSpacing = 24.f;
@@ -102,7 +102,7 @@ ThemeLook Town() {
   t.sunColor = {1.f, 0.97f, 0.9f, 1.f};
   t.sunElevation = 42.f;
   t.sunAzimuth = 120.f;
-  t.shadowDistance = 60.f;
+  t.shadowDistance = 45.f;
   t.lampSpacing = 36.f;
   t.spacing = 7.f;
   t.nearProps = {{"Hedge", 3.f, 0.8f, 1.2f}, {"RoundTree", 1.5f, 0.8f, 1.1f}, {"Bench", 1.f, 1.f, 1.f}};

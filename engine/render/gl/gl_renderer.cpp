@@ -31,7 +31,7 @@ namespace {
 
 constexpr const char* kTag = "Render";
 // Side of the sun's shadow map in texels.
-constexpr int kShadowMapSize = 2048;
+constexpr int kShadowMapSize = 1024;
 // Texture units of the mesh program.
 constexpr int kSpriteUnit = 0;
 constexpr int kShadowUnit = 1;
