@@ -63,10 +63,9 @@ PropModel SnowPine() {
   Put(*m, Engine::MakeCylinder(0.22f, 1.4f, 6, false, kTrunk), {0.f, 0.7f, 0.f});
   Put(*m, Engine::MakeCone(1.4f, 2.2f, 8, kPine), {0.f, 1.f, 0.f});
   Put(*m, Engine::MakeCone(1.1f, 1.9f, 8, kPine), {0.f, 2.f, 0.f});
+  // Snow on the top tier and lying on the middle one.
   Put(*m, Engine::MakeCone(0.75f, 1.6f, 8, kSnow), {0.f, 3.f, 0.f});
-  // Snow lying on the lower tiers.
-  Put(*m, Engine::MakeCone(1.0f, 0.7f, 8, kSnow), {0.f, 2.25f, 0.f});
-  Put(*m, Engine::MakeCone(1.25f, 0.8f, 8, kSnow), {0.f, 1.25f, 0.f});
+  Put(*m, Engine::MakeCone(1.0f, 0.7f, 6, kSnow), {0.f, 2.25f, 0.f});
   return {m, nullptr, nullptr, 1.4f};
 }
 

@@ -64,7 +64,7 @@ ThemeLook Snow() {
   t.shadowDistance = 45.f;
   t.shadowStrength = 0.55f;
   t.kerbColor = {0.15f, 0.3f, 0.8f, 1.f};
-  t.spacing = 5.f;
+  t.spacing = 6.f;
   t.nearProps = {{"SnowBank", 3.f, 0.8f, 1.3f}, {"SnowPine", 2.f, 0.7f, 1.1f}, {"Rock", 0.6f, 0.6f, 1.f}};
   t.farProps = {{"SnowPine", 6.f, 0.9f, 1.8f}, {"SnowBank", 1.f, 1.f, 2.f}, {"Rock", 0.6f, 1.f, 2.f}};
   return t;
@@ -73,11 +73,11 @@ ThemeLook Snow() {
 ThemeLook Dusk() {
   ThemeLook t;
   t.name = "dusk";
-  t.ground = {0.36f, 0.46f, 0.3f, 1.f};
+  t.ground = {0.4f, 0.52f, 0.32f, 1.f};
   t.skyHorizon = {0.98f, 0.62f, 0.42f, 1.f};
   t.skyZenith = {0.16f, 0.16f, 0.38f, 1.f};
-  t.ambientSky = {0.5f, 0.46f, 0.62f, 1.f};
-  t.ambientGround = {0.3f, 0.24f, 0.26f, 1.f};
+  t.ambientSky = {0.58f, 0.52f, 0.68f, 1.f};
+  t.ambientGround = {0.34f, 0.28f, 0.3f, 1.f};
   t.sunColor = {1.f, 0.64f, 0.38f, 1.f};
   t.sunIntensity = 1.f;
   t.sunElevation = 14.f;
