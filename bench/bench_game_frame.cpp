@@ -8,6 +8,10 @@
 //                        the renderer plus glFinish; draw calls, triangles and cameras per frame
 //                        are counters (BENCH_GAME_FRAME_SHOT=file.png saves its last frame)
 //   BM_RaceStepNoRender  the same race without a renderer: what of the frame is not drawing
+//   BM_ThemedRaceFrame   the same race on the same track in each theme (a copy of the content
+//                        whose first race level names that theme), and BM_PlainRaceFrame with
+//                        no theme: the flat look the levels had before themes (no sky gradient,
+//                        shadows or scattered scenery), the baseline a themed frame is held to
 //   start-up             measured once before the benchmarks: process start (the kernel's start
 //                        time of this process) to the end of the first frame whose active scene
 //                        is the race level, with the window opened, the renderer set up and the
@@ -60,12 +64,22 @@ constexpr double kIntoRaceSeconds = 4.0;
 
 // Wall-clock milliseconds per frame of each run of each benchmark (one per repetition).
 std::map<std::string, std::vector<double>> g_wallMs;
+// Draw calls and triangles per frame of each benchmark's last run.
+std::map<std::string, std::pair<double, double>> g_drawn;
+// The themes measured, and the content copies that race in them ("" = no theme).
+const std::vector<std::string> kThemes = {"", "meadow", "desert", "snow", "dusk", "town"};
+std::map<std::string, std::filesystem::path> g_themedContent;
 
 // The median of a benchmark's runs (the summary's figure with --benchmark_repetitions).
 double MedianMs(const std::string& name) {
   std::vector<double> runs = g_wallMs[name];
   std::sort(runs.begin(), runs.end());
   return runs.empty() ? 0.0 : runs[runs.size() / 2];
+}
+// The fastest of a benchmark's runs: on a busy machine the least disturbed one.
+double BestMs(const std::string& name) {
+  const std::vector<double>& runs = g_wallMs[name];
+  return runs.empty() ? 0.0 : *std::min_element(runs.begin(), runs.end());
 }
 double g_startupMs = -1.0;
 std::string g_startupNote;
@@ -126,7 +140,7 @@ struct GameWorld {
   double raceStartTime = 0.0;
   std::string levelScene;
 
-  GameWorld(bool game, Engine::Window* drawInto) : window(drawInto) {
+  GameWorld(bool game, Engine::Window* drawInto, const std::filesystem::path& content = kContent) : window(drawInto) {
     log->SetCapture(true);  // the bus's warnings stay off the console
     Engine::WorldConfig config;
     config.log = log;
@@ -140,7 +154,7 @@ struct GameWorld {
       world->GetInput().SetScreenSize({1280.f, 720.f});
     }
     if (!game) return;
-    Game::InstallGame(*world, {.contentDir = kContent});
+    Game::InstallGame(*world, {.contentDir = content});
     world->GetInput().SetFeed(Game::MakeCarefulBotFeed(*world));
     world->AddTraceListener([this](const nlohmann::json& record) {
       const std::string signal = record.value("signal", "");
@@ -186,6 +200,7 @@ void Measure(benchmark::State& state, const std::string& name, GameWorld& run) {
     state.counters["draw_calls"] = double(draws) / double(frames);
     state.counters["triangles"] = double(triangles) / double(frames);
     state.counters["cameras"] = double(cameras) / double(frames);
+    g_drawn[name] = {double(draws) / double(frames), double(triangles) / double(frames)};
   }
 }
 
@@ -214,6 +229,48 @@ void BM_RaceFrame(benchmark::State& state) {
 // Five seconds of racing, the same stretch for both.
 constexpr int kRaceFrames = 300;
 BENCHMARK(BM_RaceFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kRaceFrames);
+
+// A copy of the content whose race level has the theme ("": none).
+std::filesystem::path ThemedContent(const std::string& theme) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() /
+      ("bench_game_frame_" + std::to_string(::getpid()) + "_" + (theme.empty() ? std::string("plain") : theme));
+  std::filesystem::remove_all(folder);
+  std::filesystem::copy(kContent, folder, std::filesystem::copy_options::recursive);
+  const std::filesystem::path file = folder / "levels" / (std::string(kRaceScene) + ".json");
+  nlohmann::json level = nlohmann::json::parse(std::ifstream(file));
+  level.erase("fogColor");
+  level.erase("groundColor");
+  if (theme.empty())
+    level.erase("theme");
+  else
+    level["theme"] = theme;
+  std::ofstream(file) << level.dump(2);
+  return folder;
+}
+
+void RaceInTheme(benchmark::State& state, const std::string& theme) {
+  Engine::Window* window = SharedWindow();
+  if (!window) return state.SkipWithError("no window (set DISPLAY or install Xvfb)");
+  if (!g_themedContent.count(theme)) g_themedContent[theme] = ThemedContent(theme);
+  GameWorld run(true, window, g_themedContent[theme]);
+  if (!run.renderer) return state.SkipWithError("the renderer could not be set up");
+  if (!run.StepIntoRace()) return state.SkipWithError("the race did not start");
+  glFinish();
+  Measure(state, theme.empty() ? "plain" : theme, run);
+  if (const char* folder = std::getenv("BENCH_GAME_FRAME_THEME_SHOTS"))
+    run.renderer->SaveScreenshot(std::string(folder) + "/" + (theme.empty() ? "plain" : theme) + ".png");
+}
+
+void BM_PlainRaceFrame(benchmark::State& state) { RaceInTheme(state, ""); }
+BENCHMARK(BM_PlainRaceFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kRaceFrames);
+
+void BM_ThemedRaceFrame(benchmark::State& state) {
+  const std::string& theme = kThemes[static_cast<size_t>(state.range(0))];
+  state.SetLabel(theme);
+  RaceInTheme(state, theme);
+}
+BENCHMARK(BM_ThemedRaceFrame)->DenseRange(1, 5)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kRaceFrames);
 
 void BM_RaceStepNoRender(benchmark::State& state) {
   GameWorld run(true, nullptr);
@@ -271,16 +328,35 @@ int main(int argc, char** argv) {
       std::printf("  process start to the first race frame: %.0f ms (%s)\n", g_startupMs, g_startupNote.c_str());
     else
       std::printf("  process start to the first race frame: not measured (%s)\n", g_startupNote.c_str());
-    if (!g_wallMs.count("race") || !g_wallMs.count("empty")) {
+    if (!g_wallMs.count("empty")) {
       std::printf("  no rendered frames (no display?)\n");
       return;
     }
-    const double race = MedianMs("race"), empty = MedianMs("empty");
-    std::printf("  race frame %.2f ms, empty frame %.2f ms (wall clock, medians): %.1fx an empty frame\n", race, empty,
-                empty > 0.0 ? race / empty : 0.0);
+    const double empty = MedianMs("empty");
+    if (g_wallMs.count("race")) {
+      const double race = MedianMs("race");
+      std::printf("  race frame %.2f ms, empty frame %.2f ms (wall clock, medians): %.1fx an empty frame\n", race,
+                  empty, empty > 0.0 ? race / empty : 0.0);
+    }
     if (g_wallMs.count("race_no_render"))
       std::printf("  of the race frame, %.3f ms is the game without drawing\n", MedianMs("race_no_render"));
+    if (g_wallMs.count("plain")) {
+      // The fastest run of each: themed and flat frames are compared at their least disturbed.
+      const double plain = BestMs("plain");
+      std::printf("  %s race frame (no theme, the flat look): %.2f ms (fastest run), %.0f draw calls, %.0f triangles\n",
+                  kRaceScene, plain, g_drawn["plain"].first, g_drawn["plain"].second);
+      for (const std::string& theme : kThemes) {
+        if (theme.empty() || !g_wallMs.count(theme)) continue;
+        const double ms = BestMs(theme);
+        std::printf(
+            "  %-6s %.2f ms: %.2fx the flat frame (goal: at most 2.5x), %.1fx an empty frame; %.0f draw calls, "
+            "%.0f triangles\n",
+            theme.c_str(), ms, plain > 0.0 ? ms / plain : 0.0, empty > 0.0 ? ms / empty : 0.0, g_drawn[theme].first,
+            g_drawn[theme].second);
+      }
+    }
   });
+  for (const auto& [theme, folder] : g_themedContent) std::filesystem::remove_all(folder);
   // Windows and GL go before the display does.
   if (Engine::Window* window = SharedWindow()) window->Close();
   return code;

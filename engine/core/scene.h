@@ -2,6 +2,7 @@
 // Scene: a loaded set of objects with its own render settings and container.
 #include <glm/glm.hpp>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,16 @@ struct SceneRenderSettings {
   glm::vec4 fogColor{0.75f, 0.85f, 0.95f, 1.f};
   glm::vec4 ambientColor{0.55f, 0.55f, 0.6f, 1.f};
   glm::vec4 clearColor{0.53f, 0.78f, 0.96f, 1.f};
+  // The look of an outdoor scene; off by default, so a scene that sets none of these draws
+  // flat: cleared to clearColor, one ambient colour, no shadows.
+  // Sky: a gradient from clearColor at the horizon to this colour straight up.
+  std::optional<glm::vec4> skyZenithColor;
+  // Hemisphere light: faces turned down get this ambient colour, faces turned up ambientColor.
+  std::optional<glm::vec4> groundAmbientColor;
+  // The sun casts shadows over this distance in front of the camera (0 = no shadows).
+  float shadowDistance = 0.f;
+  // How much of the sun a shadow takes away (0 none .. 1 all).
+  float shadowStrength = 0.75f;
 };
 
 class Scene {

@@ -19,18 +19,30 @@ RenderEnvironment GatherRenderEnvironment(World& world) {
   env.fogColor = s.fogColor;
   env.ambient = s.ambientColor;
   env.skyColor = s.clearColor;
+  env.skyGradient = s.skyZenithColor.has_value();
+  env.skyZenith = s.skyZenithColor.value_or(s.clearColor);
+  env.groundAmbient = s.groundAmbientColor.value_or(s.ambientColor);
+  env.shadowDistance = std::max(0.f, s.shadowDistance);
+  env.shadowStrength = std::clamp(s.shadowStrength, 0.f, 1.f);
   env.lightDirection = DefaultLightDirection();
   env.lightColor = glm::vec3(1.f);
+  // The active scene's sun wins over one of another loaded scene.
   Light* light = nullptr;
+  Light* other = nullptr;
   world.ForEachObject([&](GameObject& object) {
     if (object.IsDestroyed() || !object.IsActiveInHierarchy()) return true;
     for (Light* l : object.GetComponents<Light>())
       if (l->IsEnabled()) {
+        if (scene && &object.GetScene() != scene) {
+          if (!other) other = l;
+          continue;
+        }
         light = l;
         break;
       }
     return light == nullptr;
   });
+  if (!light) light = other;
   if (light) {
     glm::vec3 f = light->GetTransform().Forward();
     if (glm::length(f) > 1e-6f) env.lightDirection = glm::normalize(f);

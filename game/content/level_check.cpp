@@ -468,8 +468,8 @@ class LevelChecker {
 
   void CheckFog() {
     problems_.Check("fogEndDistance", level_.fogEndDistance, {0.0, kMaxViewDistance, "a distance", true});
-    problems_.CheckColor("fogColor", level_.fogColor);
-    problems_.CheckColor("groundColor", level_.groundColor);
+    if (level_.fogColor) problems_.CheckColor("fogColor", *level_.fogColor);
+    if (level_.groundColor) problems_.CheckColor("groundColor", *level_.groundColor);
   }
 
   void CheckCameras() {

@@ -162,6 +162,11 @@ struct LevelScenery {
   }
 };
 
+// The look of a level: ground, sky, fog, sun and the scenery lining the track (level_theme.h).
+enum class LevelTheme : int32_t { Meadow = 0, Desert = 1, Snow = 2, Dusk = 3, Town = 4 };
+inline constexpr std::string_view kLevelThemeNames[] = {"meadow", "desert", "snow", "dusk", "town"};
+constexpr std::span<const std::string_view> EnumNames(LevelTheme) { return kLevelThemeNames; }
+
 // One preview shot of the track before the race: a camera pose held for a while.
 struct LevelPreviewShot {
   std::vector<float> position;  // [x, y, z]
@@ -187,13 +192,15 @@ struct LevelFile {
   std::vector<LevelCar> cars;
   std::vector<LevelScenery> scenery;
   std::vector<LevelPreviewShot> previewShots;
-  bool fog = true;                                 // = true
-  float fogEndDistance = 300.f;                    // = 300
-  glm::vec4 fogColor{0.75f, 0.85f, 0.95f, 1.f};    // = pale blue
-  glm::vec4 groundColor{0.36f, 0.62f, 0.3f, 1.f};  // = grass green
-  LevelCameras cameras;                            // = the main camera and the five race cameras
-  float visibleFogTime = 1.f;                      // = 1 s; the fog's way back after the preview
-  LevelFinishEffect finishFX;                      // = confetti at the start line
+  bool fog = true;                       // = true
+  float fogEndDistance = 300.f;          // = 300
+  std::optional<glm::vec4> fogColor;     // = the theme's horizon (pale blue without a theme)
+  std::optional<glm::vec4> groundColor;  // = the theme's ground (grass green without a theme)
+  std::optional<LevelTheme> theme;       // = none: flat sky, no shadows, only the listed scenery
+  int32_t scatterSeed = 0;               // = 0; picks the theme's scenery along the track
+  LevelCameras cameras;                  // = the main camera and the five race cameras
+  float visibleFogTime = 1.f;            // = 1 s; the fog's way back after the preview
+  LevelFinishEffect finishFX;            // = confetti at the start line
 
   // The file it was read from (messages name it); not a key of the file.
   std::string source;
@@ -219,6 +226,8 @@ struct LevelFile {
     v("fogEndDistance", self.fogEndDistance);
     v("fogColor", self.fogColor);
     v("groundColor", self.groundColor);
+    v("theme", self.theme);
+    v("scatterSeed", self.scatterSeed);
     v("cameras", self.cameras);
     v("visibleFogTime", self.visibleFogTime);
     v("finishFX", self.finishFX);

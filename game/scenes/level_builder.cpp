@@ -1,6 +1,9 @@
 #include "game/scenes/level_builder.h"
 
 #include <algorithm>
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -16,6 +19,7 @@
 #include "engine/physics/box_collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/render/light.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_builders.h"
 #include "engine/render/mesh_renderer.h"
@@ -32,7 +36,10 @@
 #include "game/scenes/level_geometry.h"
 #include "game/scenes/level_meshes.h"
 #include "game/scenes/level_particle_presets.h"
+#include "game/scenes/level_props.h"
 #include "game/scenes/level_race_rig.h"
+#include "game/scenes/level_scatter.h"
+#include "game/scenes/level_theme.h"
 #include "game/services/race_service.h"
 #include "game/tag_consts.h"
 #include "game/track/arrow.h"
@@ -50,9 +57,16 @@ constexpr glm::vec3 kCarColliderSize{1.6f, 1.f, 2.6f};
 // An arrow stands this far before the end of its zone (or at its start, in a shorter zone).
 constexpr float kArrowBeforeZoneEnd = 6.f;
 
+// Scenery is drawn in batches, one per square of the ground this wide, so that a batch out of
+// the camera's view, or out of the sun's, is skipped whole.
+constexpr float kSceneryBatchSize = 48.f;
+
 struct Materials {
   Engine::MaterialPtr lit = Engine::Material::Make(Engine::ShaderKind::Lit, glm::vec4(1.f), "LevelLit");
   Engine::MaterialPtr unlit = Engine::Material::Make(Engine::ShaderKind::Unlit, glm::vec4(1.f), "LevelUnlit");
+  // Light thrown on the ground (lamps, headlights): see-through, in vertex colours.
+  Engine::MaterialPtr lightPool =
+      Engine::Material::Make(Engine::ShaderKind::Transparent, glm::vec4(1.f), "LevelLightPool");
 };
 
 void AddRenderer(Engine::GameObject& object, Engine::MeshPtr mesh, Engine::MaterialPtr material) {
@@ -101,7 +115,30 @@ Engine::TrackPath& MakePath(Engine::Scene& scene, std::string name, Engine::Trac
   return path;
 }
 
-void MakeCar(Engine::Scene& scene, const LevelCar& entry, Engine::TrackPath& lane, const Materials& materials) {
+// Two lamps at the front of a car's model and the light they throw on the road ahead.
+void AddHeadlights(Engine::Scene& scene, Engine::GameObject& model, const Materials& materials) {
+  Engine::GameObject& lights = scene.CreateObject("Headlights", &model);
+  auto lamps = std::make_shared<Engine::Mesh>("Headlamps");
+  for (float x : {-0.3f, 0.3f})
+    lamps->Append(*Engine::MakeBox({0.24f, 0.13f, 0.05f}, {1.f, 0.97f, 0.85f, 1.f}),
+                  glm::translate(glm::mat4(1.f), glm::vec3(x, 0.42f, 1.02f)));
+  AddRenderer(lights, lamps, materials.unlit);
+  Engine::GameObject& beam = scene.CreateObject("HeadlightBeam", &model);
+  auto pool = std::make_shared<Engine::Mesh>("HeadlightBeam");
+  const glm::vec4 near{1.f, 0.95f, 0.8f, 0.32f}, far{1.f, 0.95f, 0.8f, 0.f};
+  const glm::vec3 corners[4] = {{-0.6f, 0.08f, 1.1f}, {0.6f, 0.08f, 1.1f}, {2.f, 0.08f, 9.f}, {-2.f, 0.08f, 9.f}};
+  for (int i = 0; i < 4; ++i) {
+    pool->positions.push_back(corners[i]);
+    pool->normals.push_back(kLevelUp);
+    pool->uvs.emplace_back(0.f, 0.f);
+    pool->colors.push_back(i < 2 ? near : far);
+  }
+  pool->indices = {0, 3, 1, 1, 3, 2};
+  AddRenderer(beam, pool, materials.lightPool);
+}
+
+void MakeCar(Engine::Scene& scene, const LevelCar& entry, Engine::TrackPath& lane, const Materials& materials,
+             bool headlights) {
   Engine::GameObject& car = scene.CreateObject(entry.name);
   car.SetTag(TagConsts::CAR);
   // Placed on its lane at once, so the body never starts at the origin inside another volume.
@@ -125,6 +162,7 @@ void MakeCar(Engine::Scene& scene, const LevelCar& entry, Engine::TrackPath& lan
 
   Engine::GameObject& model = scene.CreateObject("Base", &car);
   AddRenderer(model, Engine::MakeSimpleCar(entry.color), materials.lit);
+  if (headlights) AddHeadlights(scene, model, materials);
 
   BaseCarControl* control = nullptr;
   if (entry.driver == LevelDriver::Player) {
@@ -173,7 +211,7 @@ void BuildTrack(LevelBuild& build) {
   Engine::SceneRenderSettings& render = scene.RenderSettings();
   render.fog = level.fog;
   render.fogEndDistance = level.fogEndDistance;
-  render.fogColor = level.fogColor;
+  render.fogColor = LevelFogColor(level);
   scene.GetWorld().System<Engine::PhysicsWorld>().SetGroundPlane(Engine::GroundPlane{});
 
   Engine::GameObject& contextObject = scene.CreateObject("LevelContext");
@@ -189,7 +227,7 @@ void BuildTrack(LevelBuild& build) {
   for (const glm::vec3& p : centre.Points()) middle += p;
   middle /= static_cast<float>(std::max<size_t>(1, centre.Points().size()));
   ground.GetTransform().SetPosition({middle.x, 0.f, middle.z});
-  AddRenderer(ground, Engine::MakePlane(glm::vec2(level.fogEndDistance * 4.f), 1, 1, level.groundColor),
+  AddRenderer(ground, Engine::MakePlane(glm::vec2(level.fogEndDistance * 4.f), 1, 1, LevelGroundColor(level)),
               build.materials.lit);
 
   Engine::GameObject& start =
@@ -214,7 +252,8 @@ void BuildTurns(LevelBuild& build) {
     turn.tiltSpeed = entry.tiltSpeed;
     if (level.track.kerbWidth > 0.f)
       AddRenderer(build.scene.CreateObject(entry.name + "Kerbs"),
-                  MakeKerbMesh(build.Centre(), entry.from, entry.to, build.RoadWidth(), level.track.kerbWidth),
+                  MakeKerbMesh(build.Centre(), entry.from, entry.to, build.RoadWidth(), level.track.kerbWidth,
+                               LookOf(level.theme).kerbColor),
                   build.materials.lit);
   }
 }
@@ -253,7 +292,7 @@ void BuildCars(LevelBuild& build) {
                          &MakePath(build.scene, entry.name + "Path", Engine::MakeLanePath(build.curve, entry.lane)));
       it = std::prev(lanes.end());
     }
-    MakeCar(build.scene, entry, *it->second, build.materials);
+    MakeCar(build.scene, entry, *it->second, build.materials, LookOf(build.level.theme).lampsLit);
   }
 }
 
@@ -266,6 +305,72 @@ void BuildScenery(LevelBuild& build) {
     object.GetTransform().SetLocalScale(glm::vec3(piece.scale));
     AddRenderer(object, MakeSceneryMesh(piece), build.materials.lit);
   }
+}
+
+// The theme's sky, sun, ambient light and shadows (a level without a theme keeps the flat look).
+void BuildLook(LevelBuild& build) {
+  if (!build.level.theme) return;
+  const ThemeLook& look = LookOf(build.level.theme);
+  Engine::SceneRenderSettings& render = build.scene.RenderSettings();
+  render.clearColor = look.skyHorizon;
+  render.skyZenithColor = look.skyZenith;
+  render.ambientColor = look.ambientSky;
+  render.groundAmbientColor = look.ambientGround;
+  render.shadowDistance = look.shadowDistance;
+  render.shadowStrength = look.shadowStrength;
+  Engine::GameObject& sun = build.scene.CreateObject("Sun");
+  sun.GetTransform().SetEulerAngles({look.sunElevation, look.sunAzimuth, 0.f});
+  auto& light = sun.AddComponent<Engine::Light>();
+  light.SetColor(look.sunColor);
+  light.SetIntensity(look.sunIntensity);
+}
+
+// Appends a part with its colours scaled by shade (opacity kept).
+void AppendShaded(Engine::Mesh& into, const Engine::Mesh& part, const glm::mat4& transform, float shade) {
+  const size_t first = into.colors.size();
+  into.Append(part, transform);
+  for (size_t i = first; i < into.colors.size(); ++i)
+    into.colors[i] = glm::vec4(glm::vec3(into.colors[i]) * shade, into.colors[i].w);
+}
+
+// The theme's scenery along the track, in static batches by square of ground, and the gantry
+// over the start line.
+void BuildTrackside(LevelBuild& build) {
+  if (!build.level.theme) return;
+  const std::vector<ScatterPiece> pieces = ScatterScenery(build.level, build.Centre());
+  PropLibrary library(LookOf(build.level.theme).lampsLit);
+  struct Batch {
+    Engine::MeshPtr solid, glow, pool;
+  };
+  std::map<std::pair<int, int>, Batch> batches;
+  for (const ScatterPiece& piece : pieces) {
+    const PropModel* model = library.Find(piece.kind, piece.variant);
+    if (!model) continue;
+    Batch& batch = batches[{static_cast<int>(std::floor(piece.position.x / kSceneryBatchSize)),
+                            static_cast<int>(std::floor(piece.position.z / kSceneryBatchSize))}];
+    glm::mat4 m = glm::translate(glm::mat4(1.f), piece.position);
+    m = glm::rotate(m, glm::radians(piece.yaw), kLevelUp);
+    m = glm::scale(m, glm::vec3(piece.scale));
+    auto into = [](Engine::MeshPtr& mesh, const char* name) -> Engine::Mesh& {
+      if (!mesh) mesh = std::make_shared<Engine::Mesh>(name);
+      return *mesh;
+    };
+    AppendShaded(into(batch.solid, "Scenery"), *model->solid, m, piece.shade);
+    if (model->glow) into(batch.glow, "SceneryGlow").Append(*model->glow, m);
+    if (model->pool) into(batch.pool, "SceneryLight").Append(*model->pool, m);
+  }
+  int number = 0;
+  for (const auto& [square, batch] : batches) {
+    const std::string name = "Scenery Batch " + std::to_string(++number);
+    if (batch.solid) AddRenderer(build.scene.CreateObject(name), batch.solid, build.materials.lit);
+    if (batch.glow) AddRenderer(build.scene.CreateObject(name + " Glow"), batch.glow, build.materials.unlit);
+    if (batch.pool) AddRenderer(build.scene.CreateObject(name + " Light"), batch.pool, build.materials.lightPool);
+  }
+  Engine::GameObject& gantry = build.scene.CreateObject("StartGantry");
+  const float at = build.level.startLine.distance;
+  gantry.GetTransform().SetPosition(build.Centre().GetPointAtDistance(at));
+  gantry.GetTransform().SetRotation(FlatRotation(build.Centre().GetDirectionAtDistance(at)));
+  AddRenderer(gantry, MakeGantryMesh(build.RoadWidth()), build.materials.lit);
 }
 
 void BuildRace(LevelBuild& build) {
@@ -299,6 +404,8 @@ void BuildLevelScene(Engine::Scene& scene, const LevelFile& level) {
   BuildArrows(build);
   BuildCars(build);
   BuildScenery(build);
+  BuildLook(build);
+  BuildTrackside(build);
   BuildRace(build);
   BuildCameras(build);
   BuildGhost(build);

@@ -52,11 +52,11 @@ Engine::MeshPtr MakeRoadMesh(const Engine::SampledPath& centre, const LevelTrack
   return Engine::MakeRibbon(points, road);
 }
 
-Engine::MeshPtr MakeKerbMesh(const Engine::SampledPath& centre, float from, float to, float roadWidth,
-                             float kerbWidth) {
+Engine::MeshPtr MakeKerbMesh(const Engine::SampledPath& centre, float from, float to, float roadWidth, float kerbWidth,
+                             const glm::vec4& stripe) {
   auto mesh = std::make_shared<Engine::Mesh>("Kerbs");
   constexpr float kStripe = 2.f;
-  const glm::vec4 red{0.85f, 0.1f, 0.1f, 1.f};
+  const glm::vec4& red = stripe;
   const glm::vec4 white{0.95f, 0.95f, 0.95f, 1.f};
   int index = 0;
   for (float d = from; d < to; d += kStripe, ++index) {

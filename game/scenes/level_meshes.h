@@ -13,8 +13,9 @@ namespace TessarinFramework::Game::Scenes {
 
 // The road: a closed ribbon of the track's width along the centre line, in the track's colour.
 Engine::MeshPtr MakeRoadMesh(const Engine::SampledPath& centre, const LevelTrack& track);
-// Red and white strips along both edges of the road between two distances.
-Engine::MeshPtr MakeKerbMesh(const Engine::SampledPath& centre, float from, float to, float roadWidth, float kerbWidth);
+// Coloured and white strips along both edges of the road between two distances.
+Engine::MeshPtr MakeKerbMesh(const Engine::SampledPath& centre, float from, float to, float roadWidth, float kerbWidth,
+                             const glm::vec4& stripe = {0.85f, 0.1f, 0.1f, 1.f});
 // A chequered stripe across the road, in the start line's own frame (x across, z along).
 Engine::MeshPtr MakeStartLineMesh(float roadWidth);
 // Three chevrons one behind the other, pointing along +Z.

@@ -15,6 +15,7 @@
 #include "engine/render/gl/screenshot.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_batches.h"
+#include "engine/render/shadow_view.h"
 #include "engine/ui/immediate_gui.h"
 
 namespace Engine {
@@ -22,12 +23,18 @@ namespace Engine {
 // Uniform locations of the mesh program, resolved once.
 struct GlRenderer::MeshUniforms {
   GLint model, viewProj, normalMatrix, color, lit, lightDir, lightColor, ambient, fog, fogRange, fogColor, cameraPos,
-      cameraForward, textured, uvRect, texture;
+      cameraForward, textured, uvRect, texture, groundAmbient, shadows, shadowMap, shadowViewProj, shadowTexel,
+      shadowSphere, shadowStrength;
 };
 
 namespace {
 
 constexpr const char* kTag = "Render";
+// Side of the sun's shadow map in texels.
+constexpr int kShadowMapSize = 1024;
+// Texture units of the mesh program.
+constexpr int kSpriteUnit = 0;
+constexpr int kShadowUnit = 1;
 
 GLuint MakeTexture(GLint internalFormat, GLenum format, int w, int h, const void* pixels) {
   GLuint tex = 0;
@@ -58,19 +65,38 @@ bool GlRenderer::Initialize() {
   std::string error;
   meshProgram_ = std::make_unique<Gl::GlProgram>();
   uiProgram_ = std::make_unique<Gl::GlProgram>();
+  shadowProgram_ = std::make_unique<Gl::GlProgram>();
+  skyProgram_ = std::make_unique<Gl::GlProgram>();
   if (!meshProgram_->Build(Gl::Shaders::kMeshVertex, Gl::Shaders::kMeshFragment, error) ||
-      !uiProgram_->Build(Gl::Shaders::kUiVertex, Gl::Shaders::kUiFragment, error)) {
+      !uiProgram_->Build(Gl::Shaders::kUiVertex, Gl::Shaders::kUiFragment, error) ||
+      !shadowProgram_->Build(Gl::Shaders::kShadowVertex, Gl::Shaders::kShadowFragment, error) ||
+      !skyProgram_->Build(Gl::Shaders::kSkyVertex, Gl::Shaders::kSkyFragment, error)) {
     world_.GetLog().Error(kTag, "shaders do not build on this GL (" + error + ")");
     meshProgram_.reset();
     uiProgram_.reset();
+    shadowProgram_.reset();
+    skyProgram_.reset();
     return false;
   }
   Gl::GlProgram& m = *meshProgram_;
-  meshUniforms_ = std::make_unique<MeshUniforms>(MeshUniforms{
-      m.Location("uModel"), m.Location("uViewProj"), m.Location("uNormalMatrix"), m.Location("uColor"),
-      m.Location("uLit"), m.Location("uLightDir"), m.Location("uLightColor"), m.Location("uAmbient"),
-      m.Location("uFog"), m.Location("uFogRange"), m.Location("uFogColor"), m.Location("uCameraPos"),
-      m.Location("uCameraForward"), m.Location("uTextured"), m.Location("uUvRect"), m.Location("uTexture")});
+  meshUniforms_ =
+      std::make_unique<MeshUniforms>(MeshUniforms{m.Location("uModel"),         m.Location("uViewProj"),
+                                                  m.Location("uNormalMatrix"),  m.Location("uColor"),
+                                                  m.Location("uLit"),           m.Location("uLightDir"),
+                                                  m.Location("uLightColor"),    m.Location("uAmbient"),
+                                                  m.Location("uFog"),           m.Location("uFogRange"),
+                                                  m.Location("uFogColor"),      m.Location("uCameraPos"),
+                                                  m.Location("uCameraForward"), m.Location("uTextured"),
+                                                  m.Location("uUvRect"),        m.Location("uTexture"),
+                                                  m.Location("uGroundAmbient"), m.Location("uShadows"),
+                                                  m.Location("uShadowMap"),     m.Location("uShadowViewProj"),
+                                                  m.Location("uShadowTexel"),   m.Location("uShadowSphere"),
+                                                  m.Location("uShadowStrength")});
+  if (!MakeShadowTargets()) {
+    world_.GetLog().Error(kTag, "the shadow map cannot be made on this GL");
+    return false;
+  }
+  glGenVertexArrays(1, &skyVao_);
 
   spriteTexture_ = MakeTexture(GL_RGBA8, GL_RGBA, sprites_.Width(), sprites_.Height(), sprites_.Pixels().data());
   spriteVersion_ = sprites_.Version();
@@ -107,6 +133,12 @@ void GlRenderer::Shutdown() {
   meshes_->Clear();
   meshProgram_.reset();
   uiProgram_.reset();
+  shadowProgram_.reset();
+  skyProgram_.reset();
+  if (shadowFramebuffer_) glDeleteFramebuffers(1, &shadowFramebuffer_);
+  if (shadowTexture_) glDeleteTextures(1, &shadowTexture_);
+  if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
+  shadowFramebuffer_ = shadowTexture_ = skyVao_ = 0;
   if (spriteTexture_) glDeleteTextures(1, &spriteTexture_);
   if (glyphTexture_) glDeleteTextures(1, &glyphTexture_);
   if (uiVao_) glDeleteVertexArrays(1, &uiVao_);
@@ -115,6 +147,31 @@ void GlRenderer::Shutdown() {
   spriteTexture_ = glyphTexture_ = uiVao_ = uiVbo_ = uiIbo_ = 0;
   uiIndexQuads_ = 0;
   ready_ = false;
+}
+
+bool GlRenderer::MakeShadowTargets() {
+  glGenTextures(1, &shadowTexture_);
+  glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT,
+               GL_UNSIGNED_INT, nullptr);
+  // Compared in the sampler, with bilinear blending of the four nearest results.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  GLint previous = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+  glGenFramebuffers(1, &shadowFramebuffer_);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
+  const GLenum none = GL_NONE;
+  glDrawBuffers(1, &none);
+  glReadBuffer(GL_NONE);
+  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+  return complete;
 }
 
 glm::ivec2 GlRenderer::FramebufferSize() const {
@@ -194,6 +251,7 @@ void GlRenderer::DrawCamera(const Camera& camera, bool isBase, const RenderEnvir
   const CameraView view = CameraView::From(camera, glm::vec2(fb));
   const glm::ivec4 rect(glm::round(view.pixelRect));
   if (rect.z <= 0 || rect.w <= 0) return;
+  shadowsThisCamera_ = isBase && DrawShadowMap(view, env);
   glViewport(rect.x, rect.y, rect.z, rect.w);
   glScissor(rect.x, rect.y, rect.z, rect.w);
   glEnable(GL_SCISSOR_TEST);
@@ -222,12 +280,90 @@ void GlRenderer::DrawCamera(const Camera& camera, bool isBase, const RenderEnvir
   }
   // Overlay cameras always start from a clear depth so they draw over the base camera.
   if (clear) glClear(clear);
+  if (isBase && camera.ClearFlags() == CameraClearFlags::Sky && env.skyGradient) DrawSky(view, env);
   glDisable(GL_SCISSOR_TEST);
 
   BuildDrawList(renderers_, view, drawList_);
   DrawPass(drawList_.opaque, view, env, false);
   DrawPass(drawList_.transparent, view, env, true);
   DrawUiBatches(BuildParticleBatches(world_, view, env, sprites_), view.viewProjection, true);
+  shadowsThisCamera_ = false;
+}
+
+void GlRenderer::DrawSky(const CameraView& view, const RenderEnvironment& env) {
+  skyProgram_->Use();
+  skyProgram_->Set("uInverseViewProj", glm::inverse(view.viewProjection));
+  skyProgram_->Set("uHorizon", glm::vec3(env.skyColor));
+  skyProgram_->Set("uZenith", glm::vec3(env.skyZenith));
+  skyProgram_->Set("uLightDir", env.lightDirection);
+  skyProgram_->Set("uLightColor", env.lightColor);
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_STENCIL_TEST);
+  glBindVertexArray(skyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindVertexArray(0);
+  glDepthMask(GL_TRUE);
+  ++stats_.drawCalls;
+  ++stats_.triangles;
+}
+
+bool GlRenderer::DrawShadowMap(const CameraView& view, const RenderEnvironment& env) {
+  if (env.shadowDistance <= 0.f || env.shadowStrength <= 0.f) return false;
+  const ShadowView shadow = MakeShadowView(view, env.lightDirection, env.shadowDistance, kShadowMapSize);
+  shadowViewProj_ = shadow.viewProjection;
+  shadowSphere_ = glm::vec4(shadow.center, shadow.radius);
+
+  CameraView sun = view;
+  sun.viewProjection = shadow.viewProjection;
+  sun.forward = env.lightDirection;
+  sun.position = shadow.center - env.lightDirection * shadow.radius;
+  BuildDrawList(renderers_, sun, drawList_);
+
+  GLint previous = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
+  glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_STENCIL_TEST);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  // Both sides: thin pieces (a sign, a flat roof) cast too; the offset keeps lit faces
+  // from shadowing themselves.
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.5f, 2.f);
+  shadowProgram_->Use();
+  shadowProgram_->Set("uShadowViewProj", shadow.viewProjection);
+  const GLint modelLocation = shadowProgram_->Location("uModel");
+  const Mesh* boundMesh = nullptr;
+  for (const DrawItem& item : drawList_.opaque) {
+    const Material& m = *item.material;
+    if (m.Shader() != ShaderKind::Lit || m.ColorMask() != 15 || m.Stencil().Active()) continue;
+    const Gl::GpuMesh* gpu = meshes_->Get(item.renderer->GetMesh());
+    if (!gpu) continue;
+    if (item.mesh != boundMesh) {
+      glBindVertexArray(gpu->vao);
+      boundMesh = item.mesh;
+    }
+    glUniformMatrix4fv(modelLocation, 1, GL_FALSE, &item.model[0][0]);
+    const SubMesh range = item.mesh->GetSubMesh(item.slot);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(range.indexCount), GL_UNSIGNED_INT,
+                   reinterpret_cast<const void*>(static_cast<uintptr_t>(range.indexStart) * sizeof(uint32_t)));
+    ++stats_.drawCalls;
+    ++stats_.shadowDrawCalls;
+    stats_.triangles += range.indexCount / 3;
+    stats_.shadowTriangles += range.indexCount / 3;
+  }
+  glBindVertexArray(0);
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+  return true;
 }
 
 void GlRenderer::DrawPass(const std::vector<DrawItem>& items, const CameraView& view, const RenderEnvironment& env,
@@ -244,8 +380,18 @@ void GlRenderer::DrawPass(const std::vector<DrawItem>& items, const CameraView& 
   glUniform3f(u.fogColor, env.fogColor.x, env.fogColor.y, env.fogColor.z);
   glUniform3f(u.cameraPos, view.position.x, view.position.y, view.position.z);
   glUniform3f(u.cameraForward, view.forward.x, view.forward.y, view.forward.z);
-  glUniform1i(u.texture, 0);
-  glActiveTexture(GL_TEXTURE0);
+  glUniform3f(u.groundAmbient, env.groundAmbient.x, env.groundAmbient.y, env.groundAmbient.z);
+  glUniform1i(u.texture, kSpriteUnit);
+  glUniform1i(u.shadowMap, kShadowUnit);
+  glUniform1i(u.shadows, shadowsThisCamera_ ? 1 : 0);
+  glUniformMatrix4fv(u.shadowViewProj, 1, GL_FALSE, &shadowViewProj_[0][0]);
+  glUniform2f(u.shadowTexel, 1.f / kShadowMapSize, 1.f / kShadowMapSize);
+  glUniform4f(u.shadowSphere, shadowSphere_.x, shadowSphere_.y, shadowSphere_.z, shadowSphere_.w);
+  glUniform1f(u.shadowStrength, env.shadowStrength);
+  // The shadow map is always bound: a sampler of a comparing type must find a depth texture.
+  glActiveTexture(GL_TEXTURE0 + kShadowUnit);
+  glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+  glActiveTexture(GL_TEXTURE0 + kSpriteUnit);
   glBindTexture(GL_TEXTURE_2D, spriteTexture_);
 
   glEnable(GL_DEPTH_TEST);

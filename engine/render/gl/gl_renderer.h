@@ -6,7 +6,10 @@
 //      overlay camera of its stack clears depth (and stencil) and draws over it;
 //      each camera draws its opaque pass, then its transparent pass (draw_list.h), lit
 //      with the scene's light and ambient colour and fogged by the active scene's fog,
-//      then its particles (camera-facing quads, engine/particles);
+//      then its particles (camera-facing quads, engine/particles); a base camera clearing to
+//      the sky draws the scene's sky gradient first, and when the scene's sun casts shadows
+//      the base camera first draws the lit opaque casters into the sun's shadow map
+//      (shadow_view.h), which its lit surfaces then sample;
 //   2. the screen-space canvases (engine/ui), sorted by canvas order, in batches;
 //   3. in the ImmediateGui hook, after every component's OnImmediateGui: the labels.
 // The renderer only reads the scene. It needs a current GL context: the window calls
@@ -34,8 +37,10 @@ class FontAtlas;
 
 // What the last frame cost.
 struct RenderStats {
-  int drawCalls = 0;
+  int drawCalls = 0;  // every draw, the shadow map's included
   int64_t triangles = 0;
+  int shadowDrawCalls = 0;  // of those, the ones into the shadow map
+  int64_t shadowTriangles = 0;
   int cameras = 0;
   int meshUploads = 0;
 };
@@ -73,6 +78,10 @@ class GlRenderer : public WorldSystem {
   void DrawCamera(const Camera& camera, bool isBase, const RenderEnvironment& env, glm::ivec2 fb);
   void DrawPass(const std::vector<DrawItem>& items, const CameraView& view, const RenderEnvironment& env,
                 bool transparent);
+  void DrawSky(const CameraView& view, const RenderEnvironment& env);
+  // Fills the shadow map for a camera's view; false when the scene's sun casts none.
+  bool DrawShadowMap(const CameraView& view, const RenderEnvironment& env);
+  bool MakeShadowTargets();
   // Quads with the UI shader; inScene tests them against the scene's depth (particles).
   void DrawUiBatches(const std::vector<UiBatch>& batches, const glm::mat4& viewProj, bool inScene = false);
   void SyncTextures();
@@ -83,7 +92,15 @@ class GlRenderer : public WorldSystem {
   std::unique_ptr<Gl::GlMeshCache> meshes_;
   std::unique_ptr<Gl::GlProgram> meshProgram_;
   std::unique_ptr<Gl::GlProgram> uiProgram_;
+  std::unique_ptr<Gl::GlProgram> shadowProgram_;
+  std::unique_ptr<Gl::GlProgram> skyProgram_;
   std::unique_ptr<MeshUniforms> meshUniforms_;
+  unsigned shadowTexture_ = 0;  // the sun's depth, compared in the mesh shader
+  unsigned shadowFramebuffer_ = 0;
+  unsigned skyVao_ = 0;  // no attributes: the sky's triangle comes from the vertex index
+  bool shadowsThisCamera_ = false;
+  glm::mat4 shadowViewProj_{1.f};
+  glm::vec4 shadowSphere_{0.f, 0.f, 0.f, 1.f};
   unsigned spriteTexture_ = 0;
   unsigned glyphTexture_ = 0;
   uint64_t spriteVersion_ = 0;

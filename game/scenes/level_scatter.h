@@ -1,0 +1,42 @@
+#pragma once
+// The scenery a theme lines a track with: a deterministic scatter from the level's theme and
+// its scatter seed (the same file gives the same pieces on every machine).
+//
+// What the scatter keeps to:
+//   - no piece's footprint reaches the road or its kerbs (held against the whole centre line,
+//     so a track passing close to itself keeps both stretches clear), plus a margin;
+//   - nothing but barriers and tyre stacks stands where a car failing a turn flies: a wedge
+//     opening outwards from the outside of every turn that fails cars, along its direction;
+//   - barriers run along the outside of those turns, tyre stacks at their ends;
+//   - a grandstand and flags by the start line, lamp posts where the theme has them;
+//   - rows of the theme's near and far kinds along the whole lap on both sides.
+// Pieces never overlap one another. The pieces draw only: nothing here has a collider.
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <string_view>
+#include <vector>
+
+#include "engine/path/sampled_path.h"
+#include "game/content/level_file.h"
+
+namespace TessarinFramework::Game::Scenes {
+
+struct ScatterPiece {
+  std::string_view kind;
+  glm::vec3 position{0.f};
+  float yaw = 0.f;  // degrees about the up axis
+  float scale = 1.f;
+  float radius = 1.f;    // of its footprint, scale included
+  float distance = 0.f;  // along the track of the road point it was placed from
+  int variant = 0;       // which colouring of the kind
+  float shade = 1.f;     // brightness of its colours, so neighbours differ
+};
+
+// How far from the centre line every piece's footprint stays: half the road, its kerbs and
+// a margin.
+float ScatterClearance(const LevelTrack& track);
+
+// The pieces of a level's theme along its centre line; none for a level without a theme.
+std::vector<ScatterPiece> ScatterScenery(const LevelFile& level, const Engine::SampledPath& centre);
+
+}  // namespace TessarinFramework::Game::Scenes
