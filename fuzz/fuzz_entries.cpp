@@ -26,6 +26,7 @@
 #include "game/content/game_settings_asset.h"
 #include "game/content/level_check.h"
 #include "game/content/level_file.h"
+#include "game/content/model_library.h"
 #include "game/content/rewards_file.h"
 #include "game/content/scene_management_asset.h"
 #include "game/content/ui_settings_asset.h"
@@ -131,7 +132,9 @@ void BuildAndRun(const Game::Scenes::LevelFile& level) {
   Game::InstallGame(world, {.contentDir = RACER_CONTENT_DIR});
   const std::string name = "FuzzLevelScene";
   Engine::SceneManager& scenes = world.Scenes();
-  scenes.RegisterBuilder(name, [&level](Engine::Scene& scene) { Game::Scenes::BuildLevelScene(scene, level); });
+  scenes.RegisterBuilder(name, [&level](Engine::Scene& scene) {
+    Game::Scenes::BuildLevelScene(scene, level, *Game::Scenes::ModelLibrary::Shipped());
+  });
   auto list = scenes.BuildList();
   list.push_back(name);
   scenes.SetBuildList(std::move(list));
@@ -150,7 +153,8 @@ void LevelFile(const uint8_t* data, size_t size) {
   Game::Scenes::LevelFile level;
   try {
     static const auto settings = Game::LoadGameSettings(RACER_CONTENT_DIR);
-    level = Game::Scenes::LoadLevel(file, {&settings.game.carsSettings, &settings.game.aiSettings});
+    level = Game::Scenes::LoadLevel(
+        file, {&settings.game.carsSettings, &settings.game.aiSettings, Game::Scenes::ModelLibrary::Shipped().get()});
   } catch (const ContentError&) {
     return;
   }

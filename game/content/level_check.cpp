@@ -9,6 +9,7 @@
 #include "game/content/ai_settings.h"
 #include "game/content/cars_settings.h"
 #include "game/content/content_error.h"
+#include "game/content/model_library.h"
 #include "game/scenes/level_geometry.h"
 #include "game/tag_consts.h"
 
@@ -357,6 +358,12 @@ class LevelChecker {
       problems_.Add(place + ".lane",
                     "expected an offset within the road's half width " + Num(halfWidth) + ", got " + Num(car.lane));
     problems_.CheckColor(place + ".color", car.color);
+    if (settings_.models && !settings_.models->FindCar(car.model)) {
+      std::string names;
+      for (const std::string& name : settings_.models->CarNames()) names += (names.empty() ? "" : ", ") + name;
+      problems_.Add(place + ".model", "\"" + car.model + "\" names no car model in models/cars (its models: " +
+                                          (names.empty() ? "none" : names) + ")");
+    }
     if (!(car.mass > 0.f))
       problems_.Add(place + ".mass", "expected a mass above 0, got " + Num(car.mass));
     else

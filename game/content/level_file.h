@@ -114,6 +114,7 @@ struct LevelCar {
   float lane = 0.f;                            // sideways offset from the centre line (+: right)
   bool useRageMode = false;                    // = false
   glm::vec4 color{0.9f, 0.15f, 0.1f, 1.f};     // = red body
+  std::string model{"hatchback"};              // = "hatchback"; its car model in content/models/cars/
   float mass = 10.f;                           // = 10; of the rigid body, decides how far a failing car flies
   std::vector<LevelCarEffect> driftFX;         // = none; smoke while drifting
   std::vector<LevelCarEffect> rageFX;          // = none; glow while in rage mode
@@ -128,6 +129,7 @@ struct LevelCar {
     v("lane", self.lane);
     v("useRageMode", self.useRageMode);
     v("color", self.color);
+    v("model", self.model);
     v("mass", self.mass);
     v("driftFX", self.driftFX);
     v("rageFX", self.rageFX);

@@ -15,6 +15,7 @@
 #include "game/content/build_list_file.h"
 #include "game/content/content_error.h"
 #include "game/content/level_check.h"
+#include "game/content/model_library.h"
 #include "game/content/rewards_file.h"
 #include "game/scenes/demo_scenes.h"
 #include "game/scenes/level_builder.h"
@@ -28,6 +29,12 @@
 namespace TessarinFramework::Game::Scenes {
 
 namespace {
+const LevelCar* PlayerCar(const LevelFile& level) {
+  for (const LevelCar& car : level.cars)
+    if (car.driver == LevelDriver::Player) return &car;
+  return nullptr;
+}
+
 Engine::GameObject& AddContextObject(Engine::Scene& scene) {
   Engine::GameObject& object = scene.CreateObject("SceneContext");
   object.AddComponent<Engine::Di::Context>();
@@ -69,12 +76,19 @@ void RegisterGameScenes(Engine::World& world, const std::filesystem::path& conte
                         const Settings::GameSettingsAsset* gameSettings) {
   const BuildListFile buildList = BuildListFile::LoadFromFile(contentDir / "build_list.json");
   auto rewards = std::make_shared<RewardsFile>(RewardsFile::LoadFromFile(contentDir / "rewards.json"));
+  auto models = std::make_shared<const ModelLibrary>(ModelLibrary::LoadFromFolder(contentDir / "models"));
+  // The first-car screen presents the car the player drives in the first race of the build
+  // list (known once the level files are read, below).
+  auto presented = std::make_shared<LevelCar>();
   const std::map<std::string, Engine::SceneBuilder> codeScenes{
       {kEntryPointScene, BuildEntryPointScene},
       {kPreparationScene, BuildPreparationScene},
       {kUIScene, [rewards](Engine::Scene& scene) { BuildUISceneWith(scene, *rewards); }},
       {kPreparationExampleScene, BuildPreparationExampleScene},
-      {kFirstCarScene, BuildFirstCarScene},
+      {kFirstCarScene,
+       [models, presented](Engine::Scene& scene) {
+         BuildFirstCarScene(scene, *models->FindCar(presented->model), presented->color);
+       }},
       {kFirstTrackScene, BuildFirstTrackScene},
       {kCreatorCharacterScene, BuildCreatorCharacterScene},
       {kDemoVibrationsScene, BuildDemoVibrationsScene},
@@ -87,7 +101,10 @@ void RegisterGameScenes(Engine::World& world, const std::filesystem::path& conte
     if (IsSceneDataPath(path)) {
       LevelCheckSettings ids;
       if (gameSettings) ids = {&gameSettings->carsSettings, &gameSettings->aiSettings};
+      ids.models = models.get();
       LevelFile level = LoadLevel(contentDir / path, ids);
+      if (levels->empty())
+        if (const LevelCar* player = PlayerCar(level)) *presented = *player;
       (*levels)[path] = std::move(level);
       continue;
     }
@@ -97,13 +114,16 @@ void RegisterGameScenes(Engine::World& world, const std::filesystem::path& conte
                                    "]: no code builder makes scene \"" + name +
                                    "\"; give it a .json data file or register a builder");
   }
+  if (!models->FindCar(presented->model))
+    throw Settings::ContentError((contentDir / "models" / "cars").string() + ": no car model \"" + presented->model +
+                                 "\" for the first-car screen");
   Engine::SceneManager& scenes = world.Scenes();
   scenes.SetBuildList(buildList.scenes);
   for (const auto& [name, builder] : codeScenes) scenes.RegisterBuilder(name, builder);
-  scenes.SetFileBuilder([levels](const std::string& path, Engine::Scene& scene) {
+  scenes.SetFileBuilder([levels, models](const std::string& path, Engine::Scene& scene) {
     const auto it = levels->find(path);
     if (it == levels->end()) return false;
-    BuildLevelScene(scene, it->second);
+    BuildLevelScene(scene, it->second, *models);
     return true;
   });
 }

@@ -24,14 +24,18 @@
 #include "game/cars/physics_control.h"
 #include "game/cars/player_control.h"
 #include "game/cars/speed_control.h"
+#include "game/cars/wheel_spin.h"
 #include "game/content/ai_settings.h"
 #include "game/content/cars_settings.h"
+#include "game/content/content_error.h"
 #include "game/content/level_check.h"
+#include "game/content/model_library.h"
 #include "game/installers/level_installer.h"
 #include "game/scenes/level_geometry.h"
 #include "game/scenes/level_meshes.h"
 #include "game/scenes/level_particle_presets.h"
 #include "game/scenes/level_race_rig.h"
+#include "game/scenes/model_objects.h"
 #include "game/services/race_service.h"
 #include "game/tag_consts.h"
 #include "game/track/arrow.h"
@@ -100,7 +104,25 @@ Engine::TrackPath& MakePath(Engine::Scene& scene, std::string name, Engine::Trac
   return path;
 }
 
-void MakeCar(Engine::Scene& scene, const LevelCar& entry, Engine::TrackPath& lane, const Materials& materials) {
+// The car's model under its "Base" object, its paint in the car's colour and its wheels
+// turning with its speed.
+void AddCarModel(Engine::Scene& scene, Engine::GameObject& car, Engine::GameObject& base, const Engine::Model& model,
+                 const LevelCar& entry, const Materials& materials, SpeedControl& speed) {
+  const std::vector<Engine::GameObject*> parts =
+      AddModelObjects(scene, base, model, materials.lit, MakePaintMaterial(entry.color));
+  auto& spin = car.AddComponent<WheelSpin>();
+  spin.speedControl = &speed;
+  for (std::string_view name : kCarWheelParts)
+    for (Engine::GameObject* part : parts)
+      if (part->Name() == name) spin.wheels.push_back(part);
+  spin.wheelRadius = model.FindPart(kCarWheelParts[0])->mesh->Bounds().Size().y * 0.5f;
+}
+
+void MakeCar(Engine::Scene& scene, const LevelCar& entry, Engine::TrackPath& lane, const Materials& materials,
+             const ModelLibrary& models) {
+  const Engine::Model* carModel = models.FindCar(entry.model);
+  if (!carModel)
+    throw Settings::ContentError(entry.name + ": \"" + entry.model + "\" names no car model in models/cars");
   Engine::GameObject& car = scene.CreateObject(entry.name);
   car.SetTag(TagConsts::CAR);
   // Placed on its lane at once, so the body never starts at the origin inside another volume.
@@ -123,7 +145,7 @@ void MakeCar(Engine::Scene& scene, const LevelCar& entry, Engine::TrackPath& lan
   auto& physics = car.AddComponent<PhysicsControl>();
 
   Engine::GameObject& model = scene.CreateObject("Base", &car);
-  AddRenderer(model, Engine::MakeSimpleCar(entry.color), materials.lit);
+  AddCarModel(scene, car, model, *carModel, entry, materials, speed);
 
   BaseCarControl* control = nullptr;
   if (entry.driver == LevelDriver::Player) {
@@ -145,10 +167,11 @@ void MakeCar(Engine::Scene& scene, const LevelCar& entry, Engine::TrackPath& lan
 
 // Everything the stages share: the scene, its level, and what earlier stages made.
 struct LevelBuild {
-  LevelBuild(Engine::Scene& s, const LevelFile& l) : scene(s), level(l) {}
+  LevelBuild(Engine::Scene& s, const LevelFile& l, const ModelLibrary& m) : scene(s), level(l), models(m) {}
 
   Engine::Scene& scene;
   const LevelFile& level;
+  const ModelLibrary& models;
   Materials materials;
   Engine::TrackCurve curve = LevelCentreCurve(level);
   Engine::TrackPath* track = nullptr;  // the centre line's path, from the track stage on
@@ -252,7 +275,7 @@ void BuildCars(LevelBuild& build) {
                          &MakePath(build.scene, entry.name + "Path", Engine::MakeLanePath(build.curve, entry.lane)));
       it = std::prev(lanes.end());
     }
-    MakeCar(build.scene, entry, *it->second, build.materials);
+    MakeCar(build.scene, entry, *it->second, build.materials, build.models);
   }
 }
 
@@ -276,8 +299,8 @@ void BuildCameras(LevelBuild& build) { BuildLevelRaceRig(build.scene, build.leve
 
 }  // namespace
 
-void BuildLevelScene(Engine::Scene& scene, const LevelFile& level) {
-  LevelBuild build(scene, level);
+void BuildLevelScene(Engine::Scene& scene, const LevelFile& level, const ModelLibrary& models) {
+  LevelBuild build(scene, level, models);
   CheckCarIdsAgainstBoundSettings(build);
   BuildTrack(build);
   BuildTurns(build);

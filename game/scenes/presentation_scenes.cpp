@@ -23,6 +23,7 @@
 #include "game/controllers/ok_button_controller.h"
 #include "game/controllers/show_car_controller.h"
 #include "game/installers/view_installers.h"
+#include "game/scenes/model_objects.h"
 #include "game/scenes/screen_widgets.h"
 #include "game/views/car_building_launcher.h"
 #include "game/views/fake_building_car.h"
@@ -194,13 +195,15 @@ Engine::Animator& MakeFigure(Scene& scene, GameObject& parent, const std::string
 
 }  // namespace
 
-void BuildFirstCarScene(Scene& scene) {
+void BuildFirstCarScene(Scene& scene, const Engine::Model& carModel, glm::vec4 paint) {
   Engine::Di::Context& context = AddContext(scene);
   MakeStudio(scene, {0.13f, 0.17f, 0.3f, 1.f});
   MakeMainCamera(scene, {0.f, 3.4f, -8.6f}, {0.f, 0.9f, 0.f}, 50.f);
   GameObject& car = scene.CreateObject("Car");
   car.GetTransform().SetPosition({0.f, 0.15f, 0.f});
-  GameObject& model = MakePart(scene, &car, "Model", {0.f, 0.f, 0.f}, Engine::MakeSimpleCar(kCarRed), kWhiteMaterial);
+  GameObject& model = scene.CreateObject("Model", &car);
+  AddModelObjects(scene, model, carModel, Engine::Material::Make(Engine::ShaderKind::Lit, kWhiteMaterial, "White"),
+                  MakePaintMaterial(paint));
   model.GetTransform().SetLocalScale(glm::vec3(1.9f));
   AddSpin(car, 12.f, 150.f);
 

@@ -19,6 +19,7 @@
 #include "game/content/content_error.h"
 #include "game/content/game_settings_asset.h"
 #include "game/content/level_check.h"
+#include "game/content/model_library.h"
 #include "game/track/arrow.h"
 #include "game/track/arrow_enter.h"
 #include "game/track/arrow_exit.h"
@@ -143,7 +144,8 @@ class BuiltLevelTest : public testing::Test {
   void SetUp() override {
     InstallGame(world_.GetWorld(), {.contentDir = kContent});
     const LevelFile level = Check(SmallLevel());
-    world_.AddScene("Level9Scene", [level](Engine::Scene& scene) { BuildLevelScene(scene, level); });
+    world_.AddScene("Level9Scene",
+                    [level](Engine::Scene& scene) { BuildLevelScene(scene, level, *ModelLibrary::Shipped()); });
     ASSERT_NE(world_.LoadScene("Level9Scene"), nullptr);
   }
   Engine::GameObject& Object(const char* name) {

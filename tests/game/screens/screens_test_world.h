@@ -12,6 +12,7 @@
 #include "engine/core/world.h"
 #include "engine/storage/stored_settings.h"
 #include "game/boot/boot_test_world.h"
+#include "game/content/model_library.h"
 #include "game/content/rewards_file.h"
 #include "game/scenes/game_scenes.h"
 #include "game/scenes/presentation_scenes.h"
@@ -45,7 +46,11 @@ class ScreensTestWorld : public BootTestWorld {
   explicit ScreensTestWorld(Options options)
       : BootTestWorld(BuildList(options.levelScenes), std::move(options.settings)) {
     for (const auto& [name, builder] : std::initializer_list<std::pair<const char*, Engine::SceneBuilder>>{
-             {Scenes::kFirstCarScene, Scenes::BuildFirstCarScene},
+             {Scenes::kFirstCarScene,
+              [](Engine::Scene& scene) {
+                Scenes::BuildFirstCarScene(scene, *Scenes::ModelLibrary::Shipped()->FindCar("hatchback"),
+                                           glm::vec4(1.f));
+              }},
              {Scenes::kFirstTrackScene, Scenes::BuildFirstTrackScene},
              {Scenes::kCreatorCharacterScene, Scenes::BuildCreatorCharacterScene}})
       Scenes().RegisterBuilder(name, builder);
