@@ -1,12 +1,16 @@
 // The glTF binary reader behind model.h: tinygltf parses the container and the JSON (no
 // images, no file access of its own); this file checks every index and byte range it uses
 // and turns the nodes into parts.
+#include "engine/model/model.h"
+
+// The parser's writer uses file streams even without file access of its own.
+#include <fstream>
+
 #define TINYGLTF_IMPLEMENTATION
 #define TINYGLTF_NO_STB_IMAGE
 #define TINYGLTF_NO_STB_IMAGE_WRITE
 #define TINYGLTF_NO_EXTERNAL_IMAGE
 #define TINYGLTF_NO_FS
-// The parser's writer uses file streams even without file access of its own.
 #include <tiny_gltf.h>
 
 #include <algorithm>
@@ -19,8 +23,6 @@
 #include <limits>
 #include <memory>
 #include <stdexcept>
-
-#include "engine/model/model.h"
 
 namespace Engine {
 

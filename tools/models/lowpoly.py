@@ -113,6 +113,44 @@ class Part:
         f.material_index = self._slot(mat_name)
         return f
 
+    def slab(self, points, thickness, mat_name):
+        """A flat plate through a planar polygon (points counter-clockwise seen from its front),
+        thickness deep behind it: a window laid on a body, a bar that runs at a slant."""
+        self.shell()
+        a, b, c = points[0], points[1], points[2]
+        u = [b[i] - a[i] for i in range(3)]
+        v = [c[i] - a[i] for i in range(3)]
+        n = [u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]]
+        length = math.sqrt(sum(x * x for x in n)) or 1.0
+        back = [tuple(p[i] - n[i] / length * thickness for i in range(3)) for p in points]
+        self.face(list(points), mat_name)
+        self.face(list(reversed(back)), mat_name)
+        k = len(points)
+        for i in range(k):
+            j = (i + 1) % k
+            self.face([back[i], back[j], points[j], points[i]], mat_name)
+
+    def bar(self, start, end, size, mat_name):
+        """A square bar of the given thickness from start to end (at any slant)."""
+        d = [end[i] - start[i] for i in range(3)]
+        length = math.sqrt(sum(x * x for x in d)) or 1.0
+        d = [x / length for x in d]
+        # Two directions across the bar.
+        ref = (0.0, 1.0, 0.0) if abs(d[1]) < 0.9 else (1.0, 0.0, 0.0)
+        a = [d[1] * ref[2] - d[2] * ref[1], d[2] * ref[0] - d[0] * ref[2], d[0] * ref[1] - d[1] * ref[0]]
+        al = math.sqrt(sum(x * x for x in a))
+        a = [x / al * size / 2 for x in a]
+        b = [d[1] * a[2] - d[2] * a[1], d[2] * a[0] - d[0] * a[2], d[0] * a[1] - d[1] * a[0]]
+        corners = [(1, 1), (-1, 1), (-1, -1), (1, -1)]
+        ring0 = [tuple(start[i] + sa * a[i] + sb * b[i] for i in range(3)) for sa, sb in corners]
+        ring1 = [tuple(end[i] + sa * a[i] + sb * b[i] for i in range(3)) for sa, sb in corners]
+        self.shell()
+        self.face(ring0, mat_name)
+        self.face(list(reversed(ring1)), mat_name)
+        for i in range(4):
+            j = (i + 1) % 4
+            self.face([ring0[i], ring0[j], ring1[j], ring1[i]], mat_name)
+
     def inset(self, face, thickness, frame_mat):
         """Insets a face: the border ring takes frame_mat, the face keeps its own material (a
         window in its frame)."""

@@ -197,9 +197,22 @@ def pickup(body):
 
 def van(body):
     car = Car(2.4, 1.16, 0.26, clearance=0.24, axle_front=0.8, axle_rear=-0.74)
-    add_body(body, car, [(1.2, 0.5), (1.18, 0.82), (0.7, 0.86), (-1.2, 0.86), (-1.2, 0.5)])
-    add_cabin(body, [(0.9, 0.86), (0.6, 1.6), (-1.18, 1.6), (-1.2, 0.86)], car.width * 0.98)
-    add_roof_rack(body, -1.05, 0.45, 1.6, car.width * 0.8)
+    # One tall box with a sloping nose; windows laid on it: the windscreen, the cab's side
+    # windows and a strip along the load space.
+    add_body(body, car, [(1.2, 0.5), (1.18, 0.82), (0.92, 0.88), (0.55, 1.58), (-1.2, 1.58), (-1.2, 0.5)])
+    half = car.width / 2 + 0.005
+    # On the sloping nose, a hair in front of it.
+    body.slab([(-half + 0.06, 0.955, 0.892), (half - 0.06, 0.955, 0.892), (half - 0.06, 1.505, 0.601),
+               (-half + 0.06, 1.505, 0.601)], 0.02, "Glass")
+    for x, sign in ((half, 1), (-half, -1)):
+        cab = [(x, 0.98, 0.74), (x, 0.98, 0.28), (x, 1.48, 0.28), (x, 1.48, 0.54)]
+        strip = [(x, 1.18, 0.16), (x, 1.18, -1.0), (x, 1.46, -1.0), (x, 1.46, 0.16)]
+        for window in (cab, strip):
+            body.slab(window if sign > 0 else list(reversed(window)), 0.02, "Glass")
+        body.box((x, 0.92, -0.3), (0.01, 0.03, 0.9), "Trim")  # the sliding door's rail
+    body.slab([(half - 0.1, 1.0, -1.205), (-half + 0.1, 1.0, -1.205), (-half + 0.1, 1.45, -1.205),
+               (half - 0.1, 1.45, -1.205)], 0.02, "Glass")
+    add_roof_rack(body, -1.05, 0.45, 1.58, car.width * 0.8)
     add_lights(body, car, 1.2, 0.72, -1.21, 0.76, spread=0.4, size=(0.16, 0.12))
     add_grille(body, car, 1.21, 0.62, width=0.5, height=0.14)
     add_bumpers(body, car, height=0.14, y=0.42)
@@ -214,8 +227,7 @@ def buggy(body):
     body.box((0.0, 1.06, -0.5), (0.42, 0.36, 0.08), "Interior")
     for x in (-0.38, 0.38):
         body.box((x, 1.04, 0.18), (0.05, 0.05, 0.05), "Steel")
-        body.face([(x - 0.025, 0.72, 0.4), (x + 0.025, 0.72, 0.4), (x + 0.025, 1.36, 0.0), (x - 0.025, 1.36, 0.0)],
-                  "Steel")
+        body.bar((x, 0.72, 0.42), (x, 1.36, 0.0), 0.05, "Steel")
         body.box((x, 1.05, -0.7), (0.05, 0.66, 0.05), "Steel")
         body.box((x, 1.36, -0.35), (0.05, 0.05, 0.74), "Steel")
     body.box((0.0, 1.36, 0.0), (0.8, 0.05, 0.05), "Steel")
