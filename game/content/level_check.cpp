@@ -409,6 +409,12 @@ class LevelChecker {
     const std::string index = "scenery" + Index(i);
     ClaimName(index + ".name", piece.name);
     const std::string place = index + " (" + piece.name + ")";
+    if (!BuiltInSceneryKind(piece.kind) && settings_.models && !settings_.models->FindProp(piece.kind)) {
+      std::string kinds;
+      for (std::string_view name : kLevelSceneryKindNames) kinds += (kinds.empty() ? "" : ", ") + std::string(name);
+      for (const std::string& name : settings_.models->PropNames()) kinds += ", " + name;
+      problems_.Add(place + ".kind", "expected one of " + kinds + ", got \"" + piece.kind + "\"");
+    }
     problems_.CheckPoint(place + ".position", piece.position, true, kCoordinate);
     problems_.Check(place + ".yaw", piece.yaw, {-kMaxYaw, kMaxYaw, "degrees"});
     if (!(piece.scale > 0.f))

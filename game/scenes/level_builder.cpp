@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/core/game_object.h"
@@ -286,7 +287,14 @@ void BuildScenery(LevelBuild& build) {
     object.GetTransform().SetPosition(LevelPoint(piece.position));
     object.GetTransform().SetLocalEulerAngles({0.f, piece.yaw, 0.f});
     object.GetTransform().SetLocalScale(glm::vec3(piece.scale));
-    AddRenderer(object, MakeSceneryMesh(piece), build.materials.lit);
+    if (const std::optional<LevelSceneryKind> kind = BuiltInSceneryKind(piece.kind)) {
+      AddRenderer(object, MakeSceneryMesh(*kind, piece), build.materials.lit);
+    } else if (const Engine::Model* prop = build.models.FindProp(piece.kind)) {
+      // A prop keeps the colours it was made with.
+      AddModelObjects(build.scene, object, *prop, build.materials.lit, build.materials.lit);
+    } else {
+      throw Settings::ContentError(piece.name + ": \"" + piece.kind + "\" is no scenery kind and no prop model");
+    }
   }
 }
 

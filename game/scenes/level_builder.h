@@ -16,7 +16,8 @@
 //             "<car name>"     Rigidbody, BoxCollider, SpeedControl, DriftControl, PhysicsControl,
 //                              PlayerControl or AIControl, WheelSpin; child "Base" (the model: the
 //                              car model's parts "Body", "WheelFL" ... below it), effect children
-//   scenery   "<scenery name>" MeshRenderer only
+//   scenery   "<scenery name>" MeshRenderer of a built-in kind, or the parts of its prop model below it
+//                              (each a MeshRenderer); nothing else
 //   race      "RaceService"    RaceService on the centre line (after the cars, so the race starts
 //                              after they are initialised even with no start delay)
 //   cameras   the race's cameras, preview shots and finish effect (see level_race_rig.h)

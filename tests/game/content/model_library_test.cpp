@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -112,16 +113,37 @@ TEST(ModelLibrary, BadFilesAreRefusedNamingTheFileOrListedOneByOne) {
   EXPECT_EQ(library.FindCar("sign"), nullptr) << "cars and props are apart";
 }
 
-TEST(ModelLibrary, ALevelCarNamingNoCarModelIsALevelProblem) {
+TEST(ModelLibrary, LevelsNameCarModelsAndSceneryKindsTheLibraryHas) {
   const ModelLibrary library = ModelLibrary::LoadFromFolder(kContent / "models");
-  LevelFile level = LoadLevel(kContent / "levels" / "Level1Scene.json", {.models = &library});
-  level.cars[1].model = "tank";
-  const std::vector<std::string> problems = CheckLevel(level, {.models = &library});
-  ASSERT_EQ(problems.size(), 1u);
-  EXPECT_NE(problems[0].find("cars[1] (EnemyCar1).model: \"tank\" names no car model in models/cars (its models: "),
-            std::string::npos)
-      << problems[0];
-  EXPECT_NE(problems[0].find("hatchback"), std::string::npos) << problems[0];
+  struct Case {
+    const char* name;
+    std::function<void(LevelFile&)> edit;
+    const char* problem;  // "" for none
+  };
+  const Case cases[] = {
+      {"a car model", [](LevelFile& l) { l.cars[1].model = "pickup"; }, ""},
+      {"no such car model", [](LevelFile& l) { l.cars[1].model = "tank"; },
+       "cars[1] (EnemyCar1).model: \"tank\" names no car model in models/cars (its models: buggy, hatchback"},
+      {"a prop is no car", [](LevelFile& l) { l.cars[0].model = "barrier"; }, "\"barrier\" names no car model"},
+      {"a built-in scenery kind", [](LevelFile& l) { l.scenery[0].kind = "Cone"; }, ""},
+      {"a prop as scenery", [](LevelFile& l) { l.scenery[0].kind = "tyre_stack"; }, ""},
+      {"no such scenery kind", [](LevelFile& l) { l.scenery[0].kind = "windmill"; },
+       ".kind: expected one of Tree, Box, Rock, Cone, banner, barrier,"},
+      {"a car is no scenery", [](LevelFile& l) { l.scenery[0].kind = "van"; }, "got \"van\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LevelFile level = LoadLevel(kContent / "levels" / "Level1Scene.json", {.models = &library});
+    ASSERT_FALSE(level.scenery.empty());
+    c.edit(level);
+    const std::vector<std::string> problems = CheckLevel(level, {.models = &library});
+    if (std::string(c.problem).empty()) {
+      EXPECT_TRUE(problems.empty()) << problems.front();
+      continue;
+    }
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find(c.problem), std::string::npos) << problems[0];
+  }
 }
 
 }  // namespace

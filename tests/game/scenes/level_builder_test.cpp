@@ -47,7 +47,8 @@ nlohmann::json SmallLevel() {
       { "name": "EnemyCar1", "driver": "Computer", "carId": 1, "aiId": 1, "lane": -3, "model": "van",
         "color": [0.1, 0.2, 0.9, 1] },
       { "name": "EnemyCar2", "driver": "Computer", "carId": 2, "aiId": 2, "lane": 3 }
-    ]
+    ],
+    "scenery": [ { "kind": "Rock", "position": [30, 30] }, { "kind": "tyre_stack", "position": [-20, 40], "yaw": 90 } ]
   })");
 }
 
@@ -216,6 +217,13 @@ TEST_F(BuiltLevelTest, CarsAreTheirModelsPaintedInTheirColourWithTheirWheelsTurn
   for (size_t i = 0; i < 4; ++i) EXPECT_EQ(spin->wheels[i]->Name(), kCarWheelParts[i]);
   EXPECT_NEAR(spin->wheelRadius, 0.26f, 0.01f);
   EXPECT_EQ(spin->speedControl, Object("EnemyCar1").GetComponent<SpeedControl>());
+  // A prop stands where its piece says, made of its model's parts; a built-in kind is one mesh.
+  Engine::Transform& stack = Object("tyre_stack2").GetTransform();
+  EXPECT_EQ(stack.Position(), glm::vec3(-20.f, 0.f, 40.f));
+  ASSERT_EQ(stack.ChildCount(), 1u);
+  EXPECT_EQ(stack.GetChild(0).GetGameObject().GetComponent<Engine::MeshRenderer>()->GetMesh(),
+            ModelLibrary::Shipped()->FindProp("tyre_stack")->parts[0].mesh);
+  EXPECT_NE(Object("Rock1").GetComponent<Engine::MeshRenderer>(), nullptr);
   // The hatchback, when a car names no model.
   EXPECT_EQ(Object("PlayerCar")
                 .GetTransform()
