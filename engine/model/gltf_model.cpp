@@ -311,26 +311,43 @@ class Reader {
       const glm::vec4 base = BaseColor(primitive.material, place);
       const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(toPart)));
       Pieces& pieces = IsPaint(primitive.material) ? pieces_[part].paint : pieces_[part].fixed;
-      const auto first = static_cast<uint32_t>(pieces.positions.size());
+      std::vector<glm::vec3> points(positions.count);
+      std::vector<glm::vec3> directions(positions.count, glm::vec3(0.f, 1.f, 0.f));
+      std::vector<glm::vec4> tints(positions.count, base);
       for (size_t v = 0; v < positions.count; ++v) {
         const glm::vec3 p(positions.Component(v, 0), positions.Component(v, 1), positions.Component(v, 2));
-        pieces.positions.push_back(glm::vec3(toPart * glm::vec4(p, 1.f)));
-        glm::vec3 n(0.f, 1.f, 0.f);
+        points[v] = glm::vec3(toPart * glm::vec4(p, 1.f));
         if (normals) {
           const glm::vec3 raw(normals->Component(v, 0), normals->Component(v, 1), normals->Component(v, 2));
           const glm::vec3 carried = normalMatrix * raw;
           const float length = glm::length(carried);
-          if (length > 1e-12f) n = carried / length;
+          if (length > 1e-12f) directions[v] = carried / length;
         }
-        pieces.normals.push_back(n);
-        glm::vec4 c = base;
-        if (colors) {
-          for (int k = 0; k < colors->components; ++k) c[k] *= colors->Component(v, k);
-        }
-        pieces.colors.push_back(c);
+        if (colors)
+          for (int k = 0; k < colors->components; ++k) tints[v][k] *= colors->Component(v, k);
       }
-      for (uint32_t i : indices) pieces.indices.push_back(first + i);
-      if (!normals) pieces.needsNormals = true;
+      if (normals) {
+        const auto first = static_cast<uint32_t>(pieces.positions.size());
+        pieces.positions.insert(pieces.positions.end(), points.begin(), points.end());
+        pieces.normals.insert(pieces.normals.end(), directions.begin(), directions.end());
+        pieces.colors.insert(pieces.colors.end(), tints.begin(), tints.end());
+        for (uint32_t i : indices) pieces.indices.push_back(first + i);
+        continue;
+      }
+      // Without normals a model is flat shaded: each triangle gets vertices of its own, facing
+      // the way it winds (so a file can share a position between faces and stay small).
+      for (size_t t = 0; t < indices.size(); t += 3) {
+        const glm::vec3 face =
+            glm::cross(points[indices[t + 1]] - points[indices[t]], points[indices[t + 2]] - points[indices[t]]);
+        const float length = glm::length(face);
+        const glm::vec3 n = length > 1e-12f ? face / length : glm::vec3(0.f, 1.f, 0.f);
+        for (size_t k = 0; k < 3; ++k) {
+          pieces.indices.push_back(static_cast<uint32_t>(pieces.positions.size()));
+          pieces.positions.push_back(points[indices[t + k]]);
+          pieces.normals.push_back(n);
+          pieces.colors.push_back(tints[indices[t + k]]);
+        }
+      }
     }
   }
 
@@ -351,7 +368,6 @@ class Reader {
       if (!paint.indices.empty())
         mesh.subMeshes = {{0, static_cast<uint32_t>(fixed.indices.size())},
                           {static_cast<uint32_t>(fixed.indices.size()), static_cast<uint32_t>(paint.indices.size())}};
-      if (fixed.needsNormals || paint.needsNormals) mesh.RecalculateNormals();
     }
   }
 
@@ -361,7 +377,6 @@ class Reader {
     std::vector<glm::vec3> normals;
     std::vector<glm::vec4> colors;
     std::vector<uint32_t> indices;
-    bool needsNormals = false;
   };
 
   struct PartPieces {

@@ -14,7 +14,9 @@
 //
 // Accepted vertex data: positions, normals and colours as floats or as the integer types of
 // quantised files (signed and unsigned bytes and shorts, normalised or not); triangles indexed
-// or not. A file that breaks any of this is refused with the reason; nothing is guessed.
+// or not. A primitive without normals is flat shaded (every triangle gets vertices of its own
+// with its face's normal), which lets a low-poly file share each corner between its faces.
+// A file that breaks any of this is refused with the reason; nothing is guessed.
 #include <cstdint>
 #include <filesystem>
 #include <glm/glm.hpp>

@@ -322,7 +322,7 @@ def export(path, budget):
     if tris > budget:
         raise SystemExit(f"{path}: {tris} triangles, over the budget of {budget}")
     bpy.ops.export_scene.gltf(filepath=path, export_format="GLB", export_yup=True, export_apply=True,
-                              export_texcoords=False, export_normals=True, export_materials="EXPORT",
+                              export_texcoords=False, export_normals=False, export_materials="EXPORT",
                               export_colors=False, export_cameras=False, export_lights=False,
                               export_extras=False, export_animations=False)
     print(f"wrote {path}: {tris} triangles (budget {budget})")

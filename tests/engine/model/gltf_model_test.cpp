@@ -122,17 +122,18 @@ TEST(GltfModel, ReadsAQuantisedNamedPartWithItsPaintApart) {
   EXPECT_NEAR(model.Bounds().max.x, 2.f, 1e-5f);
 }
 
-TEST(GltfModel, FloatDataWithoutIndicesOrNormalsGetsNormalsFromItsTriangles) {
+TEST(GltfModel, WithoutNormalsEveryTriangleIsFlatWithCornersOfItsOwn) {
+  // Two triangles sharing an edge: one flat on the ground, one standing in x = 0 wound towards +x.
   std::vector<uint8_t> bin;
-  Put<float>(bin, {0.f, 0.f, 0.f, 0.f, 0.f, 1.f, 1.f, 0.f, 0.f});
+  Put<float>(bin, {0.f, 0.f, 0.f, 0.f, 0.f, 1.f, 1.f, 0.f, 0.f, 0.f, 0.f, 1.f, 0.f, 0.f, 0.f, 0.f, 1.f, 0.f});
   const json gltf = {
       {"asset", {{"version", "2.0"}}},
       {"scenes", {{{"nodes", {0}}}}},
       {"nodes", {{{"mesh", 0}}}},
       {"meshes", {{{"primitives", {{{"attributes", {{"POSITION", 0}}}}}}}}},
-      {"accessors", {{{"bufferView", 0}, {"componentType", 5126}, {"count", 3}, {"type", "VEC3"}}}},
-      {"bufferViews", {{{"buffer", 0}, {"byteLength", 36}}}},
-      {"buffers", {{{"byteLength", 36}}}},
+      {"accessors", {{{"bufferView", 0}, {"componentType", 5126}, {"count", 6}, {"type", "VEC3"}}}},
+      {"bufferViews", {{{"buffer", 0}, {"byteLength", 72}}}},
+      {"buffers", {{{"byteLength", 72}}}},
   };
   const ModelLoad load = LoadGltfModel(Glb(gltf, bin), "triangle");
   ASSERT_TRUE(load.model) << load.error;
@@ -140,8 +141,9 @@ TEST(GltfModel, FloatDataWithoutIndicesOrNormalsGetsNormalsFromItsTriangles) {
   EXPECT_EQ(load.model->parts[0].name, "Node0");  // an unnamed root still makes a part
   const Mesh& mesh = *load.model->parts[0].mesh;
   EXPECT_EQ(mesh.SubMeshCount(), 1u);
-  ASSERT_EQ(mesh.normals.size(), 3u);
-  EXPECT_NEAR(mesh.normals[0].y, 1.f, 1e-5f);
+  ASSERT_EQ(mesh.normals.size(), 6u);
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(glm::distance(mesh.normals[i], glm::vec3(0.f, 1.f, 0.f)), 0.f, 1e-5f);
+  for (int i = 3; i < 6; ++i) EXPECT_NEAR(glm::distance(mesh.normals[i], glm::vec3(1.f, 0.f, 0.f)), 0.f, 1e-5f);
   EXPECT_EQ(mesh.colors[0], glm::vec4(1.f));
 }
 
