@@ -9,6 +9,7 @@
 #include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "engine/core/scene_manager.h"
 #include "engine/core/world.h"
 #include "engine/log/log.h"
+#include "engine/model/model.h"
 #include "engine/sdk/remote_config.h"
 #include "engine/storage/file_stored_settings.h"
 #include "engine/storage/memory_stored_settings.h"
@@ -223,6 +225,17 @@ void CarDataText(const uint8_t* data, size_t size) {
   }
 }
 
+// A model file: refused with a reason, or read into parts whose meshes are whole.
+void ModelFile(const uint8_t* data, size_t size) {
+  const Engine::ModelLoad load = Engine::LoadGltfModel(std::span<const uint8_t>(data, size), "fuzz");
+  if (!load.model) {
+    if (load.error.empty()) Broken("a refused model gave no reason");
+    return;
+  }
+  for (const Engine::ModelPart& part : load.model->parts)
+    if (!part.mesh || !part.mesh->IsValid()) Broken("an accepted model has a broken mesh in part " + part.name);
+}
+
 constexpr FuzzTarget kTargets[] = {
     {"game_settings", GameSettingsFile},
     {"ui_settings", UISettingsFile},
@@ -235,6 +248,7 @@ constexpr FuzzTarget kTargets[] = {
     {"remote_config", RemoteConfigFile},
     {"car_data", CarDataText},
     {"replay", ReplayFile},
+    {"model", ModelFile},
 };
 
 }  // namespace
