@@ -14,6 +14,7 @@
 #include <tiny_gltf.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <fstream>
 #include <glm/gtc/quaternion.hpp>
@@ -257,8 +258,13 @@ class Reader {
     return {static_cast<float>(f[0]), static_cast<float>(f[1]), static_cast<float>(f[2]), static_cast<float>(f[3])};
   }
 
-  bool IsPaint(int material) const {
-    return material >= 0 && gltf_.materials[static_cast<size_t>(material)].name == kPaintMaterialName;
+  // The sub-mesh slot a material's triangles go to.
+  size_t Slot(int material) const {
+    if (material < 0) return kModelFixedSlot;
+    const std::string& name = gltf_.materials[static_cast<size_t>(material)].name;
+    if (name == kPaintMaterialName) return kModelPaintSlot;
+    if (name.rfind(kGlowMaterialPrefix, 0) == 0) return kModelGlowSlot;
+    return kModelFixedSlot;
   }
 
   void AppendMesh(size_t part, size_t meshIndex, const glm::mat4& toPart) {
@@ -310,7 +316,7 @@ class Reader {
 
       const glm::vec4 base = BaseColor(primitive.material, place);
       const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(toPart)));
-      Pieces& pieces = IsPaint(primitive.material) ? pieces_[part].paint : pieces_[part].fixed;
+      Pieces& pieces = pieces_[part].slots[Slot(primitive.material)];
       std::vector<glm::vec3> points(positions.count);
       std::vector<glm::vec3> directions(positions.count, glm::vec3(0.f, 1.f, 0.f));
       std::vector<glm::vec4> tints(positions.count, base);
@@ -352,22 +358,23 @@ class Reader {
   }
 
  public:
-  // Puts each part's geometry together: the fixed triangles, then the painted ones.
+  // Puts each part's geometry together: the fixed triangles, the painted ones, the glowing ones.
   void Finish(Model& model) {
     for (size_t i = 0; i < model.parts.size(); ++i) {
       Mesh& mesh = *model.parts[i].mesh;
-      const Pieces& fixed = pieces_[i].fixed;
-      const Pieces& paint = pieces_[i].paint;
-      for (const Pieces* pieces : {&fixed, &paint}) {
+      const auto& slots = pieces_[i].slots;
+      for (const Pieces& pieces : slots) {
         const auto base = static_cast<uint32_t>(mesh.positions.size());
-        mesh.positions.insert(mesh.positions.end(), pieces->positions.begin(), pieces->positions.end());
-        mesh.normals.insert(mesh.normals.end(), pieces->normals.begin(), pieces->normals.end());
-        mesh.colors.insert(mesh.colors.end(), pieces->colors.begin(), pieces->colors.end());
-        for (uint32_t i : pieces->indices) mesh.indices.push_back(base + i);
+        const auto start = static_cast<uint32_t>(mesh.indices.size());
+        mesh.positions.insert(mesh.positions.end(), pieces.positions.begin(), pieces.positions.end());
+        mesh.normals.insert(mesh.normals.end(), pieces.normals.begin(), pieces.normals.end());
+        mesh.colors.insert(mesh.colors.end(), pieces.colors.begin(), pieces.colors.end());
+        for (uint32_t index : pieces.indices) mesh.indices.push_back(base + index);
+        mesh.subMeshes.push_back({start, static_cast<uint32_t>(pieces.indices.size())});
       }
-      if (!paint.indices.empty())
-        mesh.subMeshes = {{0, static_cast<uint32_t>(fixed.indices.size())},
-                          {static_cast<uint32_t>(fixed.indices.size()), static_cast<uint32_t>(paint.indices.size())}};
+      // Only the slots up to the last one in use; one slot is the whole mesh.
+      while (mesh.subMeshes.size() > 1 && mesh.subMeshes.back().indexCount == 0) mesh.subMeshes.pop_back();
+      if (mesh.subMeshes.size() == 1) mesh.subMeshes.clear();
     }
   }
 
@@ -380,8 +387,7 @@ class Reader {
   };
 
   struct PartPieces {
-    Pieces fixed;
-    Pieces paint;
+    std::array<Pieces, 3> slots;  // by sub-mesh slot: fixed, paint, glow
   };
   static constexpr size_t kNoPart = std::numeric_limits<size_t>::max();
 

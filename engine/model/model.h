@@ -9,8 +9,10 @@
 //
 // Colours: each triangle takes its material's base colour (times the vertex colours where the
 // file has them) as vertex colours. Triangles of materials named "Paint" form the mesh's second
-// sub-mesh, so a renderer can draw them with a tint of its own (a car's body colour); every
-// other triangle is in the first sub-mesh.
+// sub-mesh, so a renderer can draw them with a tint of its own (a car's body colour); those of
+// materials whose names begin with "Glow" (lamps, head and tail lights) form the third, to be
+// drawn unlit so that they shine at night; every other triangle is in the first sub-mesh. A
+// mesh with neither has one sub-mesh; with glow but no paint, the paint slot is empty.
 //
 // Accepted vertex data: positions, normals and colours as floats or as the integer types of
 // quantised files (signed and unsigned bytes and shorts, normalised or not); triangles indexed
@@ -32,9 +34,12 @@ namespace Engine {
 
 // The material name whose triangles form a mesh's tintable second sub-mesh.
 inline constexpr std::string_view kPaintMaterialName = "Paint";
+// The start of the material names whose triangles form the third sub-mesh, drawn unlit.
+inline constexpr std::string_view kGlowMaterialPrefix = "Glow";
 // The sub-mesh slots of a model's meshes.
 inline constexpr size_t kModelFixedSlot = 0;
 inline constexpr size_t kModelPaintSlot = 1;
+inline constexpr size_t kModelGlowSlot = 2;
 
 // One named node of a model.
 struct ModelPart {

@@ -29,10 +29,17 @@
 namespace TessarinFramework::Game::Scenes {
 
 namespace {
-const LevelCar* PlayerCar(const LevelFile& level) {
-  for (const LevelCar& car : level.cars)
-    if (car.driver == LevelDriver::Player) return &car;
-  return nullptr;
+// A checked level's cars as a presentation shows them, the player's first.
+std::vector<PresentedCar> PresentedCars(const LevelFile& level, const ModelLibrary& models) {
+  std::vector<PresentedCar> cars;
+  for (const LevelCar& car : level.cars) {
+    const PresentedCar shown{models.FindCar(car.model), car.color};
+    if (car.driver == LevelDriver::Player)
+      cars.insert(cars.begin(), shown);
+    else
+      cars.push_back(shown);
+  }
+  return cars;
 }
 
 Engine::GameObject& AddContextObject(Engine::Scene& scene) {
@@ -77,19 +84,16 @@ void RegisterGameScenes(Engine::World& world, const std::filesystem::path& conte
   const BuildListFile buildList = BuildListFile::LoadFromFile(contentDir / "build_list.json");
   auto rewards = std::make_shared<RewardsFile>(RewardsFile::LoadFromFile(contentDir / "rewards.json"));
   auto models = std::make_shared<const ModelLibrary>(ModelLibrary::LoadFromFolder(contentDir / "models"));
-  // The first-car screen presents the car the player drives in the first race of the build
-  // list (known once the level files are read, below).
-  auto presented = std::make_shared<LevelCar>();
+  // The first-car and first-track screens present the cars of the first race of the build list
+  // (known once the level files are read, below), the player's first.
+  auto presented = std::make_shared<std::vector<PresentedCar>>();
   const std::map<std::string, Engine::SceneBuilder> codeScenes{
       {kEntryPointScene, BuildEntryPointScene},
       {kPreparationScene, BuildPreparationScene},
       {kUIScene, [rewards](Engine::Scene& scene) { BuildUISceneWith(scene, *rewards); }},
       {kPreparationExampleScene, BuildPreparationExampleScene},
-      {kFirstCarScene,
-       [models, presented](Engine::Scene& scene) {
-         BuildFirstCarScene(scene, *models->FindCar(presented->model), presented->color);
-       }},
-      {kFirstTrackScene, BuildFirstTrackScene},
+      {kFirstCarScene, [models, presented](Engine::Scene& scene) { BuildFirstCarScene(scene, presented->front()); }},
+      {kFirstTrackScene, [models, presented](Engine::Scene& scene) { BuildFirstTrackScene(scene, *presented); }},
       {kCreatorCharacterScene, BuildCreatorCharacterScene},
       {kDemoVibrationsScene, BuildDemoVibrationsScene},
       {kDemoMetaScene, BuildDemoMetaScene},
@@ -103,8 +107,7 @@ void RegisterGameScenes(Engine::World& world, const std::filesystem::path& conte
       if (gameSettings) ids = {&gameSettings->carsSettings, &gameSettings->aiSettings};
       ids.models = models.get();
       LevelFile level = LoadLevel(contentDir / path, ids);
-      if (levels->empty())
-        if (const LevelCar* player = PlayerCar(level)) *presented = *player;
+      if (levels->empty()) *presented = PresentedCars(level, *models);
       (*levels)[path] = std::move(level);
       continue;
     }
@@ -114,9 +117,14 @@ void RegisterGameScenes(Engine::World& world, const std::filesystem::path& conte
                                    "]: no code builder makes scene \"" + name +
                                    "\"; give it a .json data file or register a builder");
   }
-  if (!models->FindCar(presented->model))
-    throw Settings::ContentError((contentDir / "models" / "cars").string() + ": no car model \"" + presented->model +
-                                 "\" for the first-car screen");
+  if (presented->empty()) {
+    const LevelCar car;
+    const Engine::Model* model = models->FindCar(car.model);
+    if (!model)
+      throw Settings::ContentError((contentDir / "models" / "cars").string() + ": no car model \"" + car.model +
+                                   "\" for the first-car screen");
+    presented->push_back({model, car.color});
+  }
   Engine::SceneManager& scenes = world.Scenes();
   scenes.SetBuildList(buildList.scenes);
   for (const auto& [name, builder] : codeScenes) scenes.RegisterBuilder(name, builder);

@@ -110,7 +110,7 @@ Engine::TrackPath& MakePath(Engine::Scene& scene, std::string name, Engine::Trac
 void AddCarModel(Engine::Scene& scene, Engine::GameObject& car, Engine::GameObject& base, const Engine::Model& model,
                  const LevelCar& entry, const Materials& materials, SpeedControl& speed) {
   const std::vector<Engine::GameObject*> parts =
-      AddModelObjects(scene, base, model, materials.lit, MakePaintMaterial(entry.color));
+      AddModelObjects(scene, base, model, {materials.lit, MakePaintMaterial(entry.color), materials.unlit});
   auto& spin = car.AddComponent<WheelSpin>();
   spin.speedControl = &speed;
   for (std::string_view name : kCarWheelParts)
@@ -291,7 +291,7 @@ void BuildScenery(LevelBuild& build) {
       AddRenderer(object, MakeSceneryMesh(*kind, piece), build.materials.lit);
     } else if (const Engine::Model* prop = build.models.FindProp(piece.kind)) {
       // A prop keeps the colours it was made with.
-      AddModelObjects(build.scene, object, *prop, build.materials.lit, build.materials.lit);
+      AddModelObjects(build.scene, object, *prop, {build.materials.lit, build.materials.lit, build.materials.unlit});
     } else {
       throw Settings::ContentError(piece.name + ": \"" + piece.kind + "\" is no scenery kind and no prop model");
     }

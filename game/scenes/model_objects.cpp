@@ -1,5 +1,6 @@
 #include "game/scenes/model_objects.h"
 
+#include <algorithm>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtx/matrix_decompose.hpp>
 
@@ -10,8 +11,8 @@
 namespace TessarinFramework::Game::Scenes {
 
 std::vector<Engine::GameObject*> AddModelObjects(Engine::Scene& scene, Engine::GameObject& parent,
-                                                 const Engine::Model& model, const Engine::MaterialPtr& material,
-                                                 const Engine::MaterialPtr& paint) {
+                                                 const Engine::Model& model, const ModelMaterials& materials) {
+  const std::vector<Engine::MaterialPtr> slots = {materials.fixed, materials.paint, materials.glow};
   std::vector<Engine::GameObject*> objects;
   for (const Engine::ModelPart& part : model.parts) {
     Engine::GameObject& object = scene.CreateObject(part.name, &parent);
@@ -25,10 +26,8 @@ std::vector<Engine::GameObject*> AddModelObjects(Engine::Scene& scene, Engine::G
     transform.SetLocalScale(scale);
     auto& renderer = object.AddComponent<Engine::MeshRenderer>();
     renderer.SetMesh(part.mesh);
-    if (part.mesh->SubMeshCount() > Engine::kModelPaintSlot)
-      renderer.SetSharedMaterials({material, paint});
-    else
-      renderer.SetSharedMaterial(material);
+    const auto used = static_cast<std::ptrdiff_t>(std::min(part.mesh->SubMeshCount(), slots.size()));
+    renderer.SetSharedMaterials({slots.begin(), slots.begin() + used});
     objects.push_back(&object);
   }
   return objects;

@@ -15,12 +15,17 @@ class Scene;
 
 namespace TessarinFramework::Game::Scenes {
 
-// Makes the part objects of `model` under `parent`, in the model's order; their fixed colours
-// are drawn with `material` (its colour multiplies them; white keeps them) and their paint
-// with `paint`.
+// The materials a model's parts are drawn with, by sub-mesh slot.
+struct ModelMaterials {
+  Engine::MaterialPtr fixed;  // the model's own colours (a white lit material keeps them)
+  Engine::MaterialPtr paint;  // the paint (a car's body colour)
+  Engine::MaterialPtr glow;   // lamps and lights (unlit, so they shine in the dark)
+};
+
+// Makes the part objects of `model` under `parent`, in the model's order, each drawn with the
+// materials of the slots its mesh has.
 std::vector<Engine::GameObject*> AddModelObjects(Engine::Scene& scene, Engine::GameObject& parent,
-                                                 const Engine::Model& model, const Engine::MaterialPtr& material,
-                                                 const Engine::MaterialPtr& paint);
+                                                 const Engine::Model& model, const ModelMaterials& materials);
 
 // The paint of a car: a lit material of the body colour.
 Engine::MaterialPtr MakePaintMaterial(glm::vec4 color);

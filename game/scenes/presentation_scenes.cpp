@@ -61,6 +61,14 @@ GameObject& MakePart(Scene& scene, GameObject* parent, const std::string& name, 
   return part;
 }
 
+// A presented car's model under `parent`: its own colours, its paint, its lights.
+void AddPresentedCar(Scene& scene, GameObject& parent, const PresentedCar& car) {
+  AddModelObjects(
+      scene, parent, *car.model,
+      {Engine::Material::Make(Engine::ShaderKind::Lit, kWhiteMaterial, "White"), MakePaintMaterial(car.paint),
+       Engine::Material::Make(Engine::ShaderKind::Unlit, kWhiteMaterial, "Lights")});
+}
+
 // The camera the level is drawn with, looking from eye at target.
 Engine::Camera& MakeMainCamera(Scene& scene, glm::vec3 eye, glm::vec3 target, float fieldOfView) {
   GameObject& object = scene.CreateObject("Main Camera");
@@ -195,15 +203,14 @@ Engine::Animator& MakeFigure(Scene& scene, GameObject& parent, const std::string
 
 }  // namespace
 
-void BuildFirstCarScene(Scene& scene, const Engine::Model& carModel, glm::vec4 paint) {
+void BuildFirstCarScene(Scene& scene, const PresentedCar& presented) {
   Engine::Di::Context& context = AddContext(scene);
   MakeStudio(scene, {0.13f, 0.17f, 0.3f, 1.f});
   MakeMainCamera(scene, {0.f, 3.4f, -8.6f}, {0.f, 0.9f, 0.f}, 50.f);
   GameObject& car = scene.CreateObject("Car");
   car.GetTransform().SetPosition({0.f, 0.15f, 0.f});
   GameObject& model = scene.CreateObject("Model", &car);
-  AddModelObjects(scene, model, carModel, Engine::Material::Make(Engine::ShaderKind::Lit, kWhiteMaterial, "White"),
-                  MakePaintMaterial(paint));
+  AddPresentedCar(scene, model, presented);
   model.GetTransform().SetLocalScale(glm::vec3(1.9f));
   AddSpin(car, 12.f, 150.f);
 
@@ -213,7 +220,7 @@ void BuildFirstCarScene(Scene& scene, const Engine::Model& carModel, glm::vec4 p
   AddOkScreen<Views::FirstCarView, Controllers::FirstCarController, FirstCarInstaller>(scene, context, canvas, ok);
 }
 
-void BuildFirstTrackScene(Scene& scene) {
+void BuildFirstTrackScene(Scene& scene, const std::vector<PresentedCar>& cars) {
   Engine::Di::Context& context = AddContext(scene);
   Engine::SceneRenderSettings& render = scene.RenderSettings();
   render.fog = false;
@@ -239,12 +246,12 @@ void BuildFirstTrackScene(Scene& scene) {
   // The start line across the road at the first point, and the three cars behind it.
   MakePart(scene, nullptr, "StartLine", line[0] + glm::vec3(0.f, 0.08f, 0.f), Engine::MakeBox({7.f, 0.02f, 1.2f}),
            kWhiteMaterial);
-  const glm::vec4 carColors[] = {kCarRed, {0.15f, 0.45f, 0.95f, 1.f}, {1.f, 0.78f, 0.15f, 1.f}};
-  for (int i = 0; i < 3; ++i) {
-    const glm::vec3 at = line[118 - i * 3] + glm::vec3((i - 1) * 2.2f, 0.1f, 0.f);
-    GameObject& car = MakePart(scene, nullptr, "Car" + std::to_string(i + 1), at, Engine::MakeSimpleCar(carColors[i]),
-                               kWhiteMaterial);
-    car.GetTransform().SetLocalScale(glm::vec3(1.6f));
+  for (size_t i = 0; i < std::min<size_t>(cars.size(), 3); ++i) {
+    const glm::vec3 at = line[118 - i * 3] + glm::vec3((static_cast<float>(i) - 1.f) * 2.2f, 0.1f, 0.f);
+    GameObject& car = scene.CreateObject("Car" + std::to_string(i + 1));
+    car.GetTransform().SetLocalPosition(at);
+    car.GetTransform().SetLocalScale(glm::vec3(1.5f));
+    AddPresentedCar(scene, car, cars[i]);
   }
   // Trees around the track.
   for (int i = 0; i < 14; ++i) {

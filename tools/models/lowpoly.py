@@ -11,7 +11,8 @@ import bmesh
 import bpy
 
 # Named colours of every model. A part's faces take one of these by name; "Paint" is the
-# body colour the game chooses per car (the model carries white there and the game tints it).
+# body colour the game chooses per car (the model carries white there and the game tints it),
+# and the "Glow..." colours are lights, which the game draws unlit so they shine at night.
 PALETTE = {
     "Paint": (1.0, 1.0, 1.0),
     "Glass": (0.16, 0.22, 0.30),
@@ -20,8 +21,8 @@ PALETTE = {
     "Hub": (0.30, 0.31, 0.34),
     "Trim": (0.14, 0.14, 0.16),
     "Chrome": (0.86, 0.87, 0.9),
-    "HeadLight": (1.0, 0.96, 0.78),
-    "TailLight": (0.85, 0.08, 0.08),
+    "GlowHeadLight": (1.0, 0.96, 0.78),
+    "GlowTailLight": (0.85, 0.08, 0.08),
     "Indicator": (1.0, 0.55, 0.1),
     "Interior": (0.22, 0.2, 0.2),
     "Stripe": (0.97, 0.97, 0.97),
@@ -44,7 +45,7 @@ PALETTE = {
     "Concrete": (0.72, 0.71, 0.68),
     "Brick": (0.66, 0.33, 0.24),
     "Roof": (0.35, 0.22, 0.2),
-    "Lamp": (1.0, 0.92, 0.6),
+    "GlowLamp": (1.0, 0.92, 0.6),
     "Skin": (0.93, 0.74, 0.58),
 }
 

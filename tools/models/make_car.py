@@ -78,8 +78,8 @@ def add_cabin(part, outline, width, pillar=True, frame=0.05):
 
 def add_lights(part, car, front_z, front_y, rear_z, rear_y, spread=0.32, size=(0.2, 0.09)):
     for x in (-spread, spread):
-        part.box((x, front_y, front_z), (size[0], size[1], 0.04), "HeadLight")
-        part.box((x, rear_y, rear_z), (size[0], size[1], 0.04), "TailLight")
+        part.box((x, front_y, front_z), (size[0], size[1], 0.04), "GlowHeadLight")
+        part.box((x, rear_y, rear_z), (size[0], size[1], 0.04), "GlowTailLight")
 
 
 def add_bumpers(part, car, height=0.14, y=None, mat="Trim", overhang=0.04):
@@ -233,7 +233,7 @@ def buggy(body):
     body.box((0.0, 1.36, 0.0), (0.8, 0.05, 0.05), "Steel")
     body.box((0.0, 1.36, -0.7), (0.8, 0.05, 0.05), "Steel")
     for x in (-0.24, -0.08, 0.08, 0.24):
-        body.box((x, 1.42, -0.02), (0.1, 0.08, 0.06), "HeadLight")
+        body.box((x, 1.42, -0.02), (0.1, 0.08, 0.06), "GlowHeadLight")
     # Exposed axles and a nudge bar.
     for z in (car.axle_front, car.axle_rear):
         body.box((0.0, car.wheel_radius, z), (car.track * 2 - car.wheel_width, 0.06, 0.06), "Trim")
@@ -249,7 +249,7 @@ def rally(body):
     add_roof_rack(body, -0.7, -0.02, 1.13, car.width * 0.7)
     # A pod of four lamps on the bonnet, a stripe along each side, mud flaps, a tall wing.
     for x in (-0.3, -0.1, 0.1, 0.3):
-        body.box((x, 0.82, 0.9), (0.15, 0.12, 0.05), "HeadLight")
+        body.box((x, 0.82, 0.9), (0.15, 0.12, 0.05), "GlowHeadLight")
     body.box((0.0, 0.78, 0.9), (0.7, 0.04, 0.08), "Trim")
     half = car.width / 2
     for x in (-half - 0.004, half + 0.004):

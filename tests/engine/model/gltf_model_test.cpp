@@ -47,7 +47,8 @@ void Put(std::vector<uint8_t>& bin, std::initializer_list<T> values) {
   }
 }
 
-// One quad of two triangles: the first painted, the second grey, in the layout a quantising
+// One quad of two triangles, the first painted, the second grey, and the first again as a lamp,
+// in the layout a quantising
 // tool writes: positions as unsigned shorts (0..100 mapping to 0..1 through the child's scale),
 // normals as normalised bytes, indices as unsigned bytes.
 struct QuadFile {
@@ -69,11 +70,13 @@ struct QuadFile {
           {{"name", "WheelFL"}, {"translation", {2.0, 0.5, 3.0}}, {"children", {0}}}}},
         {"materials",
          {{{"name", "Paint"}, {"pbrMetallicRoughness", {{"baseColorFactor", {1.0, 1.0, 1.0, 1.0}}}}},
-          {{"name", "Tyre"}, {"pbrMetallicRoughness", {{"baseColorFactor", {0.1, 0.2, 0.3, 1.0}}}}}}},
+          {{"name", "Tyre"}, {"pbrMetallicRoughness", {{"baseColorFactor", {0.1, 0.2, 0.3, 1.0}}}}},
+          {{"name", "GlowLamp"}, {"pbrMetallicRoughness", {{"baseColorFactor", {1.0, 0.9, 0.6, 1.0}}}}}}},
         {"meshes",
          {{{"primitives",
             {{{"attributes", {{"POSITION", 0}, {"NORMAL", 1}}}, {"indices", 2}, {"material", 0}},
-             {{"attributes", {{"POSITION", 0}, {"NORMAL", 1}}}, {"indices", 3}, {"material", 1}}}}}}},
+             {{"attributes", {{"POSITION", 0}, {"NORMAL", 1}}}, {"indices", 3}, {"material", 1}},
+             {{"attributes", {{"POSITION", 0}, {"NORMAL", 1}}}, {"indices", 2}, {"material", 2}}}}}}},
         {"accessors",
          {{{"bufferView", 0}, {"componentType", 5123}, {"count", 4}, {"type", "VEC3"}},
           {{"bufferView", 1}, {"componentType", 5120}, {"normalized", true}, {"count", 4}, {"type", "VEC3"}},
@@ -90,7 +93,7 @@ struct QuadFile {
   std::vector<uint8_t> Bytes() const { return Glb(gltf, bin); }
 };
 
-TEST(GltfModel, ReadsAQuantisedNamedPartWithItsPaintApart) {
+TEST(GltfModel, ReadsAQuantisedNamedPartWithItsPaintAndLightsApart) {
   const ModelLoad load = LoadGltfModel(QuadFile().Bytes(), "quad");
   ASSERT_TRUE(load.model) << load.error;
   const Model& model = *load.model;
@@ -103,22 +106,27 @@ TEST(GltfModel, ReadsAQuantisedNamedPartWithItsPaintApart) {
   EXPECT_EQ(glm::vec3(wheel->transform[3]), glm::vec3(2.f, 0.5f, 3.f));
   const Mesh& mesh = *wheel->mesh;
   ASSERT_TRUE(mesh.IsValid());
-  EXPECT_EQ(mesh.TriangleCount(), 2u);
+  EXPECT_EQ(mesh.TriangleCount(), 3u);
   const MeshBounds b = mesh.Bounds();
   EXPECT_NEAR(b.min.x, -1.f, 1e-5f);
   EXPECT_NEAR(b.max.x, 0.f, 1e-5f);
   EXPECT_NEAR(b.max.z, 1.f, 1e-5f);
   for (const glm::vec3& n : mesh.normals) EXPECT_NEAR(glm::distance(n, glm::vec3(0.f, 1.f, 0.f)), 0.f, 1e-5f);
-  // The grey triangle first, in its material's colour; the painted one in the second slot, white.
-  ASSERT_EQ(mesh.SubMeshCount(), 2u);
+  // The grey triangle first, in its material's colour; the painted one in the second slot,
+  // white; the lamp in the third, in its own colour.
+  ASSERT_EQ(mesh.SubMeshCount(), 3u);
   const SubMesh fixed = mesh.GetSubMesh(kModelFixedSlot);
   const SubMesh paint = mesh.GetSubMesh(kModelPaintSlot);
+  const SubMesh glow = mesh.GetSubMesh(kModelGlowSlot);
   EXPECT_EQ(fixed.indexCount, 3u);
   EXPECT_EQ(paint.indexStart, 3u);
   EXPECT_EQ(paint.indexCount, 3u);
+  EXPECT_EQ(glow.indexStart, 6u);
+  EXPECT_EQ(glow.indexCount, 3u);
   EXPECT_EQ(mesh.colors[mesh.indices[fixed.indexStart]], glm::vec4(0.1f, 0.2f, 0.3f, 1.f));
   EXPECT_EQ(mesh.colors[mesh.indices[paint.indexStart]], glm::vec4(1.f));
-  EXPECT_EQ(model.TriangleCount(), 2u);
+  EXPECT_EQ(mesh.colors[mesh.indices[glow.indexStart]], glm::vec4(1.f, 0.9f, 0.6f, 1.f));
+  EXPECT_EQ(model.TriangleCount(), 3u);
   EXPECT_NEAR(model.Bounds().max.x, 2.f, 1e-5f);
 }
 

@@ -37,7 +37,9 @@ TEST(ModelLibrary, EveryShippedCarHasItsPartsPaintAndWheelsAboutTheirCentres) {
     const Engine::ModelPart* body = car.FindPart(kCarBodyPart);
     ASSERT_NE(body, nullptr);
     EXPECT_TRUE(body->mesh->IsValid());
-    EXPECT_EQ(body->mesh->SubMeshCount(), 2u) << "the body has paint the game tints";
+    ASSERT_EQ(body->mesh->SubMeshCount(), 3u) << "the body has paint the game tints and lights";
+    EXPECT_GT(body->mesh->GetSubMesh(Engine::kModelPaintSlot).indexCount, 0u);
+    EXPECT_GT(body->mesh->GetSubMesh(Engine::kModelGlowSlot).indexCount, 0u);
     // About the size of the car's collider (1.6 x 1 x 2.6), standing on the ground, facing +z.
     const Engine::MeshBounds bounds = car.Bounds();
     EXPECT_NEAR(bounds.min.y, 0.f, 0.02f);

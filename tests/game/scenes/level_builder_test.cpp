@@ -205,9 +205,12 @@ TEST_F(BuiltLevelTest, CarsAreTheirModelsPaintedInTheirColourWithTheirWheelsTurn
     EXPECT_EQ(renderer->GetMesh(), part.mesh) << "shared with the library, not copied";
     EXPECT_EQ(object->LocalPosition(), glm::vec3(part.transform[3])) << part.name;
   }
-  // The body's second slot is the car's paint; the rest keeps the model's own colours.
+  // The body's second slot is the car's paint, its third the lights, drawn unlit; the rest keeps
+  // the model's own colours.
   const auto& body = *base.Find("Body")->GetGameObject().GetComponent<Engine::MeshRenderer>();
-  ASSERT_EQ(body.GetSharedMaterials().size(), 2u);
+  ASSERT_EQ(body.GetSharedMaterials().size(), 3u);
+  EXPECT_EQ(body.GetSharedMaterials()[0]->Shader(), Engine::ShaderKind::Lit);
+  EXPECT_EQ(body.GetSharedMaterials()[2]->Shader(), Engine::ShaderKind::Unlit);
   EXPECT_EQ(body.GetSharedMaterials()[0]->Color(), glm::vec4(1.f));
   EXPECT_EQ(body.GetSharedMaterials()[1]->Color(), glm::vec4(0.1f, 0.2f, 0.9f, 1.f));
 

@@ -31,6 +31,14 @@ inline GameSettingsFiles ScreenSettings(std::vector<int> laps = {3}, std::vector
 
 class ScreensTestWorld : public BootTestWorld {
  public:
+  // The cars the presentation scenes show: three shipped models.
+  static std::vector<Scenes::PresentedCar> ShownCars() {
+    const auto& models = *Scenes::ModelLibrary::Shipped();
+    return {{models.FindCar("hatchback"), glm::vec4(1.f)},
+            {models.FindCar("van"), glm::vec4(1.f, 0.f, 0.f, 1.f)},
+            {models.FindCar("buggy"), glm::vec4(0.f, 0.f, 1.f, 1.f)}};
+  }
+
   struct Options {
     GameSettingsFiles settings = ScreenSettings();
     Scenes::RewardsFile rewards = Scenes::RewardsFile::BuiltIn();
@@ -47,11 +55,8 @@ class ScreensTestWorld : public BootTestWorld {
       : BootTestWorld(BuildList(options.levelScenes), std::move(options.settings)) {
     for (const auto& [name, builder] : std::initializer_list<std::pair<const char*, Engine::SceneBuilder>>{
              {Scenes::kFirstCarScene,
-              [](Engine::Scene& scene) {
-                Scenes::BuildFirstCarScene(scene, *Scenes::ModelLibrary::Shipped()->FindCar("hatchback"),
-                                           glm::vec4(1.f));
-              }},
-             {Scenes::kFirstTrackScene, Scenes::BuildFirstTrackScene},
+              [](Engine::Scene& scene) { Scenes::BuildFirstCarScene(scene, ShownCars().front()); }},
+             {Scenes::kFirstTrackScene, [](Engine::Scene& scene) { Scenes::BuildFirstTrackScene(scene, ShownCars()); }},
              {Scenes::kCreatorCharacterScene, Scenes::BuildCreatorCharacterScene}})
       Scenes().RegisterBuilder(name, builder);
     Scenes().RegisterBuilder(
