@@ -94,7 +94,13 @@ void RegisterGameScenes(Engine::World& world, const std::filesystem::path& conte
       {kPreparationExampleScene, BuildPreparationExampleScene},
       {kFirstCarScene, [models, presented](Engine::Scene& scene) { BuildFirstCarScene(scene, presented->front()); }},
       {kFirstTrackScene, [models, presented](Engine::Scene& scene) { BuildFirstTrackScene(scene, *presented); }},
-      {kCreatorCharacterScene, BuildCreatorCharacterScene},
+      {kCreatorCharacterScene,
+       [models, presented](Engine::Scene& scene) {
+         // The "Red Rocket" of the showcase: the sports car in red (the player's car where
+         // the content has no sports car).
+         const Engine::Model* sports = models->FindCar("sports");
+         BuildCreatorCharacterScene(scene, {sports ? sports : presented->front().model, {0.92f, 0.16f, 0.12f, 1.f}});
+       }},
       {kDemoVibrationsScene, BuildDemoVibrationsScene},
       {kDemoMetaScene, BuildDemoMetaScene},
   };

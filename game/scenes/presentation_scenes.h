@@ -36,6 +36,7 @@ struct PresentedCar {
 void BuildFirstCarScene(Engine::Scene& scene, const PresentedCar& car);
 // `cars`: the cars at the start line, the player's first (at most three are shown).
 void BuildFirstTrackScene(Engine::Scene& scene, const std::vector<PresentedCar>& cars);
-void BuildCreatorCharacterScene(Engine::Scene& scene);
+// `built`: the car the workshop assembles (its wheels, then its body) and the showcase shows.
+void BuildCreatorCharacterScene(Engine::Scene& scene, const PresentedCar& built);
 
 }  // namespace TessarinFramework::Game::Scenes

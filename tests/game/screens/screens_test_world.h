@@ -57,7 +57,8 @@ class ScreensTestWorld : public BootTestWorld {
              {Scenes::kFirstCarScene,
               [](Engine::Scene& scene) { Scenes::BuildFirstCarScene(scene, ShownCars().front()); }},
              {Scenes::kFirstTrackScene, [](Engine::Scene& scene) { Scenes::BuildFirstTrackScene(scene, ShownCars()); }},
-             {Scenes::kCreatorCharacterScene, Scenes::BuildCreatorCharacterScene}})
+             {Scenes::kCreatorCharacterScene,
+              [](Engine::Scene& scene) { Scenes::BuildCreatorCharacterScene(scene, ShownCars()[2]); }}})
       Scenes().RegisterBuilder(name, builder);
     Scenes().RegisterBuilder(
         "UIScene", [rewards = options.rewards](Engine::Scene& scene) { Scenes::BuildUISceneWith(scene, rewards); });
