@@ -28,11 +28,11 @@
 #include "game/cars/careful_bot.h"
 #include "game/cars/speed_control.h"
 #include "game/content/levels_settings.h"
-#include "game/content/model_library.h"
 #include "game/content/settings_reader.h"
 #include "game/scenes/level_builder.h"
 #include "game/services/race_service.h"
 #include "game/signals/race_start_signal.h"
+#include "tests/game/content/shipped_models.h"
 
 namespace {
 
@@ -74,7 +74,7 @@ struct Race {
     const Game::Scenes::LevelFile level = Game::Scenes::LevelFile::FromJson(json, "bench Level1Scene");
     Engine::SceneManager& scenes = world->Scenes();
     scenes.RegisterBuilder("BenchLevelScene", [level](Engine::Scene& scene) {
-      Game::Scenes::BuildLevelScene(scene, level, *Game::Scenes::ModelLibrary::Shipped());
+      Game::Scenes::BuildLevelScene(scene, level, Game::Testing::ShippedModels());
     });
     std::vector<std::string> list = scenes.BuildList();
     list.push_back("BenchLevelScene");

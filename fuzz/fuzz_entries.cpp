@@ -123,6 +123,13 @@ void RewardsFile(const uint8_t* data, size_t size) {
               [](const std::filesystem::path& file) { (void)Game::Scenes::RewardsFile::LoadFromFile(file); });
 }
 
+// The shipped models, read once.
+const Game::Scenes::ModelLibrary& ShippedModels() {
+  static const Game::Scenes::ModelLibrary library =
+      Game::Scenes::ModelLibrary::LoadFromFolder(std::filesystem::path(RACER_CONTENT_DIR) / "models");
+  return library;
+}
+
 // A level that passes every check is built in a world with the game installed and raced
 // for a moment: whatever the checks let through must build and run without an error.
 void BuildAndRun(const Game::Scenes::LevelFile& level) {
@@ -134,9 +141,8 @@ void BuildAndRun(const Game::Scenes::LevelFile& level) {
   Game::InstallGame(world, {.contentDir = RACER_CONTENT_DIR});
   const std::string name = "FuzzLevelScene";
   Engine::SceneManager& scenes = world.Scenes();
-  scenes.RegisterBuilder(name, [&level](Engine::Scene& scene) {
-    Game::Scenes::BuildLevelScene(scene, level, *Game::Scenes::ModelLibrary::Shipped());
-  });
+  scenes.RegisterBuilder(
+      name, [&level](Engine::Scene& scene) { Game::Scenes::BuildLevelScene(scene, level, ShippedModels()); });
   auto list = scenes.BuildList();
   list.push_back(name);
   scenes.SetBuildList(std::move(list));
@@ -155,8 +161,7 @@ void LevelFile(const uint8_t* data, size_t size) {
   Game::Scenes::LevelFile level;
   try {
     static const auto settings = Game::LoadGameSettings(RACER_CONTENT_DIR);
-    level = Game::Scenes::LoadLevel(
-        file, {&settings.game.carsSettings, &settings.game.aiSettings, Game::Scenes::ModelLibrary::Shipped().get()});
+    level = Game::Scenes::LoadLevel(file, {&settings.game.carsSettings, &settings.game.aiSettings, &ShippedModels()});
   } catch (const ContentError&) {
     return;
   }

@@ -78,12 +78,6 @@ ModelLibrary ModelLibrary::ReadFolder(const std::filesystem::path& modelsDir, st
   return library;
 }
 
-std::shared_ptr<const ModelLibrary> ModelLibrary::Shipped() {
-  static const std::shared_ptr<const ModelLibrary> shipped =
-      std::make_shared<const ModelLibrary>(LoadFromFolder(std::filesystem::path(RACER_CONTENT_DIR) / "models"));
-  return shipped;
-}
-
 const Engine::Model* ModelLibrary::FindCar(std::string_view name) const { return Find(cars_, name); }
 const Engine::Model* ModelLibrary::FindProp(std::string_view name) const { return Find(props_, name); }
 std::vector<std::string> ModelLibrary::CarNames() const { return Names(cars_); }

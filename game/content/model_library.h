@@ -32,8 +32,6 @@ class ModelLibrary {
   // The same, going on past faults: each one is added to `problems` (one line each, in file
   // order) and the library holds the models that could be read (for --validate).
   static ModelLibrary ReadFolder(const std::filesystem::path& modelsDir, std::vector<std::string>& problems);
-  // The library of the content the build was made from (content/models/), read once and kept.
-  static std::shared_ptr<const ModelLibrary> Shipped();
 
   // The car or prop model of that name, or nullptr.
   const Engine::Model* FindCar(std::string_view name) const;

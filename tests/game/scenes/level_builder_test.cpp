@@ -21,7 +21,7 @@
 #include "game/content/content_error.h"
 #include "game/content/game_settings_asset.h"
 #include "game/content/level_check.h"
-#include "game/content/model_library.h"
+#include "game/content/shipped_models.h"
 #include "game/track/arrow.h"
 #include "game/track/arrow_enter.h"
 #include "game/track/arrow_exit.h"
@@ -149,7 +149,7 @@ class BuiltLevelTest : public testing::Test {
     InstallGame(world_.GetWorld(), {.contentDir = kContent});
     const LevelFile level = Check(SmallLevel());
     world_.AddScene("Level9Scene",
-                    [level](Engine::Scene& scene) { BuildLevelScene(scene, level, *ModelLibrary::Shipped()); });
+                    [level](Engine::Scene& scene) { BuildLevelScene(scene, level, Game::Testing::ShippedModels()); });
     ASSERT_NE(world_.LoadScene("Level9Scene"), nullptr);
   }
   Engine::GameObject& Object(const char* name) {
@@ -194,7 +194,7 @@ TEST_F(BuiltLevelTest, CarsStandOnTheirOwnLanes) {
 }
 
 TEST_F(BuiltLevelTest, CarsAreTheirModelsPaintedInTheirColourWithTheirWheelsTurning) {
-  const Engine::Model& van = *ModelLibrary::Shipped()->FindCar("van");
+  const Engine::Model& van = *Game::Testing::ShippedModels().FindCar("van");
   Engine::Transform& base = *Object("EnemyCar1").GetTransform().Find("Base");
   ASSERT_EQ(base.ChildCount(), van.parts.size());
   for (const Engine::ModelPart& part : van.parts) {
@@ -225,7 +225,7 @@ TEST_F(BuiltLevelTest, CarsAreTheirModelsPaintedInTheirColourWithTheirWheelsTurn
   EXPECT_EQ(stack.Position(), glm::vec3(-20.f, 0.f, 40.f));
   ASSERT_EQ(stack.ChildCount(), 1u);
   EXPECT_EQ(stack.GetChild(0).GetGameObject().GetComponent<Engine::MeshRenderer>()->GetMesh(),
-            ModelLibrary::Shipped()->FindProp("tyre_stack")->parts[0].mesh);
+            Game::Testing::ShippedModels().FindProp("tyre_stack")->parts[0].mesh);
   EXPECT_NE(Object("Rock1").GetComponent<Engine::MeshRenderer>(), nullptr);
   // The hatchback, when a car names no model.
   EXPECT_EQ(Object("PlayerCar")
@@ -235,7 +235,7 @@ TEST_F(BuiltLevelTest, CarsAreTheirModelsPaintedInTheirColourWithTheirWheelsTurn
                 ->GetGameObject()
                 .GetComponent<Engine::MeshRenderer>()
                 ->GetMesh(),
-            ModelLibrary::Shipped()->FindCar("hatchback")->FindPart("Body")->mesh);
+            Game::Testing::ShippedModels().FindCar("hatchback")->FindPart("Body")->mesh);
 }
 
 }  // namespace

@@ -12,8 +12,8 @@
 #include "engine/core/world.h"
 #include "engine/storage/stored_settings.h"
 #include "game/boot/boot_test_world.h"
-#include "game/content/model_library.h"
 #include "game/content/rewards_file.h"
+#include "game/content/shipped_models.h"
 #include "game/scenes/game_scenes.h"
 #include "game/scenes/presentation_scenes.h"
 #include "game/signals/game_signals.h"
@@ -33,7 +33,7 @@ class ScreensTestWorld : public BootTestWorld {
  public:
   // The cars the presentation scenes show: three shipped models.
   static std::vector<Scenes::PresentedCar> ShownCars() {
-    const auto& models = *Scenes::ModelLibrary::Shipped();
+    const auto& models = ShippedModels();
     return {{models.FindCar("hatchback"), glm::vec4(1.f)},
             {models.FindCar("van"), glm::vec4(1.f, 0.f, 0.f, 1.f)},
             {models.FindCar("buggy"), glm::vec4(0.f, 0.f, 1.f, 1.f)}};
