@@ -93,7 +93,13 @@ void RegisterGameScenes(Engine::World& world, const std::filesystem::path& conte
       {kUIScene, [rewards](Engine::Scene& scene) { BuildUISceneWith(scene, *rewards); }},
       {kPreparationExampleScene, BuildPreparationExampleScene},
       {kFirstCarScene, [models, presented](Engine::Scene& scene) { BuildFirstCarScene(scene, presented->front()); }},
-      {kFirstTrackScene, [models, presented](Engine::Scene& scene) { BuildFirstTrackScene(scene, *presented); }},
+      {kFirstTrackScene,
+       [models, presented](Engine::Scene& scene) {
+         std::vector<const Engine::Model*> trees;
+         for (const char* kind : {"tree_round", "tree_pine", "tree_birch"})
+           if (const Engine::Model* tree = models->FindProp(kind)) trees.push_back(tree);
+         BuildFirstTrackScene(scene, *presented, trees);
+       }},
       {kCreatorCharacterScene,
        [models, presented](Engine::Scene& scene) {
          // The "Red Rocket" of the showcase: the sports car in red (the player's car where

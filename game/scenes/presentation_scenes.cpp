@@ -207,7 +207,8 @@ void BuildFirstCarScene(Scene& scene, const PresentedCar& presented) {
   AddOkScreen<Views::FirstCarView, Controllers::FirstCarController, FirstCarInstaller>(scene, context, canvas, ok);
 }
 
-void BuildFirstTrackScene(Scene& scene, const std::vector<PresentedCar>& cars) {
+void BuildFirstTrackScene(Scene& scene, const std::vector<PresentedCar>& cars,
+                          const std::vector<const Engine::Model*>& trees) {
   Engine::Di::Context& context = AddContext(scene);
   Engine::SceneRenderSettings& render = scene.RenderSettings();
   render.fog = false;
@@ -240,12 +241,16 @@ void BuildFirstTrackScene(Scene& scene, const std::vector<PresentedCar>& cars) {
     car.GetTransform().SetLocalScale(glm::vec3(1.5f));
     AddPresentedCar(scene, car, cars[i]);
   }
-  // Trees around the track.
-  for (int i = 0; i < 14; ++i) {
+  // Trees around the track, taking the kinds in turn.
+  const ModelMaterials treeMaterials{Engine::Material::Make(Engine::ShaderKind::Lit, kWhiteMaterial, "Trees"), nullptr,
+                                     nullptr};
+  for (size_t i = 0; i < 14 && !trees.empty(); ++i) {
     const float t = glm::two_pi<float>() * static_cast<float>(i) / 14.f + 0.2f;
     const float r = (i % 2 == 0) ? 1.55f : 0.45f;
-    MakePart(scene, nullptr, "Tree" + std::to_string(i + 1), {15.f * r * std::cos(t), 0.f, 25.f * r * std::sin(t)},
-             Engine::MakeTree(4.5f + static_cast<float>(i % 3), 1.6f), kWhiteMaterial);
+    GameObject& tree = scene.CreateObject("Tree" + std::to_string(i + 1));
+    tree.GetTransform().SetLocalPosition({15.f * r * std::cos(t), 0.f, 25.f * r * std::sin(t)});
+    tree.GetTransform().SetLocalScale(glm::vec3(1.f + 0.15f * static_cast<float>(i % 3)));
+    AddModelObjects(scene, tree, *trees[i % trees.size()], treeMaterials);
   }
 
   GameObject& canvas = scene.CreateObject("FirstTrackCanvas");

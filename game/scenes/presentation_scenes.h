@@ -34,8 +34,10 @@ struct PresentedCar {
 };
 
 void BuildFirstCarScene(Engine::Scene& scene, const PresentedCar& car);
-// `cars`: the cars at the start line, the player's first (at most three are shown).
-void BuildFirstTrackScene(Engine::Scene& scene, const std::vector<PresentedCar>& cars);
+// `cars`: the cars at the start line, the player's first (at most three are shown); `trees`:
+// the tree models planted around it, in turn.
+void BuildFirstTrackScene(Engine::Scene& scene, const std::vector<PresentedCar>& cars,
+                          const std::vector<const Engine::Model*>& trees);
 // `built`: the car the workshop assembles (its wheels, then its body) and the showcase shows.
 void BuildCreatorCharacterScene(Engine::Scene& scene, const PresentedCar& built);
 

@@ -56,7 +56,10 @@ class ScreensTestWorld : public BootTestWorld {
     for (const auto& [name, builder] : std::initializer_list<std::pair<const char*, Engine::SceneBuilder>>{
              {Scenes::kFirstCarScene,
               [](Engine::Scene& scene) { Scenes::BuildFirstCarScene(scene, ShownCars().front()); }},
-             {Scenes::kFirstTrackScene, [](Engine::Scene& scene) { Scenes::BuildFirstTrackScene(scene, ShownCars()); }},
+             {Scenes::kFirstTrackScene,
+              [](Engine::Scene& scene) {
+                Scenes::BuildFirstTrackScene(scene, ShownCars(), {ShippedModels().FindProp("tree_pine")});
+              }},
              {Scenes::kCreatorCharacterScene,
               [](Engine::Scene& scene) { Scenes::BuildCreatorCharacterScene(scene, ShownCars()[2]); }}})
       Scenes().RegisterBuilder(name, builder);
