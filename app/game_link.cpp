@@ -136,6 +136,7 @@ int RunGameWindow(Engine::World& world, const GameLaunch& launch, const RunObser
   const RacerOptions& options = *launch.options;
   Engine::WindowedRunOptions run;
   for (const ScreenshotRequest& shot : options.screenshots) run.screenshots.push_back({shot.path, shot.seconds});
+  run.screenshotFailedCode = kExitOutputFailed;
   run.maxGameSeconds = options.seconds;
   if (options.dtGiven) run.fixedFrameSeconds = static_cast<float>(options.dt);
   // The page's loop outlives this call in the browser: the lambda holds only what the run

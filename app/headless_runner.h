@@ -17,6 +17,9 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitUsage = 2;
 inline constexpr int kExitContent = 3;
 inline constexpr int kExitUntilNotReached = 4;
+// An output file (trace, replay, WAV, screenshot, the sim's tables) could not be written
+// during or at the end of the run; its path was fine when the run started.
+inline constexpr int kExitOutputFailed = 5;
 
 // Without --frames, --seconds or --until a run ends when the game quits, or after this.
 inline constexpr double kDefaultMaxSeconds = 3600.0;

@@ -1,6 +1,7 @@
 #include "app/input_script.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <nlohmann/json.hpp>
 
@@ -25,8 +26,10 @@ std::variant<std::vector<PointerEvent>, std::string> ParseInputScript(const std:
       return where + ": 'time' must be a number of seconds (0 or more)";
     if (!e.contains("pointer") || !e["pointer"].is_string() || (e["pointer"] != "down" && e["pointer"] != "up"))
       return where + ": 'pointer' must be \"down\" or \"up\"";
+    // A screen coordinate, held to what a float keeps exactly enough (and can hold at all).
     for (const char* axis : {"x", "y"})
-      if (e.contains(axis) && !e[axis].is_number()) return where + ": '" + axis + "' must be a number";
+      if (e.contains(axis) && (!e[axis].is_number() || std::fabs(e[axis].get<double>()) > 1e6))
+        return where + ": '" + axis + "' must be a number from -1000000 to 1000000";
     events.push_back({e["time"].get<double>(), e["pointer"] == "down", e.value("x", 0.f), e.value("y", 0.f)});
   }
   std::stable_sort(events.begin(), events.end(), [](auto& a, auto& b) { return a.time < b.time; });

@@ -1,10 +1,12 @@
 #include "app/options.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
 
 #include "app/plain_text.h"
+#include "engine/trace/trace.h"
 
 namespace Racer {
 
@@ -30,7 +32,41 @@ std::optional<std::pair<std::string, double>> ParseAt(const std::string& text) {
   return std::make_pair(text.substr(0, at), *seconds);
 }
 
+std::vector<std::string> SplitList(const std::string& text) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  while (true) {
+    const size_t comma = text.find(',', start);
+    parts.push_back(text.substr(start, comma - start));
+    if (comma == std::string::npos) return parts;
+    start = comma + 1;
+  }
+}
+
+bool IsTraceCategory(const std::string& name) {
+  if (name == "other") return true;
+  for (std::string_view category : Engine::TraceSink::Categories())
+    if (category == name) return true;
+  return false;
+}
+
+std::string TraceCategoryList() {
+  std::string list;
+  for (std::string_view category : Engine::TraceSink::Categories()) list += std::string(category) + ", ";
+  return list + "other";
+}
+
 }  // namespace
+
+bool IsAcceptedFrameTime(double seconds) {
+  // Judged as the world takes it, a float: a replay keeps the float, the command line a double.
+  const float step = static_cast<float>(std::clamp(seconds, -1.0, 2.0));
+  return step >= static_cast<float>(kMinFrameSeconds) && step <= static_cast<float>(kMaxFrameSeconds);
+}
+
+bool IsAcceptedUntil(const UntilCondition& until) {
+  return !until.signal.empty() && until.signal.find(':') == std::string::npos && until.count >= 1;
+}
 
 std::variant<RacerOptions, std::string> ParseOptions(const std::vector<std::string>& args) {
   RacerOptions o;
@@ -63,7 +99,7 @@ std::variant<RacerOptions, std::string> ParseOptions(const std::vector<std::stri
       {"--dt",
        [&](const std::string& v) -> std::optional<std::string> {
          auto s = ParseDouble(v);
-         if (!s || *s <= 0 || *s > 1) return bad("--dt", v, "a frame time in seconds (above 0, at most 1)");
+         if (!s || !IsAcceptedFrameTime(*s)) return bad("--dt", v, "a frame time in seconds (0.0001 to 1)");
          o.dt = *s;
          o.dtGiven = true;
          return std::nullopt;
@@ -87,6 +123,15 @@ std::variant<RacerOptions, std::string> ParseOptions(const std::vector<std::stri
          o.trace = v;
          return std::nullopt;
        }},
+      {"--trace-only",
+       [&](const std::string& v) -> std::optional<std::string> {
+         for (const std::string& name : SplitList(v)) {
+           if (!IsTraceCategory(name))
+             return bad("--trace-only", v, ("a comma-separated list of " + TraceCategoryList()).c_str());
+           o.traceOnly.insert(name);
+         }
+         return std::nullopt;
+       }},
       {"--input",
        [&](const std::string& v) -> std::optional<std::string> {
          if (v.empty()) return std::string("--input: the file path is empty");
@@ -102,7 +147,7 @@ std::variant<RacerOptions, std::string> ParseOptions(const std::vector<std::stri
       {"--level",
        [&](const std::string& v) -> std::optional<std::string> {
          auto n = ParseWhole<int>(v);
-         if (!n || *n < 1) return bad("--level", v, "a level number (1 or more)");
+         if (!n || *n < 1 || *n > kMaxLevelNumber) return bad("--level", v, "a level number (1 to 1000000)");
          o.level = *n;
          return std::nullopt;
        }},
@@ -123,7 +168,7 @@ std::variant<RacerOptions, std::string> ParseOptions(const std::vector<std::stri
            if (!n || *n < 1) return bad("--until", v, "SIGNAL or SIGNAL:COUNT with a count of 1 or more");
            until.count = *n;
          }
-         if (until.signal.empty()) return bad("--until", v, "SIGNAL or SIGNAL:COUNT");
+         if (!IsAcceptedUntil(until)) return bad("--until", v, "SIGNAL or SIGNAL:COUNT");
          o.until = until;
          return std::nullopt;
        }},
@@ -196,11 +241,18 @@ std::variant<RacerOptions, std::string> ParseOptions(const std::vector<std::stri
     }
   }
   if (o.frames && o.seconds) return std::string("--frames and --seconds cannot be used together");
+  if (!o.traceOnly.empty() && !o.trace) return std::string("--trace-only: give --trace PATH|- too");
+  // Both would drive the one finger, and only one feed can: refuse the pair rather than drop one.
+  if (o.input && o.bot != "none")
+    return "--input and --bot " + o.bot + " cannot be used together (both drive the finger; leave out one)";
+  if (o.headless && !o.screenshots.empty())
+    return std::string(
+        "--screenshot: a headless run draws nothing; run in a window (xvfb-run where there is no display)");
   if (o.replay) {
     // The replay holds everything that shaped its run; only where the output goes is chosen here.
     for (const std::string& option : o.given)
-      if (option != "--replay" && option != "--headless" && option != "--trace" && option != "--audio-out" &&
-          option != "--mute")
+      if (option != "--replay" && option != "--headless" && option != "--trace" && option != "--trace-only" &&
+          option != "--audio-out" && option != "--mute")
         return "--replay: " + option + " cannot be combined with it (the replay holds the run's options)";
     o.headless = true;
   }
@@ -213,20 +265,24 @@ usage: racer [options]
   --headless              run without a window (fixed frame time)
   --scene NAME            start from this scene instead of the boot scene
   --frames N | --seconds S  stop after N frames or S seconds of game time
-  --dt SECONDS            game time per frame (default 1/60 headless; in a window
-                          the real time of each frame unless given)
+  --dt SECONDS            game time per frame, 0.0001 to 1 (default 1/60 headless; in a
+                          window the real time of each frame unless given)
   --seed N                random seed (default 1)
   --data-dir DIR          folder of the stored settings and logs
                           (default $TESSARIN_DATA_DIR, else $XDG_DATA_HOME/tessarin-racer)
   --trace PATH|-          write every signal and SDK call as JSON lines
+  --trace-only LIST       keep only these kinds of trace row (comma-separated: signal, sound,
+                          haptics, scene, sdk, console, page, music, other)
   --input FILE            pointer events: [{"time":T,"pointer":"down"|"up","x":X,"y":Y}]
-  --level N               start from level N as if it were stored
+                          (x, y in pixels from the window's bottom-left; not with --bot)
+  --level N               start from level N (1 to 1000000) as if it were stored
   --bot hold|none|careful|human  drive the player's car (human: a new player who
                           reads the arrows late, content/settings/HumanBot.json)
   --until SIGNAL[:COUNT]  stop once SIGNAL has fired COUNT times (exit 4 if time runs out)
   --remote KEY=VALUE      override a remote-configuration value (repeatable)
   --console LABEL@SECONDS press a debug-console action (repeatable; needs --dev in release)
-  --screenshot PATH@SECONDS  write a PNG of the frame at that game time (repeatable)
+  --screenshot PATH@SECONDS  write a PNG of the frame at that game time (repeatable;
+                          needs a window)
   --audio-out FILE.wav    render the run's whole sound mix, offline, to a 16-bit 48 kHz WAV
                           (headless runs are otherwise silent)
   --mute                  no sound in this run
@@ -242,7 +298,9 @@ racer sim [--levels LIST] [--seeds LIST] [--bot careful|human|hold|all] [--jobs 
           [--json FILE] [--csv FILE] [--svg FILE] [--remote K=V ...] [--content DIR]
                           many headless races on all cores: how a bot fares on every
                           level (LIST: A-B, A,B,C or a mix; default every race, seeds 1-100)
-exit codes: 0 done, 2 bad command line or replay, 3 content error, 4 --until not reached
+exit codes: 0 done, 2 bad command line or replay (or an output path that cannot be
+            written), 3 content error, 4 --until not reached, 5 an output file could not be
+            written during or at the end of the run
 )";
 }
 

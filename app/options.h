@@ -2,6 +2,7 @@
 // The racer command line.
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <variant>
@@ -31,6 +32,19 @@ struct UntilCondition {
   bool operator==(const UntilCondition&) const = default;
 };
 
+// The numbers the command line accepts; a replay file is held to the same rules.
+// Game time per frame (--dt): a shorter step rounds to no time at all on the game's clock
+// (it counts in floats), so a run asked for in seconds would never end.
+inline constexpr double kMinFrameSeconds = 0.0001;
+inline constexpr double kMaxFrameSeconds = 1.0;
+// --level: far beyond any player's progress, and far from where level arithmetic overflows.
+inline constexpr int kMaxLevelNumber = 1'000'000;
+
+// True for a frame time --dt accepts (as the float the world steps).
+bool IsAcceptedFrameTime(double seconds);
+// True for a stop condition --until accepts: a signal name (no ':') and a count of 1 or more.
+bool IsAcceptedUntil(const UntilCondition& until);
+
 struct RacerOptions {
   bool help = false;
   bool headless = false;
@@ -43,11 +57,12 @@ struct RacerOptions {
   bool dtGiven = false;              // --dt given: windowed frames step dt too, not real time
   uint64_t seed = 1;
   std::optional<std::string> dataDir;
-  std::optional<std::string> trace;       // a path, or "-" for standard output
-  std::optional<std::string> input;       // JSON list of pointer events
-  std::optional<std::string> contentDir;  // = the content folder of the build
-  std::optional<int> level;               // start as if this level were stored
-  std::string bot = "none";               // hold | none | careful | human
+  std::optional<std::string> trace;              // a path, or "-" for standard output
+  std::set<std::string, std::less<>> traceOnly;  // the trace's row categories to keep (empty: all)
+  std::optional<std::string> input;              // JSON list of pointer events
+  std::optional<std::string> contentDir;         // = the content folder of the build
+  std::optional<int> level;                      // start as if this level were stored
+  std::string bot = "none";                      // hold | none | careful | human
   std::optional<UntilCondition> until;
   std::vector<std::pair<std::string, std::string>> remote;  // remote-configuration overrides
   std::vector<ConsolePress> console;

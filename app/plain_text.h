@@ -9,7 +9,8 @@
 
 namespace Racer {
 
-// The file's bytes, or nothing when it cannot be opened or read to its end.
+// The file's bytes, or nothing when it is not a regular file (a link to one is followed) or
+// cannot be opened or read to its end.
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& file);
 
 // The whole text as an Int: digits only (a '-' first for signed types), nothing before or

@@ -1,21 +1,25 @@
 #include "app/racer_main.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <random>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "app/game_link.h"
 #include "app/headless_runner.h"
 #include "app/input_script.h"
 #include "app/options.h"
+#include "app/output_file.h"
 #include "app/plain_text.h"
 #include "app/replay.h"
 #include "app/run_observer.h"
 #include "app/sim.h"
+#include "engine/audio/audio_system.h"
 #include "engine/core/world.h"
 #include "engine/log/log.h"
 #include "engine/render/font_system.h"
@@ -23,6 +27,7 @@
 #include "engine/storage/data_dir.h"
 #include "engine/storage/file_stored_settings.h"
 #include "engine/storage/local_storage_settings.h"
+#include "engine/storage/record_store.h"
 #include "engine/trace/trace.h"
 
 namespace Racer {
@@ -47,10 +52,19 @@ std::filesystem::path ContentDir(const RacerOptions& options) {
 // player's; removed when the run ends.
 class ScratchFolder {
  public:
-  ScratchFolder() {
+  // A new folder in the temporary folder ($TMPDIR, else /tmp), or why none can be made.
+  static std::variant<std::unique_ptr<ScratchFolder>, std::string> Create() {
+    std::error_code ec;
+    const std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+    if (ec)
+      return "--replay: no temporary folder for the replay's data (" + ec.message() +
+             "); set TMPDIR to a folder that exists";
     std::random_device entropy;
-    path_ = std::filesystem::temp_directory_path() / ("racer-replay-" + std::to_string(entropy()));
-    std::filesystem::create_directories(path_);
+    const std::filesystem::path path = base / ("racer-replay-" + std::to_string(entropy()));
+    if (!std::filesystem::create_directory(path, ec))
+      return "--replay: the replay's data folder cannot be made in " + base.string() + " (" +
+             (ec ? ec.message() : std::string("it exists already")) + "); set TMPDIR to a folder that can be written";
+    return std::unique_ptr<ScratchFolder>(new ScratchFolder(path));
   }
   ~ScratchFolder() {
     std::error_code ec;
@@ -61,14 +75,18 @@ class ScratchFolder {
   const std::filesystem::path& Path() const { return path_; }
 
  private:
+  explicit ScratchFolder(std::filesystem::path path) : path_(std::move(path)) {}
   std::filesystem::path path_;
 };
 
-// The options a replay's run had; only where its trace goes is taken from the command line.
+// The options a replay's run had; only where its trace and sound go is taken from the command line.
 RacerOptions OptionsOfReplay(const Replay& replay, const RacerOptions& command) {
   RacerOptions o;
   o.headless = true;
   o.trace = command.trace;
+  o.traceOnly = command.traceOnly;
+  o.audioOut = command.audioOut;
+  o.mute = command.mute;
   o.replay = command.replay;
   o.seed = replay.seed;
   o.level = replay.level;
@@ -97,16 +115,49 @@ struct Run {
   Engine::World world;
 };
 
-// A file that --record can write, checked before the run so a long session is not lost at its end.
-std::optional<std::string> CheckRecordTarget(const std::filesystem::path& file) {
-  const std::filesystem::path probe = file.string() + ".tmp";
-  {
-    std::ofstream out(probe, std::ios::binary | std::ios::trunc);
-    if (!out) return "--record: " + file.string() + " cannot be written";
-  }
-  std::error_code ec;
-  std::filesystem::remove(probe, ec);
+// Every output path of the run, checked before it starts, so a long session is not lost at its
+// end: the first that cannot be written, as one line.
+std::optional<std::string> CheckOutputPaths(const RacerOptions& o) {
+  struct Output {
+    const char* option;
+    std::string path;
+    OutputWrite how;
+  };
+  std::vector<Output> outputs;
+  if (o.trace && *o.trace != "-") outputs.push_back({"--trace", *o.trace, OutputWrite::InPlace});
+  if (o.record) outputs.push_back({"--record", *o.record, OutputWrite::Replaced});
+  if (o.audioOut) outputs.push_back({"--audio-out", *o.audioOut, OutputWrite::InPlace});
+  for (const ScreenshotRequest& shot : o.screenshots)
+    outputs.push_back({"--screenshot", shot.path, OutputWrite::InPlace});
+  for (const Output& output : outputs)
+    if (auto error = CheckOutputPath(output.path, output.how)) return std::string(output.option) + ": " + *error;
   return std::nullopt;
+}
+
+// The outputs that were written as the run went, and the replay written at its end: the run's
+// exit code when all of them are whole, else kExitOutputFailed with a line for each that is not.
+int FinishOutputs(Run& run, const Engine::TraceSink* trace, int code) {
+  const RacerOptions& opts = run.options;
+  bool failed = false;
+  const auto report = [&failed](const std::string& line) {
+    Fail(kExitOutputFailed, line);
+    failed = true;
+  };
+  const bool traceFailed = trace && !trace->IsOpen();
+  if (traceFailed) report("--trace " + opts.trace.value_or("") + ": " + trace->Error());
+  if (auto* audio = opts.audioOut ? run.world.FindSystem<Engine::Audio::AudioSystem>() : nullptr) {
+    audio->Close();  // the WAV's last bytes
+    if (!audio->OutputError().empty()) report("--audio-out: " + audio->OutputError());
+  }
+  if (kReplaysInThisBuild && opts.record) {
+    std::string error;
+    if (!SaveReplay(run.recorder->Recording(), *opts.record, error)) report("--record: " + error);
+  }
+  // The summary line went to standard output, perhaps a file (a trace to "-" has said so already).
+  const bool stdoutFailed = std::fflush(stdout) != 0 || std::ferror(stdout);
+  if (stdoutFailed && !(traceFailed && opts.trace == "-"))
+    report(std::string("standard output: writing failed (") + std::strerror(errno) + ")");
+  return failed ? kExitOutputFailed : code;
 }
 
 }  // namespace
@@ -144,7 +195,9 @@ int Main(int argc, char** argv) {
     if (auto* error = std::get_if<std::string>(&loaded)) return Fail(kExitUsage, *error);
     replayStart.replay = std::make_shared<const Replay>(std::move(std::get<Replay>(loaded)));
     options = OptionsOfReplay(*replayStart.replay, options);
-    replayStart.dataDir = std::make_unique<ScratchFolder>();
+    auto scratch = ScratchFolder::Create();
+    if (auto* error = std::get_if<std::string>(&scratch)) return Fail(kExitUsage, *error);
+    replayStart.dataDir = std::move(std::get<std::unique_ptr<ScratchFolder>>(scratch));
   }
   const Replay* replay = replayStart.replay.get();
   const std::filesystem::path contentDir = ContentDir(options);
@@ -158,15 +211,15 @@ int Main(int argc, char** argv) {
     if (auto* error = std::get_if<std::string>(&loaded)) return Fail(kExitUsage, *error);
     script = std::get<std::vector<PointerEvent>>(loaded);
   }
-  if (options.record)
-    if (auto error = CheckRecordTarget(*options.record)) return Fail(kExitUsage, *error);
+  if (auto error = CheckOutputPaths(options)) return Fail(kExitUsage, *error);
 
   const std::filesystem::path dataDir = replay ? replayStart.dataDir->Path() : Engine::ResolveDataDir(options.dataDir);
   std::error_code ec;
   std::filesystem::create_directories(dataDir, ec);
-  if (replay && replay->remoteConfigText) {
-    std::ofstream(dataDir / Engine::Sdk::kRemoteConfigFileName, std::ios::binary) << *replay->remoteConfigText;
-  }
+  // Without the recorded remote values the replay would play another run.
+  if (replay && replay->remoteConfigText)
+    if (auto error = WriteWholeFile(dataDir / Engine::Sdk::kRemoteConfigFileName, *replay->remoteConfigText))
+      return Fail(kExitUsage, "--replay: the recorded remote_config.json cannot be set out: " + *error);
 
   Engine::WorldConfig config;
   config.seed = options.seed;
@@ -184,14 +237,18 @@ int Main(int argc, char** argv) {
 #ifdef __EMSCRIPTEN__
     // The page's file system is gone with the tab; the browser keeps local storage.
     config.storedSettings = std::make_shared<Engine::LocalStorageSettings>(std::string(Engine::kLocalStorageKey), *log);
+    config.records =
+        std::make_shared<Engine::LocalStorageRecordStore>(std::string(Engine::kLocalStorageRecordsPrefix), *log);
 #else
     config.storedSettings = std::make_shared<Engine::FileStoredSettings>(dataDir / Engine::kSettingsFileName, *log);
+    config.records = std::make_shared<Engine::FileRecordStore>(dataDir / Engine::kRecordsFolderName, *log);
 #endif
   }
   if (options.trace) {
     auto sink = options.trace == "-" ? std::make_shared<Engine::TraceSink>(std::filesystem::path("-"))
                                      : std::make_shared<Engine::TraceSink>(std::filesystem::path(*options.trace));
     if (!sink->IsOpen()) return Fail(kExitUsage, "--trace: " + sink->Error());
+    sink->KeepOnly(options.traceOnly);
     config.trace = sink;
   }
 
@@ -269,11 +326,7 @@ int Main(int argc, char** argv) {
   } catch (const std::exception& e) {
     return Fail(IsContentError(e) ? kExitContent : 1, e.what());
   }
-  if (kReplaysInThisBuild && opts.record) {
-    std::string error;
-    if (!SaveReplay(run->recorder->Recording(), *opts.record, error)) return Fail(1, "--record: " + error);
-  }
-  return code;
+  return FinishOutputs(*run, config.trace.get(), code);
 }
 
 }  // namespace Racer

@@ -2,22 +2,49 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
-#include <fstream>
+#include <limits>
 #include <map>
+#include <new>
 #include <nlohmann/json.hpp>
 #include <system_error>
 
+#include "app/output_file.h"
 #include "app/plain_text.h"
 #include "engine/console/debug_console.h"
 #include "engine/core/world.h"
 #include "engine/log/log.h"
+#include "engine/storage/base64.h"
 
 namespace Racer {
 
 namespace {
 
+using Engine::FromBase64;
+using Engine::ToBase64;
+
 constexpr std::string_view kFormatName = "tessarin-racer-replay";
+constexpr const char* kChecksumKey = "checksum";
+
+// FNV-1a, 64 bits: each step is a bijection of the state, so one changed byte always changes
+// the result. A guard against damage, not against tampering.
+constexpr uint64_t kFnvOffset = 14695981039346656037ull;
+uint64_t Fnv1a(std::string_view bytes, uint64_t hash = kFnvOffset) {
+  for (unsigned char c : bytes) hash = (hash ^ c) * 1099511628211ull;
+  return hash;
+}
+
+std::string Hex64(uint64_t value) {
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
+  return text;
+}
+
+std::string CompactText(const nlohmann::json& doc) {
+  // Invalid UTF-8 in a label or a remote value must not make the file unwritable.
+  return doc.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
 
 // A float's bit pattern (the web build's standard library has no std::bit_cast).
 uint32_t FloatBits(float value) {
@@ -27,51 +54,6 @@ uint32_t FloatBits(float value) {
 }
 
 // ---- Compact frame times ---------------------------------------------------------------
-
-constexpr std::string_view kBase64 = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
-std::string ToBase64(const std::vector<uint8_t>& bytes) {
-  std::string out;
-  out.reserve((bytes.size() + 2) / 3 * 4);
-  for (size_t i = 0; i < bytes.size(); i += 3) {
-    const uint32_t b0 = bytes[i];
-    const uint32_t b1 = i + 1 < bytes.size() ? bytes[i + 1] : 0;
-    const uint32_t b2 = i + 2 < bytes.size() ? bytes[i + 2] : 0;
-    const uint32_t triple = (b0 << 16) | (b1 << 8) | b2;
-    out += kBase64[(triple >> 18) & 63];
-    out += kBase64[(triple >> 12) & 63];
-    out += i + 1 < bytes.size() ? kBase64[(triple >> 6) & 63] : '=';
-    out += i + 2 < bytes.size() ? kBase64[triple & 63] : '=';
-  }
-  return out;
-}
-
-std::optional<std::vector<uint8_t>> FromBase64(std::string_view text) {
-  if (text.size() % 4 != 0) return std::nullopt;
-  std::vector<uint8_t> out;
-  out.reserve(text.size() / 4 * 3);
-  for (size_t i = 0; i < text.size(); i += 4) {
-    uint32_t triple = 0;
-    int padding = 0;
-    for (size_t k = 0; k < 4; ++k) {
-      const char c = text[i + k];
-      uint32_t value = 0;
-      if (c == '=' && k >= 2 && i + 4 == text.size()) {
-        ++padding;
-      } else {
-        if (padding > 0) return std::nullopt;  // data after padding
-        const size_t at = kBase64.find(c);
-        if (at == std::string_view::npos) return std::nullopt;
-        value = static_cast<uint32_t>(at);
-      }
-      triple = (triple << 6) | value;
-    }
-    out.push_back(static_cast<uint8_t>(triple >> 16));
-    if (padding < 2) out.push_back(static_cast<uint8_t>(triple >> 8));
-    if (padding < 1) out.push_back(static_cast<uint8_t>(triple));
-  }
-  return out;
-}
 
 void PutVarint(std::vector<uint8_t>& out, uint64_t value) {
   while (value >= 0x80) {
@@ -139,6 +121,13 @@ float FiniteFloat(const nlohmann::json& value, const std::string& where) {
   return static_cast<float>(d);
 }
 
+// A frame time as --dt would accept it, exactly as the world steps it.
+float FrameTime(const nlohmann::json& value, const std::string& where) {
+  const float t = FiniteFloat(value, where);
+  if (!IsAcceptedFrameTime(t)) throw Damaged{where + ": expected a frame time from 0.0001 to 1 s, as --dt takes"};
+  return t;
+}
+
 int64_t FrameNumber(const nlohmann::json& value, const std::string& where, int64_t frameCount) {
   if (!value.is_number_integer()) throw Damaged{where + ": expected a frame number"};
   const int64_t frame = value.get<int64_t>();
@@ -150,13 +139,13 @@ int64_t FrameNumber(const nlohmann::json& value, const std::string& where, int64
 std::vector<float> DecodeFrameTimes(const nlohmann::json& frames) {
   const uint64_t count =
       Typed(frames, "count", "frames.", &nlohmann::json::is_number_unsigned, "a frame count").get<uint64_t>();
+  if (count > kMaxReplayFrames)
+    throw Damaged{"frames.count: " + std::to_string(count) + " frames, more than a replay holds (" +
+                  std::to_string(kMaxReplayFrames) + ")"};
   const nlohmann::json& times = Typed(frames, "times", "frames.", &nlohmann::json::is_array, "a list of frame times");
   std::vector<float> table;
-  for (size_t i = 0; i < times.size(); ++i) {
-    const float t = FiniteFloat(times[i], "frames.times[" + std::to_string(i) + "]");
-    if (t < 0.f) throw Damaged{"frames.times[" + std::to_string(i) + "]: a frame time is never negative"};
-    table.push_back(t);
-  }
+  for (size_t i = 0; i < times.size(); ++i)
+    table.push_back(FrameTime(times[i], "frames.times[" + std::to_string(i) + "]"));
   const std::string runsText =
       Typed(frames, "runs", "frames.", &nlohmann::json::is_string, "base64 text").get<std::string>();
   const std::optional<std::vector<uint8_t>> runs = FromBase64(runsText);
@@ -237,8 +226,8 @@ void DecodeRun(const nlohmann::json& run, Replay& replay) {
   replay.seed = Typed(run, "seed", where, &nlohmann::json::is_number_unsigned, "a seed").get<uint64_t>();
   const nlohmann::json& level = Member(run, "level", where);
   if (!level.is_null()) {
-    if (!level.is_number_integer() || level.get<int64_t>() < 1 || level.get<int64_t>() > 1'000'000)
-      throw Damaged{"run.level: expected a level number or null"};
+    if (!level.is_number_integer() || level.get<int64_t>() < 1 || level.get<int64_t>() > kMaxLevelNumber)
+      throw Damaged{"run.level: expected a level number (1 to " + std::to_string(kMaxLevelNumber) + ") or null"};
     replay.level = level.get<int>();
   }
   replay.scene = OptionalString(run, "scene", where);
@@ -265,9 +254,12 @@ void DecodeRun(const nlohmann::json& run, Replay& replay) {
   }
   const nlohmann::json& until = Member(run, "until", where);
   if (!until.is_null()) {
-    if (!until.is_array() || until.size() != 2 || !until[0].is_string() || !until[1].is_number_integer() ||
-        until[1].get<int64_t>() < 1 || until[1].get<int64_t>() > 1'000'000'000)
-      throw Damaged{"run.until: expected [signal, count] or null"};
+    const bool shaped = until.is_array() && until.size() == 2 && until[0].is_string() && until[1].is_number_integer() &&
+                        until[1].get<int64_t>() >= 1 && until[1].get<int64_t>() <= std::numeric_limits<int>::max();
+    if (!shaped || !IsAcceptedUntil({until[0].get<std::string>(), until[1].get<int>()}))
+      throw Damaged{
+          "run.until: expected [signal, count] as --until takes them (a signal name, a count of 1 or more) "
+          "or null"};
     replay.until = UntilCondition{until[0].get<std::string>(), until[1].get<int>()};
   }
 }
@@ -330,8 +322,15 @@ std::string EncodeReplay(const Replay& replay) {
       {"screen", screen},
       {"consoleKey", replay.consoleToggles},
   };
-  // Invalid UTF-8 in a label or a remote value must not make the file unwritable.
-  return doc.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+  doc[kChecksumKey] = ReplayChecksum(doc);
+  return CompactText(doc) + "\n";
+}
+
+std::string ReplayChecksum(const nlohmann::json& document) {
+  if (!document.is_object() || !document.contains(kChecksumKey)) return Hex64(Fnv1a(CompactText(document)));
+  nlohmann::json rest = document;
+  rest.erase(kChecksumKey);
+  return Hex64(Fnv1a(CompactText(rest)));
 }
 
 std::variant<Replay, std::string> DecodeReplay(std::string_view text, const std::string& sourceName) {
@@ -345,6 +344,10 @@ std::variant<Replay, std::string> DecodeReplay(std::string_view text, const std:
   if (version != kReplayFormatVersion)
     return sourceName + ": replay format version " + std::to_string(version) +
            " cannot be played by this build (it plays version " + std::to_string(kReplayFormatVersion) + ")";
+  const auto checksum = doc.find(kChecksumKey);
+  if (checksum == doc.end() || !checksum->is_string()) return sourceName + ": damaged: checksum: missing";
+  if (*checksum != ReplayChecksum(doc))
+    return sourceName + ": damaged: the content does not match its checksum (a changed or lost byte)";
   try {
     Replay replay;
     DecodeRun(Typed(doc, "run", "", &nlohmann::json::is_object, "an object"), replay);
@@ -366,30 +369,22 @@ std::variant<Replay, std::string> DecodeReplay(std::string_view text, const std:
 }
 
 std::variant<Replay, std::string> LoadReplay(const std::filesystem::path& file) {
-  const auto text = ReadWholeFile(file);
-  if (!text) return file.string() + ": cannot be read";
-  return DecodeReplay(*text, file.string());
+  try {
+    std::error_code ec;
+    if (std::filesystem::exists(file, ec) && !std::filesystem::is_regular_file(file, ec))
+      return file.string() + ": is not a regular file (a folder, a device or a pipe); give a replay file";
+    const auto text = ReadWholeFile(file);
+    if (!text) return file.string() + ": cannot be read";
+    return DecodeReplay(*text, file.string());
+  } catch (const std::bad_alloc&) {
+    return file.string() + ": too large to read (no replay is this large)";
+  }
 }
 
 bool SaveReplay(const Replay& replay, const std::filesystem::path& file, std::string& error) {
-  const std::filesystem::path temp = file.string() + ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out << EncodeReplay(replay);
-    out.flush();
-    if (!out) {
-      error = temp.string() + ": cannot be written";
-      return false;
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(temp, file, ec);
-  if (ec) {
-    error = file.string() + ": cannot be written (" + ec.message() + ")";
-    std::filesystem::remove(temp, ec);
-    return false;
-  }
-  return true;
+  const std::optional<std::string> failure = WriteWholeFile(file, EncodeReplay(replay));
+  if (failure) error = *failure;
+  return !failure;
 }
 
 std::string HashContentFolder(const std::filesystem::path& contentDir) {
@@ -399,19 +394,14 @@ std::string HashContentFolder(const std::filesystem::path& contentDir) {
        !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
     if (it->is_regular_file(ec)) files.push_back(it->path());
   std::sort(files.begin(), files.end());
-  // FNV-1a, 64 bits: a fingerprint to notice other content, not a guard against tampering.
-  uint64_t hash = 14695981039346656037ull;
-  auto mix = [&hash](std::string_view bytes) {
-    for (unsigned char c : bytes) hash = (hash ^ c) * 1099511628211ull;
-  };
+  // A fingerprint to notice other content.
+  uint64_t hash = kFnvOffset;
   for (const std::filesystem::path& file : files) {
-    mix(std::filesystem::relative(file, contentDir, ec).generic_string());
-    mix(std::string_view("\0", 1));
-    mix(ReadWholeFile(file).value_or(""));
+    hash = Fnv1a(std::filesystem::relative(file, contentDir, ec).generic_string(), hash);
+    hash = Fnv1a(std::string_view("\0", 1), hash);
+    hash = Fnv1a(ReadWholeFile(file).value_or(""), hash);
   }
-  char text[17];
-  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
-  return text;
+  return Hex64(hash);
 }
 
 void SaveReplayIntoDataFolder(const Replay& replay, const std::filesystem::path& dataDir, Engine::Log& log) {

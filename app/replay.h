@@ -8,13 +8,16 @@
 // Played headless, the same World gets the same frames and the same input at the same input
 // stages, so it writes the same trace.
 //
-// The file is one JSON object (format "tessarin-racer-replay", a version number); frame times
-// are a table of the distinct values and a base64 stream of (table index, run length) varints,
-// so a three-lap race with real frame times takes a few KB.
+// The file is one JSON object (format "tessarin-racer-replay", a version number, a checksum of
+// the rest); frame times are a table of the distinct values and a base64 stream of (table
+// index, run length) varints, so a three-lap race with real frame times takes a few KB. A file
+// is held to the command line's rules: the frame times --dt accepts, the levels --level
+// accepts, the stop conditions --until accepts.
 #include <cstdint>
 #include <filesystem>
 #include <glm/vec2.hpp>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,8 +36,10 @@ class World;
 
 namespace Racer {
 
-// The replay format this build writes and reads.
-inline constexpr int kReplayFormatVersion = 1;
+// The replay format this build writes and reads (2: with the checksum).
+inline constexpr int kReplayFormatVersion = 2;
+// The most frames a replay holds: about four days at 60 frames a second, 80 MB of frame times.
+inline constexpr uint64_t kMaxReplayFrames = 20'000'000;
 
 // Whether this build records and plays replays. A page has no files of its own to keep one in
 // or play one from, so the web build leaves them out: every use tests this constant, and the
@@ -89,6 +94,9 @@ struct Replay {
 
 // The file's text.
 std::string EncodeReplay(const Replay& replay);
+// The "checksum" member of a replay file: 16 hex digits of a 64-bit FNV-1a hash of the file's
+// other members, written compactly. Any one changed byte of them changes it.
+std::string ReplayChecksum(const nlohmann::json& document);
 // The replay in text, or a one-line message naming what is wrong ("<source>: ...").
 std::variant<Replay, std::string> DecodeReplay(std::string_view text, const std::string& sourceName);
 std::variant<Replay, std::string> LoadReplay(const std::filesystem::path& file);

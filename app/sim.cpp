@@ -7,7 +7,9 @@
 #include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <exception>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -17,12 +19,15 @@
 #include <thread>
 
 #include "app/game_link.h"
+#include "app/headless_runner.h"
 #include "app/options.h"
+#include "app/output_file.h"
 #include "app/plain_text.h"
 #include "engine/core/world.h"
 #include "engine/log/log.h"
 #include "engine/storage/memory_stored_settings.h"
 #include "game/cars/ai_control.h"
+#include "game/content/human_bot_settings.h"
 #include "game/services/race_service.h"
 
 namespace Racer {
@@ -38,7 +43,7 @@ const std::vector<std::string> kAllBots = {"careful", "human", "hold"};
 
 // "A-B", "A,B,C" or a mix ("3-4,7"), in the order given, without repeats.
 template <class Int>
-std::optional<std::vector<Int>> ParseList(const std::string& text, Int lowest) {
+std::optional<std::vector<Int>> ParseList(const std::string& text, Int lowest, Int highest) {
   std::vector<Int> out;
   std::set<Int> seen;
   std::stringstream parts(text);
@@ -47,7 +52,7 @@ std::optional<std::vector<Int>> ParseList(const std::string& text, Int lowest) {
     const size_t dash = part.find('-');
     const auto from = ParseWhole<Int>(part.substr(0, dash));
     const auto to = dash == std::string::npos ? from : ParseWhole<Int>(part.substr(dash + 1));
-    if (!from || !to || *from < lowest || *to < *from || *to - *from > 100000) return std::nullopt;
+    if (!from || !to || *from < lowest || *to > highest || *to < *from || *to - *from > 100000) return std::nullopt;
     for (Int v = *from;; ++v) {
       if (seen.insert(v).second) out.push_back(v);
       if (v == *to) break;
@@ -201,12 +206,6 @@ std::string Fixed(double value, int decimals) {
   return text;
 }
 
-bool WriteText(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-  return static_cast<bool>(out);
-}
-
 // Rounds for the files, so they read the same on every machine.
 double Round(double value, int decimals) {
   const double scale = std::pow(10.0, decimals);
@@ -220,14 +219,14 @@ std::vector<SimRun> RunSimRaces(const std::vector<SimRace>& races, const SimOpti
   std::vector<SimRun> runs(races.size());
   std::atomic<size_t> next{0}, done{0};
   std::mutex errorLock;
-  std::string firstError;
+  std::exception_ptr firstError;  // rethrown as it was thrown: a content error stays one
   auto worker = [&] {
     for (size_t i = next++; i < races.size(); i = next++) {
       try {
         runs[i] = RunSimRace(races[i], contentDir, options.remote);
-      } catch (const std::exception& e) {
+      } catch (const std::exception&) {
         std::lock_guard lock(errorLock);
-        if (firstError.empty()) firstError = e.what();
+        if (!firstError) firstError = std::current_exception();
         runs[i].race = races[i];
       }
       ++done;
@@ -246,7 +245,7 @@ std::vector<SimRun> RunSimRaces(const std::vector<SimRace>& races, const SimOpti
   }
   for (std::thread& t : threads) t.join();
   if (progress) std::fprintf(stderr, "\r%*s\r", 70, "");
-  if (!firstError.empty()) throw std::runtime_error(firstError);
+  if (firstError) std::rethrow_exception(firstError);
   return runs;
 }
 
@@ -268,10 +267,11 @@ std::variant<SimOptions, std::string> ParseSimOptions(const std::vector<std::str
       return "sim: " + arg + (arg.rfind("--", 0) == 0 ? " needs a value" : ": unknown argument");
     const std::string& v = args[++i];
     if (arg == "--levels") {
-      o.levels = ParseList<int>(v, 1);
-      if (!o.levels) return "sim: --levels: '" + v + "' is not a list of level numbers (A-B, A,B,C or a mix)";
+      o.levels = ParseList<int>(v, 1, kMaxLevelNumber);
+      if (!o.levels)
+        return "sim: --levels: '" + v + "' is not a list of level numbers (1 to 1000000: A-B, A,B,C or a mix)";
     } else if (arg == "--seeds") {
-      auto seeds = ParseList<uint64_t>(v, 0);
+      auto seeds = ParseList<uint64_t>(v, 0, std::numeric_limits<uint64_t>::max());
       if (!seeds) return "sim: --seeds: '" + v + "' is not a list of seeds (A-B, A,B,C or a mix)";
       o.seeds = *seeds;
     } else if (arg == "--bot") {
@@ -470,7 +470,17 @@ int RunSim(const std::vector<std::string>& args) {
   const SimOptions options = std::get<SimOptions>(parsed);
   const std::filesystem::path contentDir =
       options.contentDir ? std::filesystem::path(*options.contentDir) : std::filesystem::path(RACER_CONTENT_DIR);
+  const std::vector<std::pair<const char*, std::optional<std::string>>> outputs = {
+      {"--json", options.json}, {"--csv", options.csv}, {"--svg", options.svg}};
+  for (const auto& [option, path] : outputs)
+    if (auto error = path ? CheckOutputPath(*path, OutputWrite::Replaced) : std::nullopt) {
+      std::fprintf(stderr, "racer: sim: %s: %s\n", option, error->c_str());
+      return kExitUsage;
+    }
   try {
+    // The human bot's numbers are read by every race; a bad file is said once, before any.
+    if (std::find(options.bots.begin(), options.bots.end(), "human") != options.bots.end())
+      TessarinFramework::Game::Settings::Game::ReadHumanBotSettings((contentDir / kHumanBotSettingsFile).string());
     std::vector<int> levels;
     if (options.levels) {
       levels = *options.levels;
@@ -500,17 +510,27 @@ int RunSim(const std::vector<std::string>& args) {
     const std::vector<SimRun> runs = RunSimRaces(races, options, contentDir, ::isatty(STDOUT_FILENO) != 0);
     const std::vector<SimLevelSummary> summary = Summarise(runs);
     std::printf("%s", SimTable(summary).c_str());
-    for (const auto& [path, text] :
-         {std::pair{options.json, SimJson(runs, summary)}, {options.csv, SimCsv(runs)}, {options.svg, SimSvg(summary)}})
-      if (path && !WriteText(*path, text)) {
-        std::fprintf(stderr, "racer: sim: %s cannot be written\n", path->c_str());
-        return 1;
+    const std::string texts[] = {SimJson(runs, summary), SimCsv(runs), SimSvg(summary)};
+    int code = kExitOk;
+    for (size_t i = 0; i < outputs.size(); ++i)
+      if (auto error = outputs[i].second ? WriteWholeFile(*outputs[i].second, texts[i]) : std::nullopt) {
+        std::fprintf(stderr, "racer: sim: %s: %s\n", outputs[i].first, error->c_str());
+        code = kExitOutputFailed;
       }
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+      std::fprintf(stderr, "racer: sim: standard output: writing failed (the table)\n");
+      code = kExitOutputFailed;
+    }
+    return code;
   } catch (const std::exception& e) {
+    // A content error reads as it does when racer itself starts on that content.
+    if (IsContentError(e)) {
+      std::fprintf(stderr, "racer: %s\n", e.what());
+      return kExitContent;
+    }
     std::fprintf(stderr, "racer: sim: %s\n", e.what());
-    return IsContentError(e) ? 3 : 1;
+    return 1;
   }
-  return 0;
 }
 
 }  // namespace Racer

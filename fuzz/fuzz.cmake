@@ -41,6 +41,6 @@ if(RACER_TESTS)
   racer_use_view(content_mutator engine)
   target_link_libraries(content_mutator PRIVATE tessarin_engine)
   add_test(NAME content_mutants COMMAND content_mutator --racer $<TARGET_FILE:racer> --mutants 40 --seed 1
-    --seconds 3 --timeout 60 --work ${CMAKE_BINARY_DIR}/content-mutants)
+    --seconds 150 --timeout 60 --work ${CMAKE_BINARY_DIR}/content-mutants)
   set_tests_properties(content_mutants PROPERTIES LABELS fuzz TIMEOUT 900)
 endif()

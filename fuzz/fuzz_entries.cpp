@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +18,8 @@
 #include "app/replay.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/world.h"
+#include "engine/di/container.h"
+#include "engine/di/signal_bus.h"
 #include "engine/log/log.h"
 #include "engine/model/model.h"
 #include "engine/sdk/remote_config.h"
@@ -35,6 +38,8 @@
 #include "game/scenes/level_builder.h"
 #include "game/services/ab_test_service.h"
 #include "game/services/remote_keys.h"
+#include "game/signals/circle_complete_signal.h"
+#include "game/signals/race_start_signal.h"
 
 namespace Racer::Fuzz {
 
@@ -88,39 +93,43 @@ void WriteFile(const std::filesystem::path& file, const uint8_t* data, size_t si
 // Writes the input where a content reader reads it and runs the reader on that file, as the
 // game does at start-up; a ContentError is the reader's proper refusal.
 template <class Read>
-void ReadContent(const uint8_t* data, size_t size, const char* fileName, Read&& read) {
+FuzzOutcome ReadContent(const uint8_t* data, size_t size, const char* fileName, Read&& read) {
   const std::filesystem::path file = ScratchFolder() / fileName;
   WriteFile(file, data, size);
   try {
     read(file);
   } catch (const ContentError&) {
+    return FuzzOutcome::Refused;
   }
+  return FuzzOutcome::Accepted;
 }
 
-void GameSettingsFile(const uint8_t* data, size_t size) {
-  ReadContent(data, size, "GameSettings.json",
-              [](const std::filesystem::path& file) { (void)Game::Settings::GameSettingsAsset::LoadFromFile(file); });
+FuzzOutcome GameSettingsFile(const uint8_t* data, size_t size) {
+  return ReadContent(data, size, "GameSettings.json", [](const std::filesystem::path& file) {
+    (void)Game::Settings::GameSettingsAsset::LoadFromFile(file);
+  });
 }
 
-void UISettingsFile(const uint8_t* data, size_t size) {
-  ReadContent(data, size, "UISettings.json",
-              [](const std::filesystem::path& file) { (void)Game::Settings::UISettingsAsset::LoadFromFile(file); });
+FuzzOutcome UISettingsFile(const uint8_t* data, size_t size) {
+  return ReadContent(data, size, "UISettings.json", [](const std::filesystem::path& file) {
+    (void)Game::Settings::UISettingsAsset::LoadFromFile(file);
+  });
 }
 
-void SceneManagementSettingsFile(const uint8_t* data, size_t size) {
-  ReadContent(data, size, "SceneManagementSettings.json", [](const std::filesystem::path& file) {
+FuzzOutcome SceneManagementSettingsFile(const uint8_t* data, size_t size) {
+  return ReadContent(data, size, "SceneManagementSettings.json", [](const std::filesystem::path& file) {
     (void)Game::Settings::SceneManagementAsset::LoadFromFile(file);
   });
 }
 
-void BuildListFile(const uint8_t* data, size_t size) {
-  ReadContent(data, size, "build_list.json",
-              [](const std::filesystem::path& file) { (void)Game::Scenes::BuildListFile::LoadFromFile(file); });
+FuzzOutcome BuildListFile(const uint8_t* data, size_t size) {
+  return ReadContent(data, size, "build_list.json",
+                     [](const std::filesystem::path& file) { (void)Game::Scenes::BuildListFile::LoadFromFile(file); });
 }
 
-void RewardsFile(const uint8_t* data, size_t size) {
-  ReadContent(data, size, "rewards.json",
-              [](const std::filesystem::path& file) { (void)Game::Scenes::RewardsFile::LoadFromFile(file); });
+FuzzOutcome RewardsFile(const uint8_t* data, size_t size) {
+  return ReadContent(data, size, "rewards.json",
+                     [](const std::filesystem::path& file) { (void)Game::Scenes::RewardsFile::LoadFromFile(file); });
 }
 
 // The shipped models, read once.
@@ -130,9 +139,37 @@ const Game::Scenes::ModelLibrary& ShippedModels() {
   return library;
 }
 
+// Follows a race through the signals: its start, and the laps of the player's car.
+struct RaceWatch {
+  explicit RaceWatch(Engine::Di::SignalBus& bus) : bus(bus) {
+    bus.Subscribe<Game::Signals::RaceStartSignal>(*this, &RaceWatch::Started);
+    bus.Subscribe(*this, &RaceWatch::Lap);
+  }
+  ~RaceWatch() { bus.UnsubscribeAll(this); }
+  RaceWatch(const RaceWatch&) = delete;
+  RaceWatch& operator=(const RaceWatch&) = delete;
+
+  void Started() { started = true; }
+  // The first crossing of the line begins lap 1; the next one ends it.
+  void Lap(const Game::Signals::CircleCompleteSignal& signal) {
+    if (signal.IsPlayer() && signal.Number() >= 2) lapped = true;
+  }
+
+  Engine::Di::SignalBus& bus;
+  bool started = false;
+  bool lapped = false;
+};
+
+// How long an accepted level is raced: until the player's car has driven a lap, or this much
+// game time (a race of the shipped levels with the hold bot laps within 40 s), or this much
+// wall time, whichever comes first.
+constexpr float kRaceSeconds = 150.f;
+constexpr auto kRaceWallTime = std::chrono::seconds(20);
+
 // A level that passes every check is built in a world with the game installed and raced
-// for a moment: whatever the checks let through must build and run without an error.
-void BuildAndRun(const Game::Scenes::LevelFile& level) {
+// with the hold bot (the finger always down, so the car fails turns, is put back, and laps):
+// whatever the checks let through must build and race without an error.
+FuzzOutcome BuildAndRace(const Game::Scenes::LevelFile& level) {
   QuietLog quiet;
   Engine::WorldConfig config;
   config.log = quiet.log;
@@ -147,15 +184,25 @@ void BuildAndRun(const Game::Scenes::LevelFile& level) {
   list.push_back(name);
   scenes.SetBuildList(std::move(list));
   Engine::SceneOperationPtr load = scenes.LoadAsync(name);
-  for (int frame = 0; frame < 10 && !load->IsDone(); ++frame) world.Step(1.f / 60.f);
+  constexpr float kFrame = 1.f / 60.f;
+  for (int frame = 0; frame < 10 && !load->IsDone(); ++frame) world.Step(kFrame);
   if (!load->IsDone()) Broken("an accepted level did not load in 10 frames");
   for (const auto& car : level.cars)
     if (!world.FindObjectByName(car.name)) Broken("an accepted level loaded without its car " + car.name);
-  for (int frame = 0; frame < 30; ++frame) world.Step(1.f / 60.f);
-  if (!quiet.errors.empty()) Broken("an accepted level failed to build or run: " + quiet.errors.front());
+  RaceWatch race(world.ProjectContainer().Resolve<Engine::Di::SignalBus>());
+  world.GetInput().SetFeed([](Engine::Input& input) {
+    if (!input.PointerHeld()) input.PushPointer(true, input.ScreenSize() * 0.5f);
+  });
+  const auto wallLimit = std::chrono::steady_clock::now() + kRaceWallTime;
+  for (int frame = 0; frame < static_cast<int>(kRaceSeconds / kFrame) && !race.lapped; ++frame) {
+    world.Step(kFrame);
+    if (frame % 600 == 0 && std::chrono::steady_clock::now() > wallLimit) break;
+  }
+  if (!quiet.errors.empty()) Broken("an accepted level failed to build or race: " + quiet.errors.front());
+  return race.started && race.lapped ? FuzzOutcome::Raced : FuzzOutcome::Accepted;
 }
 
-void LevelFile(const uint8_t* data, size_t size) {
+FuzzOutcome LevelFile(const uint8_t* data, size_t size) {
   const std::filesystem::path file = ScratchFolder() / "FuzzLevelScene.json";
   WriteFile(file, data, size);
   Game::Scenes::LevelFile level;
@@ -163,14 +210,14 @@ void LevelFile(const uint8_t* data, size_t size) {
     static const auto settings = Game::LoadGameSettings(RACER_CONTENT_DIR);
     level = Game::Scenes::LoadLevel(file, {&settings.game.carsSettings, &settings.game.aiSettings, &ShippedModels()});
   } catch (const ContentError&) {
-    return;
+    return FuzzOutcome::Refused;
   }
-  BuildAndRun(level);
+  return BuildAndRace(level);
 }
 
 // The stored settings file: read (a damaged one is set aside), written back, and read again,
 // which must give the same values.
-void PrefsFile(const uint8_t* data, size_t size) {
+FuzzOutcome PrefsFile(const uint8_t* data, size_t size) {
   const std::filesystem::path folder = ScratchFolder() / "prefs";
   std::error_code ec;
   std::filesystem::remove_all(folder, ec);
@@ -189,18 +236,20 @@ void PrefsFile(const uint8_t* data, size_t size) {
   Engine::FileStoredSettings reread(file, log);
   // A file the game wrote is never set aside, so this also catches a write the reader refuses.
   if (!(reread.Values() == saved)) Broken("stored settings read back differ from those written");
+  return FuzzOutcome::Accepted;
 }
 
-void InputScript(const uint8_t* data, size_t size) {
+FuzzOutcome InputScript(const uint8_t* data, size_t size) {
   const auto parsed = ParseInputScript(Text(data, size), "input.json");
-  if (const auto* events = std::get_if<std::vector<PointerEvent>>(&parsed)) {
-    const bool sorted = std::is_sorted(events->begin(), events->end(),
-                                       [](const PointerEvent& a, const PointerEvent& b) { return a.time < b.time; });
-    if (!sorted) Broken("input script events are not in time order");
-  }
+  const auto* events = std::get_if<std::vector<PointerEvent>>(&parsed);
+  if (!events) return FuzzOutcome::Refused;
+  const bool sorted = std::is_sorted(events->begin(), events->end(),
+                                     [](const PointerEvent& a, const PointerEvent& b) { return a.time < b.time; });
+  if (!sorted) Broken("input script events are not in time order");
+  return FuzzOutcome::Accepted;
 }
 
-void RemoteConfigFile(const uint8_t* data, size_t size) {
+FuzzOutcome RemoteConfigFile(const uint8_t* data, size_t size) {
   const std::filesystem::path folder = ScratchFolder() / "remote";
   std::filesystem::create_directories(folder);
   WriteFile(folder / Engine::Sdk::kRemoteConfigFileName, data, size);
@@ -217,28 +266,43 @@ void RemoteConfigFile(const uint8_t* data, size_t size) {
   try {
     (void)Game::Services::ParseRemoteCarData(remote.Get(Game::Services::RemoteKeys::CarData));
   } catch (const ContentError&) {
+    return FuzzOutcome::Refused;
   }
+  return FuzzOutcome::Accepted;
 }
 
-// A replay file: refused with one line, or decoded.
-void ReplayFile(const uint8_t* data, size_t size) { (void)DecodeReplay(Text(data, size), "replay.json"); }
+// A replay file: refused with one line, or decoded. Almost every mutation breaks the checksum,
+// so the same text is read again with its checksum made to match: the checks behind it are
+// fuzzed too.
+FuzzOutcome ReplayFile(const uint8_t* data, size_t size) {
+  const std::string text = Text(data, size);
+  const bool accepted = !std::holds_alternative<std::string>(DecodeReplay(text, "replay.json"));
+  nlohmann::json doc = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+  if (!doc.is_object()) return accepted ? FuzzOutcome::Accepted : FuzzOutcome::Refused;
+  doc["checksum"] = ReplayChecksum(doc);
+  (void)DecodeReplay(doc.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), "replay.json");
+  return accepted ? FuzzOutcome::Accepted : FuzzOutcome::Refused;
+}
 
-void CarDataText(const uint8_t* data, size_t size) {
+FuzzOutcome CarDataText(const uint8_t* data, size_t size) {
   try {
     (void)Game::Services::ParseRemoteCarData(Text(data, size));
   } catch (const ContentError&) {
+    return FuzzOutcome::Refused;
   }
+  return FuzzOutcome::Accepted;
 }
 
 // A model file: refused with a reason, or read into parts whose meshes are whole.
-void ModelFile(const uint8_t* data, size_t size) {
+FuzzOutcome ModelFile(const uint8_t* data, size_t size) {
   const Engine::ModelLoad load = Engine::LoadGltfModel(std::span<const uint8_t>(data, size), "fuzz");
   if (!load.model) {
     if (load.error.empty()) Broken("a refused model gave no reason");
-    return;
+    return FuzzOutcome::Refused;
   }
   for (const Engine::ModelPart& part : load.model->parts)
     if (!part.mesh || !part.mesh->IsValid()) Broken("an accepted model has a broken mesh in part " + part.name);
+  return FuzzOutcome::Accepted;
 }
 
 constexpr FuzzTarget kTargets[] = {

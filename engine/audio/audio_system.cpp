@@ -110,18 +110,21 @@ bool AudioSystem::Open(const AudioOutputOptions& options) {
   ALCdevice* device = nullptr;
   std::unique_ptr<Device> offline;
   std::vector<ALCint> attributes;
+  outputError_.clear();
   if (options.mode == AudioOutputMode::None) return false;
   if (options.mode == AudioOutputMode::Offline) {
     const auto [open, render] = FindLoopback();
     if (!open || !render) {
-      log.Info(kTag, "this OpenAL cannot render offline (no ALC_SOFT_loopback); no sound file is written");
+      outputError_ = "this OpenAL cannot render offline (no ALC_SOFT_loopback); no sound file is written";
+      log.Info(kTag, outputError_);
       return false;
     }
     offline = std::make_unique<Device>();
     offline->render = render;
     offline->mix.resize(static_cast<size_t>(kRenderChunkFrames * kOfflineChannels));
     if (!offline->wav.Open(options.wavPath, options.sampleRate, kOfflineChannels)) {
-      log.Error(kTag, offline->wav.Error());
+      outputError_ = offline->wav.Error();
+      log.Error(kTag, outputError_);
       return false;
     }
     device = open(nullptr);
@@ -137,7 +140,12 @@ bool AudioSystem::Open(const AudioOutputOptions& options) {
     QuietStandardError quiet;
     device = alcOpenDevice(nullptr);
   }
+  // A sound file asked for and not rendered is a failed output, not a quiet run.
+  const auto noFile = [&](const char* why) {
+    if (offline) outputError_ = std::string(why) + "; no sound is written to " + options.wavPath.string();
+  };
   if (!device) {
+    noFile("the offline renderer cannot be opened");
     log.Info(kTag, "no audio device; the game plays silently");
     return false;
   }
@@ -145,6 +153,7 @@ bool AudioSystem::Open(const AudioOutputOptions& options) {
   if (!context || !alcMakeContextCurrent(context)) {
     if (context) alcDestroyContext(context);
     alcCloseDevice(device);
+    noFile("the offline renderer has no usable context");
     log.Info(kTag, "the audio device has no usable context; the game plays silently");
     return false;
   }
@@ -190,7 +199,7 @@ void AudioSystem::Close() {
   alcDestroyContext(AsContext(context_));
   alcCloseDevice(AsDevice(device_));
   device_ = context_ = nullptr;
-  if (offline_) offline_->wav.Close();
+  if (offline_ && !offline_->wav.Close()) outputError_ = offline_->wav.Error();
   offline_.reset();
   mode_ = AudioOutputMode::None;
 }

@@ -75,6 +75,9 @@ class AudioSystem : public WorldSystem {
   // Stops every voice, frees the sounds, finishes the WAV file.
   void Close();
   bool IsOpen() const { return device_ != nullptr; }
+  // Offline: why the sound file could not be opened or written in full; empty while all is
+  // well. Kept after Close, which is when a file's last bytes are written.
+  const std::string& OutputError() const { return outputError_; }
   AudioOutputMode Mode() const { return IsOpen() ? mode_ : AudioOutputMode::None; }
 
   // Makes a sound from a mono buffer; an invalid handle when closed.
@@ -132,6 +135,7 @@ class AudioSystem : public WorldSystem {
   uint64_t playOrder_ = 0;
   double pendingFrames_ = 0.0;
   int sampleRate_ = 48000;
+  std::string outputError_;
   float masterVolume_ = 1.f;
   bool muted_ = false;
   bool paused_ = false;

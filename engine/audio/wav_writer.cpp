@@ -25,6 +25,7 @@ bool WavWriter::Open(const std::filesystem::path& path, int sampleRate, int chan
     error_ = path.string() + ": cannot write (" + std::strerror(errno) + ")";
     return false;
   }
+  path_ = path.string();
   sampleRate_ = sampleRate;
   channels_ = channels;
   samplesWritten_ = 0;
@@ -43,18 +44,25 @@ void WavWriter::Write(std::span<const float> interleaved) {
       chunk[i] = static_cast<int16_t>(std::lround(x * 32767.f));
     }
     // The format is little-endian, as are the machines we build for.
-    std::fwrite(chunk.data(), sizeof(int16_t), n, file_);
+    if (std::fwrite(chunk.data(), sizeof(int16_t), n, file_) != n) NoteFailure();
     done += n;
   }
   samplesWritten_ += interleaved.size();
 }
 
-void WavWriter::Close() {
-  if (!file_) return;
-  std::fseek(file_, 0, SEEK_SET);
+bool WavWriter::Close() {
+  if (!file_) return error_.empty();
+  if (std::fseek(file_, 0, SEEK_SET) != 0) NoteFailure();
   WriteHeader();
-  std::fclose(file_);
+  if (std::fflush(file_) != 0 || std::ferror(file_)) NoteFailure();
+  if (std::fclose(file_) != 0) NoteFailure();
   file_ = nullptr;
+  return error_.empty();
+}
+
+void WavWriter::NoteFailure() {
+  // The first failure says it best; later ones follow from it.
+  if (error_.empty()) error_ = path_ + ": writing failed (" + std::strerror(errno) + ")";
 }
 
 void WavWriter::WriteHeader() {

@@ -1,6 +1,7 @@
 #pragma once
 // WavWriter: streams 16-bit PCM into a RIFF/WAVE file. The header's sizes are written
-// again on Close (and by the destructor), so the file is complete once it is closed.
+// again on Close (and by the destructor), so the file is complete once it is closed. A write
+// that fails (a full disk) is remembered: Error() says why, and Close reports it.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -20,17 +21,20 @@ class WavWriter {
   bool Open(const std::filesystem::path& path, int sampleRate, int channels);
   // Appends interleaved samples in [-1, 1] (clamped, rounded to 16 bits).
   void Write(std::span<const float> interleaved);
-  // Writes the final sizes and closes the file.
-  void Close();
+  // Writes the final sizes and closes the file; false when any write of the file failed.
+  bool Close();
 
   bool IsOpen() const { return file_ != nullptr; }
+  // Why the file could not be opened or written; empty while all is well.
   const std::string& Error() const { return error_; }
   uint64_t FramesWritten() const { return channels_ ? samplesWritten_ / static_cast<uint64_t>(channels_) : 0; }
 
  private:
   void WriteHeader();
+  void NoteFailure();
 
   std::FILE* file_ = nullptr;
+  std::string path_;
   int sampleRate_ = 0;
   int channels_ = 0;
   uint64_t samplesWritten_ = 0;

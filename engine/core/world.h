@@ -17,8 +17,10 @@
 //    9. render         systems' Render (the renderer reads the scene; headless: nothing)
 //   10. immediate GUI  OnImmediateGui of components, then systems' ImmediateGui
 //   11. destruction    objects and components destroyed during the frame are released
-// Within a stage components are called in the order they were added. One that leaves a
-// per-frame moment to the base class is called for it once and then no more (component.h).
+// Within a stage components are called phase by phase (drive, move, the rest: FramePhase in
+// component.h), and within a phase in the order they were added; so a car's controller decides
+// from this frame's input before its speed control moves it, whoever was added first. One that
+// leaves a per-frame moment to the base class is called for it once and then no more.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -42,6 +44,7 @@ namespace Engine {
 
 class Log;
 class Random;
+class RecordStore;
 class StoredSettings;
 class TraceSink;
 namespace Di {
@@ -69,6 +72,7 @@ struct WorldConfig {
   bool headless = true;
   bool developmentBuild = true;
   std::shared_ptr<StoredSettings> storedSettings;  // = in-memory
+  std::shared_ptr<RecordStore> records;            // = in-memory
   std::shared_ptr<Log> log;                        // = stderr
   std::shared_ptr<TraceSink> trace;                // = none
 };
@@ -89,6 +93,8 @@ class World {
   SceneManager& Scenes() { return *scenes_; }
   RoutineScheduler& Routines() { return routines_; }
   StoredSettings& Storage() { return *storage_; }
+  // Named text records kept beside the stored settings (ghost runs).
+  RecordStore& Records() { return *records_; }
   Log& GetLog() { return *log_; }
   Random& GetRandom() { return *random_; }
   bool IsHeadless() const { return config_.headless; }
@@ -232,6 +238,7 @@ class World {
   Input input_;
   std::shared_ptr<Log> log_;
   std::shared_ptr<StoredSettings> storage_;
+  std::shared_ptr<RecordStore> records_;
   std::shared_ptr<TraceSink> trace_;
   std::vector<std::function<void(const nlohmann::json&)>> traceListeners_;
   std::unique_ptr<Random> random_;
@@ -241,9 +248,10 @@ class World {
   std::vector<std::pair<std::type_index, std::unique_ptr<WorldSystem>>> systems_;
   ContainerObserver containerObserver_;
 
-  // Per frame moment, the registered components in registration order, less those found not
-  // to override that moment and those destroyed.
-  std::array<std::vector<Component*>, kFrameMomentCount> momentLists_;
+  // Per frame moment and phase, the registered components in registration order, less those
+  // found not to override that moment and those destroyed.
+  using PhaseLists = std::array<std::vector<Component*>, kFramePhaseCount>;
+  std::array<PhaseLists, kFrameMomentCount> momentLists_;
   std::vector<Component*> startQueue_;  // waiting for OnBeforeFirstUpdate
   std::vector<Weak<GameObject>> destroyQueue_;
   std::vector<Weak<Component>> componentDestroyQueue_;

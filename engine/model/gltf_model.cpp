@@ -422,6 +422,13 @@ MeshBounds Model::Bounds() const {
   return all;
 }
 
+MeshPtr Model::MergedMesh() const {
+  auto merged = std::make_shared<Mesh>(name);
+  for (const ModelPart& part : parts) merged->Append(*part.mesh, part.transform);
+  merged->subMeshes.clear();
+  return merged;
+}
+
 ModelLoad LoadGltfModel(std::span<const uint8_t> bytes, std::string name) {
   ModelLoad result;
   if (bytes.size() > std::numeric_limits<unsigned int>::max()) {

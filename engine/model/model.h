@@ -58,6 +58,9 @@ struct Model {
   size_t TriangleCount() const;
   // The bounds of every part in the model's frame.
   MeshBounds Bounds() const;
+  // Every part carried into the model's frame as one new mesh of a single sub-mesh: the model
+  // drawn with one material (a see-through copy of a car, say), its parts no longer apart.
+  MeshPtr MergedMesh() const;
 };
 
 // A model read, or why it could not be.

@@ -14,6 +14,10 @@ inline constexpr std::string_view kSettingsFileName = "prefs.json";
 inline constexpr std::string_view kDataDirEnvVar = "TESSARIN_DATA_DIR";
 // Key of the stored settings in the browser's local storage (the web build's prefs.json).
 inline constexpr std::string_view kLocalStorageKey = "tessarin-racer/prefs";
+// Folder of the named records (a ghost run a track) inside the data folder.
+inline constexpr std::string_view kRecordsFolderName = "records";
+// Prefix of the named records' keys in the browser's local storage.
+inline constexpr std::string_view kLocalStorageRecordsPrefix = "tessarin-racer/records/";
 // Name of the game's folder below the user's data home.
 inline constexpr std::string_view kDataDirAppName = "tessarin-racer";
 

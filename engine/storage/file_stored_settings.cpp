@@ -3,13 +3,19 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cctype>
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "engine/log/log.h"
+#include "engine/storage/durable_file.h"
 
 namespace Engine {
 
@@ -19,97 +25,91 @@ constexpr std::string_view kTag = "Storage";
 
 std::string Quoted(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
 
-std::string ErrnoText(int error) { return std::error_code(error, std::generic_category()).message(); }
-
 std::filesystem::path FolderOf(const std::filesystem::path& file) {
   const auto parent = file.parent_path();
   return parent.empty() ? std::filesystem::path(".") : parent;
 }
 
-// Reads the whole file at path into bytes. Returns 0 or an errno value.
-int ReadWholeFile(const std::filesystem::path& path, std::string& bytes) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    return errno;
-  }
-  int error = 0;
-  char buffer[16384];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      error = errno;
-      break;
-    }
-    if (n == 0) {
-      break;
-    }
-    bytes.append(buffer, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
-  return error;
+// Each writer's temporary file: "<file>.tmp-<pid>-<n>", n counting the stores this process
+// has opened, so that no two writers (processes, or stores within one) ever share one.
+std::filesystem::path TempFileFor(const std::filesystem::path& file) {
+  static std::atomic<unsigned> opened{0};
+  std::filesystem::path temp = file;
+  temp += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(opened.fetch_add(1));
+  return temp;
 }
 
-// Writes all of data to a new file at path and forces it to disk. Returns 0 or an errno value.
-int WriteFileDurably(const std::filesystem::path& path, std::string_view data) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    return errno;
+// The process id in a temporary file's name ("<file>.tmp-<pid>-<n>"), or 0 when name is not one.
+pid_t WriterOf(const std::string& name, const std::string& prefix) {
+  if (!name.starts_with(prefix)) return 0;
+  const std::string rest = name.substr(prefix.size());
+  const auto dash = rest.find('-');
+  if (dash == 0 || dash == std::string::npos) return 0;
+  pid_t pid = 0;
+  for (std::size_t i = 0; i < dash; ++i) {
+    if (!std::isdigit(static_cast<unsigned char>(rest[i])) || pid > 100000000) return 0;
+    pid = pid * 10 + (rest[i] - '0');
   }
-  int error = 0;
-  std::size_t written = 0;
-  while (written < data.size()) {
-    const ssize_t n = ::write(fd, data.data() + written, data.size() - written);
-    if (n < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      error = errno;
-      break;
-    }
-    written += static_cast<std::size_t>(n);
-  }
-  // Without fsync the rename may reach the disk before the data, and a power cut would leave
-  // an empty file under the real name.
-  if (error == 0 && ::fsync(fd) != 0) {
-    error = errno;
-  }
-  if (::close(fd) != 0 && error == 0) {
-    error = errno;
-  }
-  return error;
+  return pid;
 }
 
-// Makes a finished rename durable. Best effort: some file systems refuse fsync on a folder.
-void SyncFolder(const std::filesystem::path& folder) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd >= 0) {
-    ::fsync(fd);
-    ::close(fd);
+// "starting from defaults", or which values a salvage kept.
+std::string DescribeKept(const StoredValues& values) {
+  const std::size_t count = values.ints.size() + values.floats.size();
+  if (count == 0) return "starting from defaults";
+  std::string kept = "kept the " + std::to_string(count) + " value" + (count == 1 ? "" : "s") + " still whole (";
+  const char* separator = "";
+  for (const auto& [key, value] : values.ints) {
+    kept += separator + ("'" + key + "' ") + std::to_string(value);
+    separator = ", ";
+  }
+  for (const auto& [key, value] : values.floats) {
+    kept += separator + ("'" + key + "' ") + nlohmann::json(static_cast<double>(value)).dump();
+    separator = ", ";
+  }
+  return kept + ")";
+}
+
+bool ProcessIsGone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
+
+// Removes the temporary files that only a write which never finished leaves behind: those of
+// writers no longer running, and the one name every writer once shared ("<file>.tmp") once it
+// is a minute old. The temporary file of a live writer is its own and is left alone.
+void RemoveAbandonedTempFiles(const std::filesystem::path& file) {
+  std::error_code ec;
+  const std::string name = file.filename().string();
+  const std::string prefix = name + ".tmp-";
+  for (const auto& entry : std::filesystem::directory_iterator(FolderOf(file), ec)) {
+    const std::string entryName = entry.path().filename().string();
+    if (const pid_t writer = WriterOf(entryName, prefix); writer > 0 && ProcessIsGone(writer)) {
+      std::filesystem::remove(entry.path(), ec);
+    } else if (entryName == name + ".tmp") {
+      const auto age = std::filesystem::file_time_type::clock::now() - std::filesystem::last_write_time(entry, ec);
+      if (!ec && age > std::chrono::minutes(1)) std::filesystem::remove(entry.path(), ec);
+    }
   }
 }
+
+// How long a reader waits for a file that does not parse to stop changing before it counts
+// as damaged: a writer replacing it in place (another program, an editor) is done by then.
+// A file that keeps changing for longer counts as damaged as it stands.
+constexpr int kSettleReads = 3;
+constexpr int kMaxSettleReads = 50;
+constexpr auto kSettlePause = std::chrono::milliseconds(20);
+// How many files one start judges when writers keep replacing the one being judged.
+constexpr int kJudgements = 4;
 
 }  // namespace
 
-FileStoredSettings::FileStoredSettings(std::filesystem::path file, Log& log) : file_(std::move(file)), log_(log) {
-  temp_ = file_;
-  temp_ += ".tmp";
+FileStoredSettings::FileStoredSettings(std::filesystem::path file, Log& log)
+    : file_(std::move(file)), temp_(TempFileFor(file_)), log_(log) {
   Load();
 }
 
-void FileStoredSettings::Load() {
+FileStoredSettings::Read FileStoredSettings::ReadFile(std::string& bytes) {
   std::error_code ec;
-  // A temp file is only ever a write that did not finish; the real file is still whole.
-  std::filesystem::remove(temp_, ec);
-
   const auto status = std::filesystem::status(file_, ec);
-  if (status.type() == std::filesystem::file_type::not_found) {
-    log_.Debug(kTag, "no stored settings at " + Quoted(file_) + " yet; starting from defaults");
-    return;
-  }
-  std::string bytes;
+  if (status.type() == std::filesystem::file_type::not_found) return Read::Missing;
   std::string readError;
   if (ec) {
     readError = ec.message();
@@ -118,35 +118,71 @@ void FileStoredSettings::Load() {
   } else if (const int error = ReadWholeFile(file_, bytes); error != 0) {
     readError = ErrnoText(error);
   }
-  if (!readError.empty()) {
-    writesThrough_ = false;
-    log_.Error(kTag, "cannot read stored settings " + Quoted(file_) + ": " + readError +
-                         "; starting from defaults, and this run will not save settings so that the "
-                         "file is left as it is (check its type and permissions)");
-    return;
-  }
+  if (readError.empty()) return Read::Read;
+  writesThrough_ = false;
+  log_.Error(kTag, "cannot read stored settings " + Quoted(file_) + ": " + readError +
+                       "; starting from defaults, and this run will not save settings so that the "
+                       "file is left as it is (check its type and permissions)");
+  return Read::Failed;
+}
 
+void FileStoredSettings::Load() {
+  RemoveAbandonedTempFiles(file_);
+  for (int attempt = 1;; ++attempt) {
+    std::string bytes;
+    switch (ReadFile(bytes)) {
+      case Read::Missing:
+        log_.Debug(kTag, "no stored settings at " + Quoted(file_) + " yet; starting from defaults");
+        return;
+      case Read::Failed:
+        return;
+      case Read::Read:
+        break;
+    }
+    std::string reason;
+    if (Accept(bytes, reason) || !Settled(bytes, reason)) return;
+    // A writer may put a whole file in place while this one is judged; that one is judged
+    // then, a few times at most.
+    if (SetAside(bytes, reason) != Aside::Replaced || attempt == kJudgements) return;
+  }
+}
+
+bool FileStoredSettings::Settled(std::string& bytes, std::string& reason) {
+  // A text that does not parse may be one being written in place by a program that does not
+  // replace the file whole: only a text that stays the same for a while counts as damaged.
+  for (int reads = 0, unchanged = 0; unchanged < kSettleReads && reads < kMaxSettleReads; ++reads) {
+    std::this_thread::sleep_for(kSettlePause);
+    std::string again;
+    if (ReadFile(again) != Read::Read) return false;
+    if (again == bytes) {
+      ++unchanged;
+      continue;
+    }
+    bytes = std::move(again);
+    unchanged = 0;
+    if (Accept(bytes, reason)) return false;
+  }
+  return true;
+}
+
+bool FileStoredSettings::Accept(const std::string& bytes, std::string& reason) {
   nlohmann::json document;
   try {
     document = nlohmann::json::parse(bytes);
   } catch (const nlohmann::json::exception& e) {  // a syntax error, or a number too large for a double
-    SetAside(std::string("not valid JSON: ") + e.what());
-    return;
+    reason = std::string("not valid JSON: ") + e.what();
+    return false;
   }
   StoredValues values;
-  std::string error;
-  std::vector<std::string> dropped;
-  if (!StoredValuesFromJson(document, values, error, &dropped)) {
-    SetAside(error);
-    return;
-  }
+  std::vector<std::string> notes;
+  if (!StoredValuesFromJson(document, values, reason, &notes)) return false;
   // One damaged value must not cost the player the rest (the level reached above all).
-  for (const std::string& what : dropped)
-    log_.Warning(kTag, "stored settings " + Quoted(file_) + ": dropped " + what + "; every other value is kept");
+  for (const std::string& what : notes) log_.Warning(kTag, "stored settings " + Quoted(file_) + ": " + what);
   values_ = std::move(values);
+  return true;
 }
 
-void FileStoredSettings::SetAside(const std::string& reason) {
+FileStoredSettings::Aside FileStoredSettings::SetAside(const std::string& bytes, const std::string& reason) {
   std::filesystem::path aside;
   std::error_code ec;
   for (int n = 1;; ++n) {
@@ -158,16 +194,36 @@ void FileStoredSettings::SetAside(const std::string& reason) {
     }
   }
   std::filesystem::rename(file_, aside, ec);
+  if (!ec) {
+    // Another writer may have renamed a whole file over the damaged one just before the move:
+    // that file goes back (unless a newer one is there already) and is judged instead.
+    std::string moved;
+    if (ReadWholeFile(aside, moved) == 0 && moved != bytes) {
+      if (::link(aside.c_str(), file_.c_str()) == 0 || errno == EEXIST) {
+        ::unlink(aside.c_str());
+        return Aside::Replaced;
+      }
+    }
+  }
+  // What is still whole in the damaged text is kept: a cut-off file or a NaN in one value
+  // must not send the player back to the first level.
+  std::vector<std::string> notes;
+  values_ = SalvageStoredValues(bytes, &notes);
+  const std::string kept = DescribeKept(values_);
   if (ec) {
     writesThrough_ = false;
     log_.Error(kTag, "stored settings " + Quoted(file_) + " are damaged (" + reason + ") and could not be moved to " +
-                         Quoted(aside) + ": " + ec.message() +
-                         "; starting from defaults, and this run will not save settings so that the damaged "
-                         "file is kept");
-    return;
+                         Quoted(aside) + ": " + ec.message() + "; " + kept +
+                         ", and this run will not save settings so that the damaged file is kept");
+  } else {
+    log_.Warning(kTag, "stored settings " + Quoted(file_) + " are damaged (" + reason + "); moved them to " +
+                           Quoted(aside) + " and " + kept);
   }
-  log_.Warning(kTag, "stored settings " + Quoted(file_) + " are damaged (" + reason + "); moved them to " +
-                         Quoted(aside) + " and starting from defaults");
+  for (const std::string& what : notes) log_.Warning(kTag, "damaged stored settings " + Quoted(file_) + ": " + what);
+  if (ec) return Aside::Failed;
+  // The values kept reach the file at once, so that the next start finds them too.
+  if (!values_.ints.empty() || !values_.floats.empty()) writePending_ = !Save();
+  return Aside::Done;
 }
 
 void FileStoredSettings::AfterWrite(bool changed) {
@@ -192,8 +248,13 @@ bool FileStoredSettings::Save() {
     return false;
   }
   // Invalid UTF-8 in a key is replaced rather than thrown on: a save must never bring the run down.
-  const std::string data =
-      StoredValuesToJson(values_).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+  // The integers (the level reached above all) come first, so that a file cut short by a
+  // failing disk still holds them whole for the salvage.
+  const nlohmann::json document = StoredValuesToJson(values_);
+  const auto dump = [](const nlohmann::json& part) {
+    return part.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  };
+  const std::string data = "{\"ints\":" + dump(document["ints"]) + ",\"floats\":" + dump(document["floats"]) + "}\n";
   if (const int error = WriteFileDurably(temp_, data); error != 0) {
     ::unlink(temp_.c_str());
     log_.Error(kTag, "cannot save stored settings: writing " + Quoted(temp_) + " failed: " + ErrnoText(error) +

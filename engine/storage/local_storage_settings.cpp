@@ -108,8 +108,7 @@ void LocalStorageSettings::Load() {
   try {
     if (StoredValuesFromJson(nlohmann::json::parse(text), values, reason, &dropped)) {
       for (const std::string& what : dropped)
-        log_.Warning(kTag, "stored settings under local-storage key '" + key_ + "': dropped " + what +
-                               "; every other value is kept");
+        log_.Warning(kTag, "stored settings under local-storage key '" + key_ + "': " + what);
       values_ = std::move(values);
       return;
     }
@@ -133,10 +132,18 @@ void LocalStorageSettings::Load() {
                          "damaged value is kept");
     return;
   }
-  // The copy is safe now; the next save replaces the damaged value anyway.
+  // The copy is safe now. What is still whole in the damaged text is kept and saved at once.
   engine_local_storage_remove(key_.c_str());
+  std::vector<std::string> notes;
+  values_ = SalvageStoredValues(text, &notes);
+  const std::size_t kept = values_.ints.size() + values_.floats.size();
   log_.Warning(kTag, "stored settings under local-storage key '" + key_ + "' are damaged (" + reason +
-                         "); moved them to key '" + aside + "' and starting from defaults");
+                         "); moved them to key '" + aside + "' and " +
+                         (kept == 0 ? std::string("starting from defaults")
+                                    : "kept the " + std::to_string(kept) + " values still whole"));
+  for (const std::string& what : notes)
+    log_.Warning(kTag, "damaged stored settings under local-storage key '" + key_ + "': " + what);
+  if (kept > 0) writePending_ = !Save();
 }
 
 void LocalStorageSettings::AfterWrite(bool changed) {

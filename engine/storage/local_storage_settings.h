@@ -13,11 +13,11 @@ class Log;
 
 // Stored settings kept in the page's local storage under one key, as the same JSON text the
 // native file holds, read once at construction and written through on every change.
-// A text that is not a JSON object is copied aside to "<key>.damaged-<n>" with a warning and the
-// run starts from defaults; in one that is, a damaged value is dropped with a warning and the
-// rest kept. Where local storage is missing or throws (private mode, full quota), the game plays
-// on with its values in memory: one warning says so, however many writes are refused after it.
-// The log must outlive this object.
+// A text that is not a JSON object is copied aside to "<key>.damaged-<n>" with a warning, and
+// every value still whole in it is kept (SalvageStoredValues); in one that is, a damaged value is dropped with a
+// warning and the rest kept. Where local storage is missing or throws (private mode, full quota), the game plays on
+// with its values in memory: one warning says so, however many writes are refused after it. The log must outlive this
+// object.
 class LocalStorageSettings : public MemoryStoredSettings {
  public:
   // Loads the value under storageKey; problems are reported to log with the tag "Storage".

@@ -46,9 +46,18 @@ nlohmann::json StoredValuesToJson(const StoredValues& values);
 // Reads the stored form. Both members are optional; anything else in the object is ignored.
 // Returns false, with a reason in error, only when the document is not an object. Any other
 // damage costs only the value it touches: a member that is not an object, an int that is not
-// a 32-bit integer or a float that is not a finite number is left out of values, and each one
-// left out is described (naming its key and what it held) in dropped, when given.
+// a 32-bit integer or a float that is not a finite number is left out of values. A whole
+// number written as a float under "ints" (8.0) is read as that integer. Each value left out
+// ("dropped ...") or read that way ("read ...") is described, naming its key and what it
+// held, in notes, when given.
 bool StoredValuesFromJson(const nlohmann::json& document, StoredValues& values, std::string& error,
-                          std::vector<std::string>* dropped = nullptr);
+                          std::vector<std::string>* notes = nullptr);
+
+// Every value still whole in a stored text the JSON parser refuses (cut short, a stray byte,
+// a NaN or 1e400 somewhere): each "key":value pair inside "ints" or "floats" that stands
+// complete, followed by a comma or a closing brace, is read as StoredValuesFromJson reads it.
+// A pair cut off, or whose value is not a number that fits, is left out; notes (when given)
+// describes each one left out or mended, as above. A key given twice keeps its later value.
+StoredValues SalvageStoredValues(std::string_view text, std::vector<std::string>* notes = nullptr);
 
 }  // namespace Engine

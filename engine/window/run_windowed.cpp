@@ -21,10 +21,12 @@ namespace Engine {
 namespace {
 
 // Real frame times in whole tenths of a millisecond: finer than any frame-rate effect a player
-// could see, and few enough distinct values that a replay of real frames stays small.
+// could see, and few enough distinct values that a replay of real frames stays small. At least
+// one tenth and at most one second, the frame times a headless run may be given: a frame
+// longer than that (the window dragged, the machine asleep) steps one second.
 float QuantizedFrameTime(double seconds) {
   constexpr double kTicksPerSecond = 10000.0;
-  return static_cast<float>(std::round(std::max(0.0, seconds) * kTicksPerSecond) / kTicksPerSecond);
+  return static_cast<float>(std::clamp(std::round(seconds * kTicksPerSecond), 1.0, kTicksPerSecond) / kTicksPerSecond);
 }
 
 }  // namespace
@@ -73,7 +75,7 @@ bool WindowedLoop::Tick() {
 
 int WindowedLoop::ExitCode() const {
   if (world_.QuitRequested()) return world_.ExitCode();
-  return failedShot_ ? 1 : 0;
+  return failedShot_ ? options_.screenshotFailedCode : 0;
 }
 
 namespace {

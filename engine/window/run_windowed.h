@@ -26,6 +26,8 @@ struct WindowedRunOptions {
   WindowOptions window;
   // Each is written from the first frame whose game time has reached its mark.
   std::vector<ScreenshotMark> screenshots;
+  // The run's exit code when a screenshot could not be written. = 1
+  int screenshotFailedCode = 1;
   // The run ends after the frame whose game time reaches this (screenshots of that frame
   // included). = no limit
   std::optional<double> maxGameSeconds;
@@ -66,7 +68,8 @@ class WindowedLoop {
 
 // Opens a window on the world, runs it until the window is closed, the World requests a
 // quit, or maxGameSeconds has passed, and closes the window. Returns the World's exit code,
-// 1 when the window or the renderer cannot be set up or a screenshot could not be written.
+// 1 when the window or the renderer cannot be set up, screenshotFailedCode when a screenshot
+// could not be written.
 // In the browser it hands the loop to the page and returns 0 at once; whatever the frames
 // use must outlive the call.
 int RunWindowed(World& world, const WindowedRunOptions& options);

@@ -1,6 +1,7 @@
 #include "game/boot/game_boot.h"
 
 #include <algorithm>
+#include <cctype>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "engine/core/scene_manager.h"
 #include "engine/core/world.h"
 #include "engine/di/context.h"
+#include "engine/log/log.h"
 #include "engine/storage/stored_settings.h"
 #include "framework/modules/preparation_game/preparation_game_installer.h"
 #include "framework/modules/preparation_game/preparation_routine_host.h"
@@ -23,6 +25,7 @@
 #include "game/installers/game_installer.h"
 #include "game/installers/game_settings_so_installer.h"
 #include "game/installers/ui_settings_so_installer.h"
+#include "game/managers/finished_race.h"
 #include "game/managers/levels_manager.h"
 #include "game/scenes/game_scenes.h"
 #include "game/scenes/scene_names.h"
@@ -87,6 +90,38 @@ void CheckBootSettles(const Modules::SceneManagement::SceneManagementSettings& s
   }
 }
 
+void CheckLevelOrder(const Modules::SceneManagement::SceneManagementSettings& settings,
+                     const Settings::Game::GenericSettings& generic, Engine::SceneManager& scenes,
+                     const std::filesystem::path& file) {
+  const Modules::SceneManagement::SceneService service(settings, scenes);
+  const std::vector<int> excluded = service.GetSceneIndexExclude();
+  const std::vector<int> levels = service.GetLevelsIndexes();
+  const int preparation = service.GetSceneIndex(Scenes::kPreparationScene);
+  auto contains = [](const std::vector<int>& list, int index) {
+    return std::find(list.begin(), list.end(), index) != list.end();
+  };
+  const auto& order = generic.TODO_OrderScenes;
+  for (size_t i = 0; i < order.size(); ++i) {
+    const std::string& name = order[i].NameScene;
+    if (std::all_of(name.begin(), name.end(), [](unsigned char c) { return std::isspace(c) != 0; })) continue;
+    const int index = service.GetSceneIndex(name);
+    std::string why;
+    if (index < 0)
+      why = "is not in the build list, so level " + std::to_string(i + 1) + " would never finish loading";
+    else if (index == 0)
+      why = "is the first build scene, which starts the boot: a level cannot be it";
+    else if (index == preparation)
+      why = "is the loading screen the boot opens itself: a level cannot be it";
+    else if (!contains(levels, index) && !contains(excluded, index))
+      why =
+          "is a start-up scene (loaded once when the game starts, neither a level scene nor excluded): a level "
+          "cannot be it, or leaving the level would unload it";
+    if (!why.empty())
+      throw Settings::ContentError(file.string() + ": genericSettings.TODO_OrderScenes[" + std::to_string(i) +
+                                   "].NameScene: \"" + name + "\" " + why);
+  }
+}
+
 void InstallWholeRun(Engine::World& world, GameSettingsFiles settings) {
   Engine::Scene& whole = world.Scenes().PersistentScene();
   auto& host = whole.CreateObject(kPreparationRoutineHostObject)
@@ -117,12 +152,19 @@ void InstallGame(Engine::World& world, const GameBootOptions& options) {
   CheckBootSettles(
       settings.sceneManagement, world.Scenes(),
       AssetFile(options.contentDir, Modules::SceneManagement::SceneManagementSOInstaller::kDefaultAssetName));
+  const std::filesystem::path gameFile =
+      AssetFile(options.contentDir, Settings::GameSettingsSOInstaller::kDefaultAssetName);
+  CheckLevelOrder(settings.sceneManagement, settings.game.genericSettings, world.Scenes(), gameFile);
+  for (const std::string& warning : settings.game.DuplicateIdWarnings(gameFile.string()))
+    world.GetLog().Warning("Content", warning);
   InstallWholeRun(world, std::move(settings));
   if (options.startLevel) StoreStartLevel(world, *options.startLevel);
 }
 
 void StoreStartLevel(Engine::World& world, int levelNumber) {
   world.Storage().SetInt(Managers::LevelsManager::kCurrentLevelKey, levelNumber);
+  // A level given is the one played, whatever race the stored level had finished.
+  Managers::FinishedRace::Forget(world.Storage());
 }
 
 Engine::Scene* StartGame(Engine::World& world, std::optional<int> startLevel) {

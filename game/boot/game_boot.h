@@ -44,7 +44,8 @@ inline constexpr const char* kLevelsManagerObject = "LevelsManager";
 inline constexpr const char* kPreparationRoutineHostObject = "PreparationRoutineHost";
 
 // Installs the game into a fresh world (once, before its first frame). Throws
-// Settings::ContentError, naming file, key and what was expected, for bad content.
+// Settings::ContentError, naming file, key and what was expected, for bad content; logs a
+// warning (tag "Content") for each car record or driving profile whose id is repeated.
 void InstallGame(Engine::World& world, const GameBootOptions& options);
 
 // Reads <contentDir>/settings/*.json; a ContentError names file, key and what was expected.
@@ -58,6 +59,14 @@ GameSettingsFiles LoadGameSettings(const std::filesystem::path& contentDir);
 // `scenes`; a fault is a ContentError naming `file`, the key and the scene.
 void CheckBootSettles(const Modules::SceneManagement::SceneManagementSettings& settings, Engine::SceneManager& scenes,
                       const std::filesystem::path& file);
+
+// Checks that every scene named by the level order (genericSettings.TODO_OrderScenes) can be a
+// level: it is in the build list and is neither the first build scene, the loading screen nor
+// a start-up scene. Reads the build list set in `scenes`; a fault is a ContentError naming
+// `file` (the game settings), the entry and the scene.
+void CheckLevelOrder(const Modules::SceneManagement::SceneManagementSettings& settings,
+                     const Settings::Game::GenericSettings& generic, Engine::SceneManager& scenes,
+                     const std::filesystem::path& file);
 
 // Makes the whole-run objects and the project Context with every whole-run installer, in
 // this order: CoreInstaller, the three settings-asset installers, SceneManagementInstaller,

@@ -3,7 +3,9 @@
 
 #include <filesystem>
 #include <nlohmann/json_fwd.hpp>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "game/content/ai_settings.h"
 #include "game/content/cars_settings.h"
@@ -24,6 +26,11 @@ struct GameSettingsAsset {
   static GameSettingsAsset LoadFromFile(const std::filesystem::path& file);
   // Reads the asset from parsed JSON; `file` names the source in error messages.
   static GameSettingsAsset FromJson(const nlohmann::json& json, std::string_view file);
+
+  // One warning for each car record and each driving profile whose id an earlier one in its
+  // list has already: the earlier one is the one used. Each names both, e.g.
+  //   "<file>: carsSettings.cars[3]: id 1 is taken by carsSettings.cars[1], which is used; this record is not"
+  std::vector<std::string> DuplicateIdWarnings(std::string_view file) const;
 
   bool operator==(const GameSettingsAsset&) const = default;
 

@@ -42,8 +42,19 @@ constexpr float kMaxNearClip = 100.f;
 constexpr int32_t kMaxPriority = 1000;
 constexpr int32_t kMaxBurst = 1000;
 constexpr float kMaxFinishHeight = 100.f;
-constexpr size_t kMaxTurns = 500, kMaxArrows = 500, kMaxCars = 16, kMaxEffects = 8, kMaxScenery = 5000,
-                 kMaxPreviewShots = 32, kMaxVirtualCameras = 32, kMaxConfettiColors = 16;
+constexpr size_t kMaxTurns = 500, kMaxArrows = 500, kMaxEffects = 8, kMaxScenery = 5000, kMaxPreviewShots = 32,
+                 kMaxVirtualCameras = 32, kMaxConfettiColors = 16;
+// A race is the player's car and two computer cars: the HUD's place and its leader list show
+// three drivers.
+constexpr int kPlayerCars = 1, kComputerCars = 2;
+// The cars checked one by one in a list of more than three (so a few extra cars still show
+// their own faults).
+constexpr size_t kMaxCarsChecked = 16;
+// Lines about turns that overlap a third: one per turn would list every turn again for each
+// (a level of many identical turns); the rest are counted in one more line.
+constexpr size_t kMaxOverlapLines = 5;
+// The names a line about overlapping turns lists before it counts the rest.
+constexpr size_t kMaxNamesListed = 5;
 
 // A turn's stretch may bend at most this far from the line between its ends.
 constexpr float kMaxTurnBendDegrees = 80.f;
@@ -138,16 +149,21 @@ class LevelChecker {
   LevelChecker(const LevelFile& level, const LevelCheckSettings& settings)
       : level_(level), settings_(settings), problems_(level) {}
 
+  // A list longer than its limit is refused as a whole, and its entries are checked only up
+  // to the limit: the check's time and its lines stay bounded whatever the file holds.
   std::vector<std::string> Run() {
     CheckTrack();
     CheckStartLine();
     problems_.CheckCount("turns", level_.turns.size(), kMaxTurns, "turns");
-    for (size_t i = 0; i < level_.turns.size(); ++i) CheckTurn(i);
+    turnsChecked_ = std::min(level_.turns.size(), kMaxTurns);
+    MeasureTurnCover();
+    for (size_t i = 0; i < turnsChecked_; ++i) CheckTurn(i);
+    ReportUnlistedOverlaps();
     problems_.CheckCount("arrows", level_.arrows.size(), kMaxArrows, "arrow zones");
-    for (size_t i = 0; i < level_.arrows.size(); ++i) CheckArrowZone(i);
+    for (size_t i = 0; i < std::min(level_.arrows.size(), kMaxArrows); ++i) CheckArrowZone(i);
     CheckCars();
     problems_.CheckCount("scenery", level_.scenery.size(), kMaxScenery, "pieces");
-    for (size_t i = 0; i < level_.scenery.size(); ++i) CheckScenery(i);
+    for (size_t i = 0; i < std::min(level_.scenery.size(), kMaxScenery); ++i) CheckScenery(i);
     CheckPreviewShots();
     CheckFog();
     CheckCameras();
@@ -184,11 +200,7 @@ class LevelChecker {
     for (size_t i = 0; i < track.anchors.size(); ++i)
       sound = problems_.CheckPoint("track.anchors" + Index(i), track.anchors[i], true, kCoordinate) && sound;
     if (sound) MeasureLap();
-    if (!(track.width > 0.f)) {
-      problems_.Add("track.width", "expected a width above 0, got " + Num(track.width));
-    } else {
-      problems_.Check("track.width", track.width, {0.0, kMaxRoadWidth, "a width", true});
-    }
+    problems_.Check("track.width", track.width, {0.0, kMaxRoadWidth, "a width", true});
     problems_.CheckColor("track.color", track.color);
     problems_.Check("track.kerbWidth", track.kerbWidth, {0.0, kMaxKerbWidth, "a width", false, true});
     // The shape-dependent checks below need a road of a sound width too.
@@ -258,6 +270,30 @@ class LevelChecker {
     CheckTurnOverlaps(index + " (" + turn.name + ")", turn);
   }
 
+  // A turn placed on a measured lap: the ones the overlap check counts.
+  bool IsPlaced(const LevelTurn& turn) const {
+    return centre_ && turn.from >= 0.f && turn.to > turn.from && turn.to <= centre_->Length();
+  }
+
+  // The starts and ends of the placed turns, sorted, so that the turns covering a point are
+  // counted in log time: those starting at or before it less those ending before it.
+  void MeasureTurnCover() {
+    for (size_t i = 0; i < turnsChecked_; ++i) {
+      const LevelTurn& turn = level_.turns[i];
+      if (!IsPlaced(turn)) continue;
+      turnStarts_.push_back(turn.from);
+      turnEnds_.push_back(turn.to);
+    }
+    std::sort(turnStarts_.begin(), turnStarts_.end());
+    std::sort(turnEnds_.begin(), turnEnds_.end());
+  }
+
+  size_t TurnsCovering(float point) const {
+    const auto started = std::upper_bound(turnStarts_.begin(), turnStarts_.end(), point) - turnStarts_.begin();
+    const auto ended = std::lower_bound(turnEnds_.begin(), turnEnds_.end(), point) - turnEnds_.begin();
+    return static_cast<size_t>(started - ended);
+  }
+
   // A car that fails in a turn is put back where it failed; were that inside the start line's
   // volume, it would enter the volume again and count a lap it did not drive.
   void CheckTurnAgainstStartLine(const std::string& place, const LevelTurn& turn) {
@@ -307,16 +343,26 @@ class LevelChecker {
   // A car follows at most a current and a next turn; a third overlapping volume would make it
   // forget the first while still inside it.
   void CheckTurnOverlaps(const std::string& place, const LevelTurn& turn) {
+    const size_t count = TurnsCovering(turn.from);
+    if (count <= 2) return;
+    if (++overlapping_ > kMaxOverlapLines) return;
     std::string names;
-    size_t count = 0;
-    for (const LevelTurn& other : level_.turns) {
-      if (other.from <= turn.from && turn.from <= other.to) {
+    size_t listed = 0;
+    for (size_t i = 0; i < turnsChecked_ && listed < kMaxNamesListed; ++i) {
+      const LevelTurn& other = level_.turns[i];
+      if (IsPlaced(other) && other.from <= turn.from && turn.from <= other.to) {
         names += (names.empty() ? "" : ", ") + other.name;
-        ++count;
+        ++listed;
       }
     }
-    if (count > 2)
-      problems_.Add(place, "at " + Num(turn.from) + " the turns " + names + " overlap; at most two turns may overlap");
+    if (count > listed) names += " and " + std::to_string(count - listed) + " more";
+    problems_.Add(place, "at " + Num(turn.from) + " the turns " + names + " overlap; at most two turns may overlap");
+  }
+
+  void ReportUnlistedOverlaps() {
+    if (overlapping_ > kMaxOverlapLines)
+      problems_.Add("turns", "and " + std::to_string(overlapping_ - kMaxOverlapLines) +
+                                 " more turns start where more than two turns overlap");
   }
 
   void CheckArrowZone(size_t i) {
@@ -333,16 +379,16 @@ class LevelChecker {
   }
 
   void CheckCars() {
-    if (level_.cars.empty()) problems_.Add("cars", "expected the player's car and the computer cars, got none");
-    problems_.CheckCount("cars", level_.cars.size(), kMaxCars, "cars");
-    int players = 0;
-    for (size_t i = 0; i < level_.cars.size(); ++i) {
-      const LevelCar& car = level_.cars[i];
-      if (car.driver == LevelDriver::Player) ++players;
-      CheckCar(i);
-    }
-    if (!level_.cars.empty() && players != 1)
-      problems_.Add("cars", "expected exactly one car with driver \"Player\", got " + std::to_string(players));
+    const auto players = std::count_if(level_.cars.begin(), level_.cars.end(),
+                                       [](const LevelCar& c) { return c.driver == LevelDriver::Player; });
+    const auto computers = static_cast<std::ptrdiff_t>(level_.cars.size()) - players;
+    if (players != kPlayerCars || computers != kComputerCars)
+      problems_.Add("cars", "expected " + std::to_string(kPlayerCars + kComputerCars) +
+                                " cars, exactly one with driver \"Player\" and two \"Computer\" (the race shows "
+                                "three drivers), got " +
+                                std::to_string(level_.cars.size()) + ": " + std::to_string(players) + " \"Player\", " +
+                                std::to_string(computers) + " \"Computer\"");
+    for (size_t i = 0; i < std::min(level_.cars.size(), kMaxCarsChecked); ++i) CheckCar(i);
   }
 
   void CheckCar(size_t i) {
@@ -364,10 +410,7 @@ class LevelChecker {
       problems_.Add(place + ".model", "\"" + car.model + "\" names no car model in models/cars (its models: " +
                                           (names.empty() ? "none" : names) + ")");
     }
-    if (!(car.mass > 0.f))
-      problems_.Add(place + ".mass", "expected a mass above 0, got " + Num(car.mass));
-    else
-      problems_.Check(place + ".mass", car.mass, {0.0, kMaxMass, "a mass", true});
+    problems_.Check(place + ".mass", car.mass, {0.0, kMaxMass, "a mass", true});
     CheckEffects(place + ".driftFX", car.driftFX);
     CheckEffects(place + ".rageFX", car.rageFX);
   }
@@ -417,10 +460,7 @@ class LevelChecker {
     }
     problems_.CheckPoint(place + ".position", piece.position, true, kCoordinate);
     problems_.Check(place + ".yaw", piece.yaw, {-kMaxYaw, kMaxYaw, "degrees"});
-    if (!(piece.scale > 0.f))
-      problems_.Add(place + ".scale", "expected a scale above 0, got " + Num(piece.scale));
-    else
-      problems_.Check(place + ".scale", piece.scale, {0.0, kMaxScale, "a scale", true});
+    problems_.Check(place + ".scale", piece.scale, {0.0, kMaxScale, "a scale", true});
     problems_.CheckColor(place + ".color", piece.color);
     // A "Drift" volume is a turn; every car reads the Turn of such a volume.
     if (piece.tag == TagConsts::TURN_DRIFT)
@@ -440,10 +480,7 @@ class LevelChecker {
   }
 
   void CheckFog() {
-    if (!(level_.fogEndDistance > 0.f))
-      problems_.Add("fogEndDistance", "expected a distance above 0, got " + Num(level_.fogEndDistance));
-    else
-      problems_.Check("fogEndDistance", level_.fogEndDistance, {0.0, kMaxViewDistance, "a distance", true});
+    problems_.Check("fogEndDistance", level_.fogEndDistance, {0.0, kMaxViewDistance, "a distance", true});
     problems_.CheckColor("fogColor", level_.fogColor);
     problems_.CheckColor("groundColor", level_.groundColor);
   }
@@ -451,10 +488,7 @@ class LevelChecker {
   void CheckCameras() {
     const LevelCameras& cameras = level_.cameras;
     problems_.Check("cameras.blendTime", cameras.blendTime, {0.0, kMaxSeconds, "seconds"});
-    if (!(cameras.nearClip > 0.f))
-      problems_.Add("cameras.nearClip", "expected a distance above 0, got " + Num(cameras.nearClip));
-    else
-      problems_.Check("cameras.nearClip", cameras.nearClip, {0.0, kMaxNearClip, "a distance", true});
+    problems_.Check("cameras.nearClip", cameras.nearClip, {0.0, kMaxNearClip, "a distance", true});
     if (!(cameras.farClip > cameras.nearClip))
       problems_.Add("cameras.farClip",
                     "expected a distance above nearClip (" + Num(cameras.nearClip) + "), got " + Num(cameras.farClip));
@@ -505,6 +539,9 @@ class LevelChecker {
   std::set<std::string> names_;                // object names claimed so far
   std::optional<Engine::SampledPath> centre_;  // the centre line, once the track is sound
   std::optional<DistanceSpan> startReach_;     // the road the start line's volume covers
+  size_t turnsChecked_ = 0;                    // the turns within the limit of the list
+  std::vector<float> turnStarts_, turnEnds_;   // of the placed turns, sorted
+  size_t overlapping_ = 0;                     // turns found starting where three overlap
 };
 
 void ThrowFirst(const std::vector<std::string>& problems) {

@@ -1,9 +1,15 @@
 #include "game/content/settings_reader.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <optional>
+#include <set>
+#include <vector>
 
 namespace TessarinFramework::Game::Settings {
 
@@ -106,15 +112,107 @@ void CheckInRange(double value, Range range, std::string_view file, const std::s
 
 }  // namespace Detail
 
+namespace {
+
+// The whole of a content file. Only a regular file is read: opening a FIFO or a device would
+// wait for ever (or read without end), so the file is opened without waiting and judged by
+// what it is before a byte is read.
+std::string ReadContentBytes(const std::filesystem::path& file) {
+  const std::string name = file.string();
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) throw ContentError(name + ": cannot open the file (does it exist?)");
+  struct stat status {};
+  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    ::close(fd);
+    throw ContentError(name + ": is not a regular file (a folder, a FIFO or a device); content files must be files");
+  }
+  std::string bytes;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ::close(fd);
+      throw ContentError(name + ": cannot read the file");
+    }
+    if (n == 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return bytes;
+}
+
+// Notes the first key given twice in one object, with the place of that object. (A later
+// value would otherwise silently replace the first.) Read as a second, event-only pass over
+// text that parsed: it builds nothing, so its time grows with the text alone.
+class DuplicateKeys : public nlohmann::json_sax<nlohmann::json> {
+ public:
+  bool null() override { return Element(); }
+  bool boolean(bool) override { return Element(); }
+  bool number_integer(number_integer_t) override { return Element(); }
+  bool number_unsigned(number_unsigned_t) override { return Element(); }
+  bool number_float(number_float_t, const string_t&) override { return Element(); }
+  bool string(string_t&) override { return Element(); }
+  bool binary(binary_t&) override { return Element(); }
+  bool start_object(std::size_t) override { return Open(true); }
+  bool start_array(std::size_t) override { return Open(false); }
+  bool end_object() override { return Close(); }
+  bool end_array() override { return Close(); }
+  bool key(string_t& key) override {
+    Frame& frame = frames_.back();
+    frame.key = key;
+    if (!frame.keys.insert(key).second) {
+      found_ = Place();
+      return false;  // the first is enough
+    }
+    return true;
+  }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+  // The key given twice, as a path ("genericSettings.startRaceDelai"), if any.
+  const std::optional<std::string>& Found() const { return found_; }
+
+ private:
+  struct Frame {
+    bool isObject;
+    std::set<std::string> keys;
+    std::string key;  // object: the key being read
+    size_t elements;  // array: the elements begun so far
+  };
+
+  bool Element() {
+    if (!frames_.empty() && !frames_.back().isObject) ++frames_.back().elements;
+    return true;
+  }
+  bool Open(bool isObject) {
+    Element();
+    frames_.push_back({isObject, {}, {}, 0});
+    return true;
+  }
+  bool Close() {
+    frames_.pop_back();
+    return true;
+  }
+
+  std::string Place() const {
+    std::string path;
+    for (const Frame& frame : frames_)
+      path = frame.isObject ? Detail::JoinKey(path, frame.key) : Detail::JoinIndex(path, frame.elements - 1);
+    return path;
+  }
+
+  std::vector<Frame> frames_;
+  std::optional<std::string> found_;
+};
+
+}  // namespace
+
 nlohmann::json ReadJsonFile(const std::filesystem::path& file) {
   const std::string name = file.string();
-  std::ifstream stream(file, std::ios::binary);
-  if (!stream) throw ContentError(name + ": cannot open the file (does it exist?)");
-  std::ostringstream text;
-  text << stream.rdbuf();
-  if (stream.bad()) throw ContentError(name + ": cannot read the file");
+  const std::string text = ReadContentBytes(file);
+  nlohmann::json json;
   try {
-    return nlohmann::json::parse(text.str());
+    json = nlohmann::json::parse(text);
   } catch (const nlohmann::json::exception& error) {  // a syntax error, or a number too large for a double
     // The library's text starts with its own exception id; keep only the part that
     // says where and what, on one line.
@@ -125,6 +223,12 @@ nlohmann::json ReadJsonFile(const std::filesystem::path& file) {
     std::replace(what.begin(), what.end(), '\n', ' ');
     throw ContentError(name + ": invalid JSON: " + what);
   }
+  DuplicateKeys duplicates;
+  nlohmann::json::sax_parse(text, &duplicates);
+  if (duplicates.Found())
+    Detail::Fail(name, *duplicates.Found(),
+                 "the key is given twice in one object; a later value would silently replace the first");
+  return json;
 }
 
 }  // namespace TessarinFramework::Game::Settings

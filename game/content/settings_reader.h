@@ -299,8 +299,9 @@ Json WriteRecord(const R& record) {
 
 // ---- 4. Files ------------------------------------------------------------------------------
 
-// Reads and parses a JSON file; a missing or unreadable file, or text that is not JSON, is
-// a ContentError naming the file.
+// Reads and parses a JSON file; a missing or unreadable file, anything but a regular file
+// (a FIFO or a device would block the start), text that is not JSON, and an object with a key
+// given twice (naming the key's place) are ContentErrors naming the file.
 nlohmann::json ReadJsonFile(const std::filesystem::path& file);
 
 }  // namespace TessarinFramework::Game::Settings

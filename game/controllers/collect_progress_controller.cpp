@@ -3,6 +3,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/storage/stored_settings.h"
+#include "game/managers/finished_race.h"
 #include "game/signals/continue_signal.h"
 #include "game/signals/game_signals.h"
 #include "game/signals/level_loaded_signal.h"
@@ -36,6 +37,7 @@ void CollectProgressController::ContinueSignalHandler(const Signals::ContinueSig
   if (progressIndex > TODO_Static::ProgressCount || !signal.IsFinish()) return;
   view_->GetGameObject().SetActive(true);
   view_->AddProgress(Views::CollectProgressView::kProgressPerRace, /*force=*/false);
+  Managers::FinishedRace::RecordReward(GetWorld().Storage());
   tapToContinue_.Refuse();
   StartRoutine(ShowingContinue());
 }

@@ -2,6 +2,7 @@
 
 #include "engine/console/debug_console.h"
 #include "engine/log/log.h"
+#include "engine/storage/record_store.h"
 #include "engine/storage/stored_settings.h"
 #include "engine/vcam/virtual_camera.h"
 #include "framework/core/component_helpers/fps_display.h"
@@ -168,7 +169,8 @@ void DebugConsoleActions::SetAllCarParams() {
 
 void DebugConsoleActions::ResetAllProgress() {
   GetWorld().Storage().DeleteAll();
-  GetWorld().GetLog().Info(kDebugConsoleTag, "every stored key deleted; quitting");
+  GetWorld().Records().DeleteAll();  // the best runs are progress too
+  GetWorld().GetLog().Info(kDebugConsoleTag, "every stored key and record deleted; quitting");
   GetWorld().RequestQuit(0);
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <limits>
 #include <stdexcept>
 
 #include "engine/core/handle.h"
@@ -14,6 +15,7 @@
 #include "framework/modules/scene_management/scene_service.h"
 #include "game/content/generic_settings.h"
 #include "game/content/levels_settings.h"
+#include "game/managers/finished_race.h"
 #include "game/signals/game_signals.h"
 #include "game/signals/level_loaded_signal.h"
 #include "game/signals/level_loading_signal.h"
@@ -43,7 +45,7 @@ void LevelsManager::Constructor(Engine::Di::SignalBus& signalBus, Settings::Game
                                           ", below 1; starting from level 1");
     levelNumber_ = 1;
   } else {
-    levelNumber_ = stored;
+    levelNumber_ = FinishedRace::ResumeLevel(GetWorld().Storage(), stored, GetWorld().GetLog());
   }
 }
 
@@ -56,13 +58,17 @@ void LevelsManager::LoadLevel(int32_t levelNumber) {
   }
   levelNumber_ = levelNumber;
   GetWorld().Storage().SetInt(kCurrentLevelKey, levelNumber);
+  FinishedRace::Forget(GetWorld().Storage());
   signalBus_->Fire(Signals::LevelLoadingSignal(levelNumber));
   Request(Swap::Load, ResolveSceneName(levelNumber));
 }
 
 void LevelsManager::LoadCurrent() { LoadLevel(LevelNumber()); }
 
-void LevelsManager::LoadNext() { LoadLevel(LevelNumber() + 1); }
+void LevelsManager::LoadNext() {
+  // A stored number may be as large as an int holds; the one after the largest is itself.
+  LoadLevel(LevelNumber() < std::numeric_limits<int32_t>::max() ? LevelNumber() + 1 : LevelNumber());
+}
 
 void LevelsManager::RestartLevel() {
   signalBus_->Fire(Signals::LevelLoadingSignal(levelNumber_));

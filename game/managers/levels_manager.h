@@ -3,9 +3,10 @@
 //
 // The number lives in the stored settings under "CurrentLevelNumber" (1 when absent),
 // read once when the manager is injected and written by every LoadLevel before any scene
-// is touched. A level's scene comes from the explicit order list of GenericSettings, or
-// else from the level-scene list at (N - 1) modulo its length, so levels wrap around
-// after the last level scene while the number keeps growing.
+// is touched. A start after a race of the stored level was finished (the game closed on the
+// finish or reward screen) begins at the next level instead (see finished_race.h). A level's scene comes from the
+// explicit order list of GenericSettings, or else from the level-scene list at (N - 1) modulo its length, so levels
+// wrap around after the last level scene while the number keeps growing.
 //
 // A load fires LevelLoadingSignal, unloads the previous level scene completely, loads
 // the new one additively, waits one frame, makes it the active scene and fires
@@ -48,7 +49,7 @@ class LevelsManager : public Engine::Component {
   void LoadLevel(int32_t levelNumber);
   // LoadLevel(LevelNumber()).
   void LoadCurrent();
-  // LoadLevel(LevelNumber() + 1).
+  // LoadLevel(LevelNumber() + 1); at the largest number an int32_t holds, that level again.
   void LoadNext();
   // Reloads the current level's scene without changing or storing the number.
   void RestartLevel();

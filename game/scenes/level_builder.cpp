@@ -31,6 +31,7 @@
 #include "game/content/content_error.h"
 #include "game/content/level_check.h"
 #include "game/content/model_library.h"
+#include "game/ghosts/ghost_keeper.h"
 #include "game/installers/level_installer.h"
 #include "game/scenes/level_geometry.h"
 #include "game/scenes/level_meshes.h"
@@ -305,6 +306,21 @@ void BuildRace(LevelBuild& build) {
 
 void BuildCameras(LevelBuild& build) { BuildLevelRaceRig(build.scene, build.level, *build.race); }
 
+// The keeper of the player's best run on this track, which shows it as a ghost car.
+void BuildGhost(LevelBuild& build) {
+  auto& keeper = build.scene.CreateObject("GhostKeeper").AddComponent<Ghosts::GhostKeeper>();
+  keeper.track = build.scene.Name();
+  for (const LevelCar& entry : build.level.cars) {
+    if (entry.driver != LevelDriver::Player) continue;
+    for (Engine::GameObject* object : build.scene.RootObjects()) {
+      if (object->Name() != entry.name) continue;
+      keeper.playerSpeed = object->GetComponent<SpeedControl>();
+      // The ghost is drawn with one see-through material: the whole car model as one mesh.
+      if (const Engine::Model* model = build.models.FindCar(entry.model)) keeper.playerModel = model->MergedMesh();
+    }
+  }
+}
+
 }  // namespace
 
 void BuildLevelScene(Engine::Scene& scene, const LevelFile& level, const ModelLibrary& models) {
@@ -317,6 +333,7 @@ void BuildLevelScene(Engine::Scene& scene, const LevelFile& level, const ModelLi
   BuildScenery(build);
   BuildRace(build);
   BuildCameras(build);
+  BuildGhost(build);
 }
 
 }  // namespace TessarinFramework::Game::Scenes

@@ -1,9 +1,12 @@
 #include "game/services/game_service.h"
 
+#include "engine/core/world.h"
 #include "engine/di/signal_bus.h"
+#include "game/managers/finished_race.h"
 #include "game/managers/levels_manager.h"
 #include "game/signals/continue_signal.h"
 #include "game/signals/game_signals.h"
+#include "game/signals/level_completed_signal.h"
 
 namespace TessarinFramework::Game::Services {
 
@@ -15,12 +18,21 @@ void GameService::Constructor(Engine::Di::SignalBus& signalBus, Managers::Levels
 void GameService::OnEnabled() {
   if (!signalBus_) return;
   connection_ = Engine::Di::Connect(*signalBus_, *this, &GameService::ContinueSignalHandler);
+  finishConnection_ = Engine::Di::Connect(*signalBus_, *this, &GameService::LevelCompletedSignalHandler);
 }
 
-void GameService::OnDisabled() { connection_.Disconnect(); }
+void GameService::OnDisabled() {
+  connection_.Disconnect();
+  finishConnection_.Disconnect();
+}
+
+void GameService::LevelCompletedSignalHandler(const Signals::LevelCompletedSignal&) {
+  // Stored at once: the game may close on the finish screen, before the next level loads.
+  Managers::FinishedRace::RecordFinish(GetWorld().Storage(), levelsManager_->LevelNumber());
+}
 
 void GameService::ContinueSignalHandler(const Signals::ContinueSignal& signal) {
-  if (signal.IsCollectProgress()) levelsManager_->LoadLevel(levelsManager_->LevelNumber() + 1);
+  if (signal.IsCollectProgress()) levelsManager_->LoadNext();
 }
 
 }  // namespace TessarinFramework::Game::Services

@@ -1,5 +1,7 @@
 #pragma once
-// GameService: advances to the next level when a screen continues with IsCollectProgress.
+// GameService: advances to the next level when a screen continues with IsCollectProgress,
+// and records a finished race as it ends (FinishedRace), so a game closed before the next
+// level loads still goes on to it.
 //
 // Exactly one enabled GameService must exist while screens can fire ContinueSignal: with
 // none the game never advances, with two every continue would advance twice.
@@ -11,7 +13,8 @@
 #include "game/managers/levels_manager.h"
 namespace TessarinFramework::Game::Signals {
 class ContinueSignal;
-}
+class LevelCompletedSignal;
+}  // namespace TessarinFramework::Game::Signals
 
 namespace TessarinFramework::Game::Services {
 
@@ -22,6 +25,8 @@ class GameService : public Engine::Component {
 
   // Loads level LevelNumber + 1 when the continue carries IsCollectProgress; otherwise nothing.
   void ContinueSignalHandler(const Signals::ContinueSignal& signal);
+  // Records that the current level's race was finished.
+  void LevelCompletedSignalHandler(const Signals::LevelCompletedSignal& signal);
 
  protected:
   // Subscribes to ContinueSignal while enabled.
@@ -30,7 +35,8 @@ class GameService : public Engine::Component {
 
  private:
   Engine::Di::SignalBus* signalBus_ = nullptr;
-  Engine::Di::SignalConnection connection_;  // held while enabled
+  Engine::Di::SignalConnection connection_;        // held while enabled
+  Engine::Di::SignalConnection finishConnection_;  // held while enabled
   Managers::LevelsManager* levelsManager_ = nullptr;
 };
 

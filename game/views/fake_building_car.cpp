@@ -22,7 +22,7 @@ void FakeBuildingCar::StartBuild() {
     if (Engine::Animator* a = animator.Get()) a->SetEnabled(true);
 }
 
-void FakeBuildingCar::LoadNextScene() { levelsManager_->LoadLevel(levelsManager_->LevelNumber() + 1); }
+void FakeBuildingCar::LoadNextScene() { levelsManager_->LoadNext(); }
 
 void FakeBuildingCar::TimelineStoppedHandler(Engine::TimelinePlayer&) {
   if (Engine::GameObject* figure = bug1hide.Get()) figure->SetActive(false);

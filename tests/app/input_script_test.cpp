@@ -32,6 +32,9 @@ TEST(InputScript, ReportsTheBadEntry) {
       {R"([{"time":0,"pointer":"left"}])", "'pointer'"},
       {R"([{"time":0,"pointer":"down"},{"time":0,"pointer":"up","x":"a"}])", "event 1: 'x'"},
       {R"([{"time":0,"pointer":"down","z":1}])", "unknown key 'z'"},
+      // A float cannot hold it: the conversion would be undefined.
+      {R"([{"time":0,"pointer":"down","x":1e300}])", "event 0: 'x' must be a number from -1000000 to 1000000"},
+      {R"([{"time":0,"pointer":"down","y":-1000001}])", "'y' must be a number from -1000000 to 1000000"},
   };
   for (const Case& c : cases) {
     auto parsed = ParseInputScript(c.text, "input.json");

@@ -113,5 +113,31 @@ TEST(KilledPlay, StoredProgressSurvivesAKillAtAnyMoment) {
   fs::remove_all(dataDir);
 }
 
+// Each run ends the moment its race is won, before any screen is tapped, as a player closing
+// the game on the finish screen does: each next run goes on to a later level, and each race's
+// reward progress is counted once.
+TEST(KilledPlay, WonRacesClosedOnTheirFinishScreenAreKept) {
+  const fs::path dataDir = fs::temp_directory_path() / ("finish_closed_test-" + std::to_string(::getpid()));
+  fs::remove_all(dataDir);
+  int level = 0;
+  for (int run = 0; run < 3; ++run) {
+    SCOPED_TRACE(::testing::Message() << "run " << run);
+    const pid_t pid = StartPlaying(dataDir, 1);
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const Engine::StoredValues values = ReadPrefs(dataDir / "prefs.json");
+    const int storedLevel = Stored(values, "CurrentLevelNumber");
+    EXPECT_GT(storedLevel, level) << "the run played a level it had won before";
+    EXPECT_EQ(Stored(values, "FinishedLevelNumber"), storedLevel) << "the win was not recorded";
+    const auto fill = values.floats.find("CollectProgress");
+    EXPECT_NEAR(fill == values.floats.end() ? 0.f : fill->second, 0.333f * static_cast<float>(run), 1e-4f)
+        << "the reward of every earlier race, once";
+    level = storedLevel;
+  }
+  fs::remove_all(dataDir);
+}
+
 }  // namespace
 }  // namespace Racer

@@ -8,13 +8,12 @@ namespace {
 std::variant<RacerOptions, std::string> Parse(std::vector<std::string> args) { return ParseOptions(args); }
 
 TEST(RacerOptions, ParsesEveryValuedOption) {
-  auto parsed = Parse({"--headless",   "--scene",
+  auto parsed = Parse({"--validate",   "--scene",
                        "DemoScene",    "--seconds",
                        "2.5",          "--dt=0.02",
                        "--seed",       "42",
                        "--data-dir",   "/tmp/d",
                        "--trace",      "-",
-                       "--input",      "in.json",
                        "--level",      "3",
                        "--bot",        "careful",
                        "--until",      "LevelLoadedSignal:4",
@@ -26,7 +25,7 @@ TEST(RacerOptions, ParsesEveryValuedOption) {
                        "--mute",       "--dev"});
   ASSERT_TRUE(std::holds_alternative<RacerOptions>(parsed)) << std::get<std::string>(parsed);
   const RacerOptions& o = std::get<RacerOptions>(parsed);
-  EXPECT_TRUE(o.headless);
+  EXPECT_TRUE(o.validate);
   EXPECT_TRUE(o.dev);
   EXPECT_EQ(o.scene, "DemoScene");
   EXPECT_DOUBLE_EQ(*o.seconds, 2.5);
@@ -35,7 +34,6 @@ TEST(RacerOptions, ParsesEveryValuedOption) {
   EXPECT_EQ(o.seed, 42u);
   EXPECT_EQ(o.dataDir, "/tmp/d");
   EXPECT_EQ(o.trace, "-");
-  EXPECT_EQ(o.input, "in.json");
   EXPECT_EQ(o.level, 3);
   EXPECT_EQ(o.bot, "careful");
   ASSERT_TRUE(o.until);
@@ -52,6 +50,10 @@ TEST(RacerOptions, ParsesEveryValuedOption) {
   EXPECT_DOUBLE_EQ(o.screenshots[0].seconds, 3.0);
   EXPECT_EQ(o.audioOut, "run.wav");
   EXPECT_TRUE(o.mute);
+  // A script is the finger, so it goes without a bot (or with "none").
+  auto scripted = Parse({"--input", "in.json", "--bot", "none"});
+  ASSERT_TRUE(std::holds_alternative<RacerOptions>(scripted)) << std::get<std::string>(scripted);
+  EXPECT_EQ(std::get<RacerOptions>(scripted).input, "in.json");
 }
 
 TEST(RacerOptions, DefaultsHold) {
@@ -62,6 +64,21 @@ TEST(RacerOptions, DefaultsHold) {
   EXPECT_EQ(o.seed, 1u);
   EXPECT_EQ(o.bot, "none");
   EXPECT_FALSE(o.frames || o.seconds || o.until || o.level || o.audioOut || o.mute);
+}
+
+TEST(RacerOptions, TraceOnlyTakesAListOfCategories) {
+  auto parsed = Parse({"--trace", "t.jsonl", "--trace-only", "signal,sound,other"});
+  ASSERT_TRUE(std::holds_alternative<RacerOptions>(parsed)) << std::get<std::string>(parsed);
+  const auto& o = std::get<RacerOptions>(parsed);
+  EXPECT_EQ(o.traceOnly, (std::set<std::string, std::less<>>{"other", "signal", "sound"}));
+}
+
+TEST(RacerOptions, TheEdgesOfEachRangeAreAccepted) {
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"--headless", "--dt", "0.0001"}, {"--headless", "--dt", "1"}, {"--level", "1000000"}, {"--level", "1"}}) {
+    auto parsed = Parse(args);
+    EXPECT_TRUE(std::holds_alternative<RacerOptions>(parsed)) << std::get<std::string>(parsed);
+  }
 }
 
 TEST(RacerOptions, RejectsBadCommandLinesWithOneLineErrors) {
@@ -75,8 +92,18 @@ TEST(RacerOptions, RejectsBadCommandLinesWithOneLineErrors) {
       {{"--frames", "ten"}, "--frames: 'ten'"},
       {{"--frames", "-1"}, "--frames"},
       {{"--seconds", "nan"}, "--seconds"},
-      {{"--dt", "0"}, "--dt"},
-      {{"--dt", "2"}, "--dt"},
+      // Numbers at the edges: each error names the bounds.
+      {{"--dt", "0"}, "(0.0001 to 1)"},
+      {{"--dt", "2"}, "(0.0001 to 1)"},
+      {{"--dt", "1e-50"}, "--dt: '1e-50' is not a frame time in seconds (0.0001 to 1)"},
+      {{"--dt", "0.00009"}, "(0.0001 to 1)"},
+      {{"--level", "2147483647"}, "--level: '2147483647' is not a level number (1 to 1000000)"},
+      {{"--level", "1000001"}, "(1 to 1000000)"},
+      {{"--level", "99999999999"}, "(1 to 1000000)"},
+      {{"--frames", "9223372036854775808"}, "--frames"},
+      {{"--until", "X:2147483648"}, "--until"},
+      {{"--headless", "--screenshot", "a.png@1"}, "--screenshot: a headless run draws nothing"},
+      {{"--screenshot", "a.png@1", "--headless"}, "--screenshot: a headless run draws nothing"},
       {{"--seed", "-3"}, "--seed"},
       {{"--level", "0"}, "--level"},
       {{"--bot", "fast"}, "--bot"},
@@ -89,6 +116,11 @@ TEST(RacerOptions, RejectsBadCommandLinesWithOneLineErrors) {
       {{"--mute=1"}, "takes no value"},
       {{"--audio-out", ""}, "--audio-out"},
       {{"--frames", "3", "--seconds", "1"}, "cannot be used together"},
+      {{"--trace-only", "signal"}, "give --trace"},
+      {{"--trace", "-", "--trace-only", "signal,bogus"}, "--trace-only: 'signal,bogus'"},
+      {{"--trace", "-", "--trace-only", ""}, "--trace-only"},
+      {{"--input", "presses.json", "--bot", "careful"}, "--input and --bot careful cannot be used together"},
+      {{"--bot", "hold", "--input", "presses.json"}, "--input and --bot hold cannot be used together"},
   };
   for (const Case& c : cases) {
     auto parsed = Parse(c.args);

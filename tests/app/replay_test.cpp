@@ -39,7 +39,8 @@ Replay SampleReplay() {
   r.storedSettings.floats = {{"CollectProgress", 1.0000001f}};
   r.remoteConfigText = "{\"TooFastSpeedVisible\": 20}";
   for (int i = 0; i < 300; ++i) r.frameTimes.push_back(i % 7 == 0 ? 0.0167f : 0.0166f);
-  r.frameTimes.insert(r.frameTimes.end(), {1.f / 60.f, 0.3333334f, 0.f, 1e-7f, 0.25f});
+  // The edges of what --dt accepts, as floats.
+  r.frameTimes.insert(r.frameTimes.end(), {1.f / 60.f, 0.3333334f, 0.0001f, 1.f, 0.25f});
   r.pointer = {{2, Kind::Move, {10.5f, 20.25f}}, {3, Kind::Down, {270.f, 480.f}}, {90, Kind::Up, {271.f, 479.f}}};
   r.screen = {{1, {540.f, 960.f}}, {120, {800.f, 600.f}}};
   r.consoleToggles = {50, 51};
@@ -60,7 +61,15 @@ TEST(ReplayFileTest, EveryFrameAndTheStartStateSurviveTheFile) {
 TEST(ReplayFileTest, DamagedOrForeignFilesAreRefusedWithOneLineNamingTheProblem) {
   const std::string good = Racer::EncodeReplay(SampleReplay());
   nlohmann::json doc = nlohmann::json::parse(good);
+  // An edit made as the writer would have made it, with the checksum to match, so each case
+  // reaches the check it is about.
   auto with = [&](const std::function<void(nlohmann::json&)>& edit) {
+    nlohmann::json copy = doc;
+    edit(copy);
+    copy["checksum"] = Racer::ReplayChecksum(copy);
+    return copy.dump();
+  };
+  auto asDamaged = [&](const std::function<void(nlohmann::json&)>& edit) {
     nlohmann::json copy = doc;
     edit(copy);
     return copy.dump();
@@ -73,13 +82,45 @@ TEST(ReplayFileTest, DamagedOrForeignFilesAreRefusedWithOneLineNamingTheProblem)
   const Case cases[] = {
       {"cut short", good.substr(0, good.size() / 2), "not valid JSON"},
       {"another file", R"({"ints": {}})", "not a replay"},
-      {"a future version", with([](auto& d) { d["version"] = 2; }), "version 2 cannot be played"},
+      {"a future version", with([](auto& d) { d["version"] = 3; }), "version 3 cannot be played"},
+      {"a file of the version before the checksum", asDamaged([](auto& d) {
+         d["version"] = 1;
+         d.erase("checksum");
+       }),
+       "version 1 cannot be played by this build (it plays version 2)"},
+      {"no checksum", asDamaged([](auto& d) { d.erase("checksum"); }), "checksum: missing"},
+      {"a value changed without its checksum", asDamaged([](auto& d) { d["run"]["seed"] = 43; }),
+       "does not match its checksum"},
+      {"a checksum changed", asDamaged([](auto& d) { d["checksum"] = "0000000000000000"; }),
+       "does not match its checksum"},
+      // What the command line refuses, a file may not ask for either.
+      {"a frame count of 10^12", with([](auto& d) { d["frames"]["count"] = 1'000'000'000'000ull; }),
+       "frames.count: 1000000000000 frames, more than a replay holds (20000000)"},
+      {"a frame count that wraps", with([](auto& d) { d["frames"]["count"] = ~0ull; }), "more than a replay holds"},
+      {"a frame time of 3e38", with([](auto& d) { d["frames"]["times"][0] = 3e38; }),
+       "frames.times[0]: expected a frame time from 0.0001 to 1 s"},
+      {"a frame time above 1", with([](auto& d) { d["frames"]["times"][0] = 1.5; }), "from 0.0001 to 1 s"},
+      {"a frame time of 0", with([](auto& d) { d["frames"]["times"][0] = 0.0; }), "from 0.0001 to 1 s"},
+      {"an empty --until signal", with([](auto& d) {
+         d["run"]["until"] = nlohmann::json::array({"", 1});
+       }),
+       "run.until"},
+      {"an --until count of 0", with([](auto& d) {
+         d["run"]["until"] = nlohmann::json::array({"A", 0});
+       }),
+       "run.until"},
+      {"an --until count beyond an int", with([](auto& d) {
+         d["run"]["until"] = nlohmann::json::array({"A", 1ll << 40});
+       }),
+       "run.until"},
+      {"the largest int as the level", with([](auto& d) { d["run"]["level"] = 2147483647; }),
+       "run.level: expected a level number (1 to 1000000)"},
       {"no frames", with([](auto& d) { d.erase("frames"); }), "frames: missing"},
       {"runs edited", with([](auto& d) { d["frames"]["runs"] = "AAAA!!"; }), "frames.runs: not base64"},
       {"count edited", with([](auto& d) { d["frames"]["count"] = 5; }), "frames.runs"},
       {"a time table cut", with([](auto& d) { d["frames"]["times"] = nlohmann::json::array({0.0166}); }),
        "frames.runs: names frame time"},
-      {"a negative frame time", with([](auto& d) { d["frames"]["times"][0] = -1.0; }), "never negative"},
+      {"a negative frame time", with([](auto& d) { d["frames"]["times"][0] = -1.0; }), "from 0.0001 to 1 s"},
       {"a press past the end", with([](auto& d) { d["pointer"]["changes"] = "AgOgjQYB"; }), "is outside the run"},
       {"a position table cut", with([](auto& d) { d["pointer"]["positions"].erase(1); }), "names a position"},
       {"changes cut short", with([](auto& d) { d["pointer"]["changes"] = "gA=="; }), "cut short"},
@@ -97,6 +138,21 @@ TEST(ReplayFileTest, DamagedOrForeignFilesAreRefusedWithOneLineNamingTheProblem)
     EXPECT_NE(message.find(c.expected), std::string::npos) << message;
     EXPECT_EQ(message.find('\n'), std::string::npos) << message;
   }
+}
+
+// Every single-bit change of a file is refused, or leaves the very same recording (a letter's
+// case in an exponent, say): it never plays another run without a word.
+TEST(ReplayFileTest, NoFlippedBitPlaysAnotherRun) {
+  const Replay original = SampleReplay();
+  const std::string good = Racer::EncodeReplay(original);
+  for (size_t at = 0; at < good.size(); ++at)
+    for (int bit = 0; bit < 8; ++bit) {
+      std::string text = good;
+      text[at] = static_cast<char>(text[at] ^ (1 << bit));
+      auto decoded = Racer::DecodeReplay(text, "flipped.json");
+      if (std::holds_alternative<std::string>(decoded)) continue;
+      ASSERT_EQ(std::get<Replay>(decoded), original) << "byte " << at << " bit " << bit << " played another run";
+    }
 }
 
 // ---- The executable ------------------------------------------------------------------------
@@ -166,7 +222,7 @@ TEST_F(ReplayRunTest, APlayedReplayWritesTheRecordedRunsTrace) {
 }
 
 TEST_F(ReplayRunTest, BadReplaysAndMixedOptionsExitTwoWithOneLine) {
-  std::ofstream(dir_ / "damaged.json") << R"({"format": "tessarin-racer-replay", "version": 1, "run": {)";
+  std::ofstream(dir_ / "damaged.json") << R"({"format": "tessarin-racer-replay", "version": 2, "run": {)";
   std::ofstream(dir_ / "future.json") << R"({"format": "tessarin-racer-replay", "version": 9})";
   struct Case {
     std::string args;
@@ -177,7 +233,7 @@ TEST_F(ReplayRunTest, BadReplaysAndMixedOptionsExitTwoWithOneLine) {
       {"--headless --replay " + (dir_ / "future.json").string(), "version 9"},
       {"--headless --replay " + (dir_ / "absent.json").string(), "cannot be read"},
       {"--headless --replay " + (dir_ / "future.json").string() + " --level 2", "--level cannot be combined"},
-      {"--headless --frames 1 --record " + (dir_ / "no" / "such" / "folder.json").string(), "cannot be written"},
+      {"--headless --frames 1 --record " + (dir_ / "no" / "such" / "folder.json").string(), "does not exist"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);

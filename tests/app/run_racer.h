@@ -14,8 +14,9 @@ struct RunResult {
   std::string out;
 };
 
-inline RunResult RunRacer(const std::string& arguments) {
-  const std::string command = std::string(RACER_BINARY) + " " + arguments + " 2>&1";
+// shellPrefix runs in the same shell first (a limit, an environment variable).
+inline RunResult RunRacer(const std::string& arguments, const std::string& shellPrefix = "") {
+  const std::string command = shellPrefix + std::string(RACER_BINARY) + " " + arguments + " 2>&1";
   RunResult result;
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return result;

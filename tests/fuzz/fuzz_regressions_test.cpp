@@ -29,10 +29,10 @@ std::string ReadBytes(const std::filesystem::path& file) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-void Replay(const FuzzTarget& target, const std::filesystem::path& file) {
+FuzzOutcome Replay(const FuzzTarget& target, const std::filesystem::path& file) {
   const std::string bytes = ReadBytes(file);
   std::fprintf(stderr, "replaying %s\n", file.string().c_str());
-  target.fuzzOne(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  return target.fuzzOne(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
 }
 
 std::vector<std::filesystem::path> FilesIn(const std::filesystem::path& folder) {
@@ -49,7 +49,11 @@ std::string TargetName(const testing::TestParamInfo<FuzzTarget>& info) { return 
 class FuzzRegressions : public testing::TestWithParam<FuzzTarget> {};
 
 TEST_P(FuzzRegressions, SavedInputsAreHandled) {
-  for (const auto& file : FilesIn(kRegressions / GetParam().name)) Replay(GetParam(), file);
+  int counts[3] = {};
+  const auto files = FilesIn(kRegressions / GetParam().name);
+  for (const auto& file : files) ++counts[static_cast<int>(Replay(GetParam(), file))];
+  std::printf("%s: %zu saved inputs, %d refused, %d accepted, %d raced a lap\n", std::string(GetParam().name).c_str(),
+              files.size(), counts[0], counts[1], counts[2]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, FuzzRegressions, testing::ValuesIn(FuzzTargets().begin(), FuzzTargets().end()),
@@ -63,8 +67,8 @@ TEST(FuzzRegressionFolders, EachNamesATarget) {
   }
 }
 
-// The shipped content is the seed of each corpus: every file must go through its entry
-// cleanly, the levels built and raced for a moment, or the entries would cry wolf.
+// The shipped content is the seed of each corpus: every file must be accepted by its entry,
+// and every level built and raced through a lap, or the entries would prove nothing.
 TEST(FuzzEntries, ShippedContentPasses) {
   const std::vector<std::pair<std::string, std::filesystem::path>> seeds = {
       {"game_settings", kContent / "settings" / "GameSettings.json"},
@@ -73,9 +77,15 @@ TEST(FuzzEntries, ShippedContentPasses) {
       {"build_list", kContent / "build_list.json"},
       {"rewards", kContent / "rewards.json"},
   };
-  for (const auto& [name, file] : seeds) Replay(*FindFuzzTarget(name), file);
-  for (const auto& file : FilesIn(kContent / "levels"))
-    if (file.extension() == ".json") Replay(*FindFuzzTarget("level"), file);
+  for (const auto& [name, file] : seeds)
+    EXPECT_EQ(Replay(*FindFuzzTarget(name), file), FuzzOutcome::Accepted) << file << " was refused";
+  int levels = 0;
+  for (const auto& file : FilesIn(kContent / "levels")) {
+    if (file.extension() != ".json") continue;
+    ++levels;
+    EXPECT_EQ(Replay(*FindFuzzTarget("level"), file), FuzzOutcome::Raced) << file << " was refused or never lapped";
+  }
+  EXPECT_GT(levels, 0);
 }
 
 }  // namespace

@@ -1,9 +1,13 @@
 // content_mutator: the whole game against damaged content. Each mutant is a copy of the content
 // folder in which one JSON file was changed by its structure (a value of the wrong type, a key
 // or element taken out, a huge, tiny, negative or non-finite number, a list emptied or its
-// elements repeated, an odd string), then played headless for a few seconds of game time.
-// Every run must end with exit 0 or with exit 3 and a line naming the changed file, the place
-// and what was expected, within the time limit and without a sanitizer report.
+// elements repeated, an odd string), then played headless from the start of a race level with
+// the hold bot (the finger always down: the car fails turns, is put back and laps) for long
+// enough to drive a lap and more (150 s of game time by default, a fraction of a second of
+// wall time). Every run must end with exit 0 or with exit 3 and a line naming the changed
+// file, the place and what was expected, within the wall-time limit and without a sanitizer
+// report. Each run's trace tells whether it reached the race and whether the player's car
+// drove a lap; the summary counts both.
 //
 //   content_mutator --racer PATH [--content DIR] [--mutants N] [--seed S] [--seconds T]
 //                   [--timeout S] [--work DIR]
@@ -42,7 +46,7 @@ struct Options {
   fs::path content = RACER_CONTENT_DIR;
   int mutants = 100;
   unsigned long long seed = 1;
-  double seconds = 3.0;
+  double seconds = 150.0;
   double timeout = 60.0;
   fs::path work = fs::temp_directory_path() / "content-mutants";
 };
@@ -242,6 +246,34 @@ std::string Fault(const RunResult& run, const std::string& log, const fs::path& 
   return {};
 }
 
+// How far a run got, from its trace: the race's start, and a lap of the player's car (its
+// first crossing of the line begins lap 1, the next one ends it).
+struct RaceReached {
+  bool started = false;
+  bool lapped = false;
+};
+
+RaceReached ReadRace(const fs::path& trace) {
+  RaceReached reached;
+  std::ifstream in(trace);
+  for (std::string line; std::getline(in, line);) {
+    if (line.find("\"signal\"") == std::string::npos) continue;
+    const Json record = Json::parse(line, nullptr, /*allow_exceptions=*/false);
+    if (!record.is_object()) continue;
+    const std::string signal = record.value("signal", "");
+    if (signal == "RaceStartSignal") reached.started = true;
+    if (signal == "CircleCompleteSignal" && record.contains("data")) {
+      const Json& data = record["data"];
+      if (data.value("IsPlayer", false) && data.value("Number", 0) >= 2) reached.lapped = true;
+    }
+  }
+  return reached;
+}
+
+// The levels that open on a race (the others are presentation screens that wait for a tap,
+// which the hold bot never gives).
+constexpr const char* kRaceLevels[] = {"3", "4", "6", "7", "8", "9"};
+
 std::vector<fs::path> JsonFiles(const fs::path& content) {
   std::vector<fs::path> files;
   for (const auto& entry : fs::recursive_directory_iterator(content))
@@ -268,6 +300,8 @@ int main(int argc, char** argv) {
   int exit0 = 0;
   int exit3 = 0;
   int faulty = 0;
+  int raced = 0;
+  int lapped = 0;
   double longest = 0.0;
   double total = 0.0;
   for (int n = 0; n < options.mutants; ++n) {
@@ -287,14 +321,19 @@ int main(int argc, char** argv) {
 
     const fs::path data = options.work / "data";
     fs::remove_all(data);
-    const std::string level = std::to_string(1 + mutator.Pick(9));
+    const std::string level = kRaceLevels[mutator.Pick(std::size(kRaceLevels))];
     const fs::path logFile = options.work / "run.log";
+    const fs::path traceFile = options.work / "trace.jsonl";
+    fs::remove(traceFile);
     const RunResult run =
         Run({options.racer.string(), "--headless", "--content", copy.string(), "--data-dir", data.string(), "--level",
-             level, "--bot", "careful", "--seconds", std::to_string(options.seconds)},
+             level, "--bot", "hold", "--seconds", std::to_string(options.seconds), "--trace", traceFile.string()},
             logFile, options.timeout);
     longest = std::max(longest, run.seconds);
     total += run.seconds;
+    const RaceReached reached = ReadRace(traceFile);
+    raced += reached.started;
+    lapped += reached.lapped;
     const std::string log = ReadText(logFile);
     const std::string fault = Fault(run, log, copy);
     if (fault.empty()) {
@@ -305,11 +344,13 @@ int main(int argc, char** argv) {
     const fs::path kept = options.work / ("failed-" + std::to_string(n));
     fs::rename(copy, kept);
     fs::copy_file(logFile, kept / "run.log");
+    if (fs::exists(traceFile)) fs::copy_file(traceFile, kept / "trace.jsonl");
     std::printf("mutant %d (%s, level %s; %s): %s; kept in %s\n", n, changed.string().c_str(), level.c_str(),
                 what.c_str(), fault.c_str(), kept.string().c_str());
   }
   std::printf(
-      "content mutants: %d run, %d exit 0, %d exit 3 naming file and place, %d faulty; %.1f s in all, longest %.2f s\n",
-      options.mutants, exit0, exit3, faulty, total, longest);
+      "content mutants: %d run, %d exit 0, %d exit 3 naming file and place, %d faulty; %d reached the race, %d drove "
+      "a lap; %.1f s in all, longest %.2f s\n",
+      options.mutants, exit0, exit3, faulty, raced, lapped, total, longest);
   return faulty ? 1 : 0;
 }

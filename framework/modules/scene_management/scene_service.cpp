@@ -2,19 +2,19 @@
 
 #include <algorithm>
 #include <cctype>
-#include <regex>
 
 #include "engine/core/scene.h"
 #include "engine/core/scene_manager.h"
+#include "framework/modules/scene_management/name_pattern.h"
 
 namespace TessarinFramework::Modules::SceneManagement {
 
 struct SceneService::LevelPatterns {
-  std::vector<std::regex> patterns;
+  std::vector<NamePattern> patterns;
 
   bool Match(const std::string& name) const {
     return std::any_of(patterns.begin(), patterns.end(),
-                       [&](const std::regex& pattern) { return std::regex_search(name, pattern); });
+                       [&](const NamePattern& pattern) { return pattern.Search(name); });
   }
 };
 

@@ -57,7 +57,7 @@ class SceneService {
   const SceneManagementSettings& Settings() const { return settings_; }
 
  private:
-  // The settings' level name patterns, compiled (kept in the source file, with <regex>).
+  // The settings' level name patterns, compiled (kept in the source file).
   struct LevelPatterns;
 
   bool IsProtected(const std::string& sceneName) const;

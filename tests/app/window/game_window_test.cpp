@@ -1015,4 +1015,19 @@ TEST_F(GameWindowTest, SettingsButtonOpensThePanelWithBothSwitches) {
   EXPECT_EQ(json::parse(prefs)["ints"].value("SoundOn", -1), 0);
 }
 
+// A screenshot whose path was fine at the start but whose write fails (a full disk: a file size
+// limit of 0, its signal ignored) fails the run with exit 5, not 0 or the 1 of a missing window.
+TEST_F(GameWindowTest, AScreenshotThatCannotBeWrittenFailsTheRun) {
+  const fs::path folder = dir_ / "full-disk";
+  fs::create_directories(folder);
+  const CommandResult r =
+      RunCommand("ulimit -f 0; trap '' XFSZ; DISPLAY=" + xvfb_->Display() + " ASAN_OPTIONS=detect_leaks=0 " +
+                 std::string(RACER_BINARY) + " --data-dir " + Quoted(folder / "data") +
+                 " --seconds 0.5 --dt 0.05 --screenshot " + Quoted(folder / "shot.png") + "@0.2");
+  EXPECT_EQ(r.exitCode, 5) << r.out;
+  EXPECT_NE(r.out.find("screenshot " + (folder / "shot.png").string() + ": the file cannot be written"),
+            std::string::npos)
+      << r.out;
+}
+
 }  // namespace

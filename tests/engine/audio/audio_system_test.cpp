@@ -169,6 +169,22 @@ TEST(AudioSystemTest, AFileThatCannotBeWrittenIsReportedAndTheRunIsSilent) {
   bool named = false;
   for (const auto& line : log->Lines()) named |= line.find("/nonexistent/folder/out.wav") != std::string::npos;
   EXPECT_TRUE(named);
+  EXPECT_NE(audio.OutputError().find("/nonexistent/folder/out.wav"), std::string::npos) << audio.OutputError();
+}
+
+// A full device takes the open and fails the writes: the run's caller learns it once the file
+// is finished, which is when the last bytes go out.
+TEST(AudioSystemTest, AWriteThatFailsIsKeptForTheCallerAfterClose) {
+  World world;
+  AudioSystem& audio = world.System<AudioSystem>();
+  ASSERT_TRUE(audio.Open({AudioOutputMode::Offline, "/dev/full", kRate})) << "no OpenAL loopback device";
+  EXPECT_EQ(audio.OutputError(), "");
+  for (int i = 0; i < 30; ++i) world.Step(1.f / 60.f);
+  audio.Close();
+  EXPECT_EQ(audio.OutputError().rfind("/dev/full: writing failed (", 0), 0u) << audio.OutputError();
+  ASSERT_TRUE(audio.Open({AudioOutputMode::Offline, "/dev/null", kRate}));
+  audio.Close();
+  EXPECT_EQ(audio.OutputError(), "") << "a new output starts clean";
 }
 
 }  // namespace

@@ -128,6 +128,12 @@ TEST(GltfModel, ReadsAQuantisedNamedPartWithItsPaintAndLightsApart) {
   EXPECT_EQ(mesh.colors[mesh.indices[glow.indexStart]], glm::vec4(1.f, 0.9f, 0.6f, 1.f));
   EXPECT_EQ(model.TriangleCount(), 3u);
   EXPECT_NEAR(model.Bounds().max.x, 2.f, 1e-5f);
+  // Merged, the part stands where the node puts it, all in one sub-mesh.
+  const MeshPtr merged = model.MergedMesh();
+  EXPECT_EQ(merged->TriangleCount(), 3u);
+  EXPECT_EQ(merged->SubMeshCount(), 1u);
+  EXPECT_NEAR(merged->Bounds().min.x, 1.f, 1e-5f);
+  EXPECT_NEAR(merged->Bounds().max.x, 2.f, 1e-5f);
 }
 
 TEST(GltfModel, WithoutNormalsEveryTriangleIsFlatWithCornersOfItsOwn) {

@@ -4,12 +4,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <csignal>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/log/log.h"
@@ -95,7 +98,8 @@ TEST_F(FileStoredSettingsTest, ValuesSurviveIntoANewInstance) {
   EXPECT_EQ(reopened.GetInt("Overwritten"), 2);
   EXPECT_FALSE(reopened.HasKey("Deleted"));
   EXPECT_TRUE(Problems().empty()) << Problems().front();
-  EXPECT_FALSE(fs::exists(fs::path(file_) += ".tmp")) << "no temp file is left behind";
+  EXPECT_FALSE(fs::exists(reopened.TempFile())) << "no temp file is left behind";
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder_.Path()), fs::directory_iterator()), 1);
 }
 
 TEST_F(FileStoredSettingsTest, FileHasTheDocumentedShape) {
@@ -151,18 +155,61 @@ TEST_F(FileStoredSettingsTest, HandWrittenFilesAreAccepted) {
   }
 }
 
-TEST_F(FileStoredSettingsTest, DamagedFileIsSetAsideAndRunStartsFromDefaults) {
+// A file the parser refuses is set aside whole, and every pair still whole in it is kept and
+// written back: a cut-off file or a NaN in one value must not cost the level reached.
+TEST_F(FileStoredSettingsTest, DamagedFileIsSetAsideWithEveryWholeValueKept) {
+  using Ints = std::map<std::string, int, std::less<>>;
+  using Floats = std::map<std::string, float, std::less<>>;
   const struct {
     const char* name;
     std::string bytes;
+    StoredValues kept;
+    const char* note;  // must appear in a warning, when given
   } cases[] = {
-      {"garbage", "this is not json {"},
-      {"empty file", ""},
-      {"truncated", R"({"ints":{"CurrentLevelNumber":3)"},
-      {"array", "[1,2,3]"},
-      {"number", "42"},
-      {"string", R"("CurrentLevelNumber")"},
-      {"number beyond a double", R"({"ints":{"CurrentLevelNumber":3},"floats":{"CollectProgress":1e999}})"},
+      {"garbage", "this is not json {", {}, nullptr},
+      {"empty file", "", {}, nullptr},
+      {"array", "[1,2,3]", {}, nullptr},
+      {"number", "42", {}, nullptr},
+      {"string", R"("CurrentLevelNumber")", {}, nullptr},
+      {"cut inside the only value", R"({"ints":{"CurrentLevelNumber":3)", {}, nullptr},
+      {"cut after whole pairs",
+       R"({"ints":{"CurrentLevelNumber":8,"ProgressIndex":2},"floats":{"CollectProgress":0.3)",
+       {Ints{{"CurrentLevelNumber", 8}, {"ProgressIndex", 2}}, {}},
+       nullptr},
+      {"cut inside a key",
+       R"({"ints":{"CurrentLevelNumber":8,"Progre)",
+       {Ints{{"CurrentLevelNumber", 8}}, {}},
+       nullptr},
+      {"NaN in another value",
+       R"({"ints":{"CurrentLevelNumber":8},"floats":{"CollectProgress":NaN,"Volume":0.5}})",
+       {Ints{{"CurrentLevelNumber", 8}}, Floats{{"Volume", 0.5f}}},
+       R"("floats"."CollectProgress": NaN)"},
+      {"number beyond a double",
+       R"({"ints":{"CurrentLevelNumber":3},"floats":{"CollectProgress":1e999}})",
+       {Ints{{"CurrentLevelNumber", 3}}, {}},
+       R"("floats"."CollectProgress": 1e999)"},
+      {"stray bytes between members",
+       "{\"ints\":{\"CurrentLevelNumber\":8,\"ProgressIndex\":2}\x01\xff,\"floats\":{\"Volume\":0.25}}",
+       {Ints{{"CurrentLevelNumber", 8}, {"ProgressIndex", 2}}, Floats{{"Volume", 0.25f}}},
+       nullptr},
+      {"a string cut open before the level",
+       R"({"floats":{"Name":"x},"ints":{"CurrentLevelNumber":8,"SoundOn":1},"floats":{"Volume":0.5}})",
+       {Ints{{"CurrentLevelNumber", 8}, {"SoundOn", 1}}, Floats{{"Volume", 0.5f}}},
+       nullptr},
+      {"level as a float beside damage",
+       R"({"ints":{"CurrentLevelNumber":8.0},"floats":{"X":Infinity}})",
+       {Ints{{"CurrentLevelNumber", 8}}, {}},
+       R"(8.0 as the integer 8)"},
+      {"float member read as floats, escapes decoded",
+       R"({"floats":{"Clé \"q\"":0.75},"ints":{"A":-4}})"
+       "\n}",
+       {Ints{{"A", -4}}, Floats{{"Clé \"q\"", 0.75f}}},
+       nullptr},
+      {"pairs of an unknown member are not settings",
+       R"({"saved":{"CurrentLevelNumber":99},"ints":{"A":1}} x)",
+       {Ints{{"A", 1}}, {}},
+       nullptr},
+      {"a value that is an object is not a setting", R"({"ints":{"A":{"B":1},"C":2}, )", {Ints{{"C", 2}}, {}}, nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -173,22 +220,56 @@ TEST_F(FileStoredSettingsTest, DamagedFileIsSetAsideAndRunStartsFromDefaults) {
     log_.ClearLines();
 
     FileStoredSettings s(file, log_);
-    EXPECT_FALSE(s.HasKey("CurrentLevelNumber"));
-    EXPECT_EQ(s.GetInt("CurrentLevelNumber", 1), 1);
-    EXPECT_EQ(s.GetFloat("CollectProgress"), 0.f);
-    EXPECT_FALSE(fs::exists(file)) << "the damaged file must be moved away";
+    EXPECT_EQ(s.Values(), c.kept);
     ASSERT_TRUE(fs::exists(aside));
     EXPECT_EQ(ReadBytes(aside), c.bytes) << "the aside file keeps the old bytes";
+    if (c.kept == StoredValues{}) {
+      EXPECT_FALSE(fs::exists(file)) << "nothing was kept, so nothing is written yet";
+    } else {
+      EXPECT_EQ(ReadStored(file), c.kept) << "what was kept is written back at once";
+    }
 
     const auto problems = Problems();
-    ASSERT_EQ(problems.size(), 1u);
+    ASSERT_FALSE(problems.empty());
     EXPECT_TRUE(problems[0].starts_with("[WARN] Storage: ")) << problems[0];
     EXPECT_NE(problems[0].find(file.string() + "'"), std::string::npos) << problems[0];
     EXPECT_NE(problems[0].find(aside.string()), std::string::npos) << problems[0];
+    if (c.note) {
+      EXPECT_TRUE(std::any_of(problems.begin(), problems.end(),
+                              [&](const std::string& line) { return line.find(c.note) != std::string::npos; }))
+          << "no warning says " << c.note;
+    }
 
     s.SetInt("CurrentLevelNumber", 2);
-    EXPECT_EQ(ReadStored(file).ints, (std::map<std::string, int, std::less<>>{{"CurrentLevelNumber", 2}}));
+    EXPECT_EQ(ReadStored(file).ints.at("CurrentLevelNumber"), 2);
     EXPECT_EQ(ReadBytes(aside), c.bytes) << "a later write leaves the aside file alone";
+  }
+}
+
+// A level another program stored as a float is read as the whole number it is.
+TEST_F(FileStoredSettingsTest, WholeFloatsUnderIntsAreReadAsIntegers) {
+  const struct {
+    const char* stored;
+    bool kept;
+    int value;
+  } cases[] = {
+      {"8.0", true, 8},  {"8e0", true, 8},           {"-3.0", true, -3},  {"2147483647.0", true, 2147483647},
+      {"8.5", false, 0}, {"2147483648.0", false, 0}, {"1e300", false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    WriteBytes(file_, std::string(R"({"ints":{"CurrentLevelNumber":)") + c.stored + R"(,"A":1}})");
+    log_.ClearLines();
+    FileStoredSettings s(file_, log_);
+    EXPECT_EQ(s.HasKey("CurrentLevelNumber"), c.kept);
+    if (c.kept) {
+      EXPECT_EQ(s.GetInt("CurrentLevelNumber"), c.value);
+    }
+    EXPECT_EQ(s.GetInt("A"), 1);
+    const auto problems = Problems();
+    ASSERT_EQ(problems.size(), 1u) << "one warning for the mended or dropped value";
+    EXPECT_NE(problems[0].find(c.kept ? "as the integer" : "dropped"), std::string::npos) << problems[0];
+    EXPECT_FALSE(fs::exists(fs::path(file_) += ".damaged-1"));
   }
 }
 
@@ -257,23 +338,135 @@ TEST_F(FileStoredSettingsTest, EarlierAsideFilesAreNeverOverwritten) {
   }
 }
 
-TEST_F(FileStoredSettingsTest, LeftoverTempFileIsIgnoredAndRemoved) {
-  const fs::path temp = fs::path(file_) += ".tmp";
-  WriteBytes(file_, R"({"ints":{"CurrentLevelNumber":5}})");
-  WriteBytes(temp, R"({"ints":{"CurrentLevelNu)");
+// Only what a write that never finished leaves behind is removed: the temporary file of a
+// writer still running is its own.
+TEST_F(FileStoredSettingsTest, AbandonedTempFilesAreRemovedAndLiveWritersKeepTheirs) {
+  const pid_t gone = ::fork();
+  ASSERT_GE(gone, 0);
+  if (gone == 0) ::_exit(0);
+  ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+  const auto aged = [](const fs::path& path) {
+    fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::minutes(5));
+    return path;
+  };
+  const std::string name(kSettingsFileName);
+  const struct {
+    std::string file;
+    bool removed;
+    bool old;
+  } cases[] = {
+      {name + ".tmp-" + std::to_string(gone) + "-0", true, false},
+      {name + ".tmp-" + std::to_string(gone) + "-17", true, false},
+      {name + ".tmp-" + std::to_string(::getpid()) + "-3", false, false},  // a store of this very process
+      {name + ".tmp-1-0", false, true},                                    // a live process, however old
+      {name + ".tmp", true, true},                                         // the old shared name, abandoned
+      {name + ".tmp", false, false},                                       // the old shared name, fresh
+      {name + ".tmp-x-1", false, true},
+      {"other.json.tmp-" + std::to_string(gone) + "-0", false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file + (c.old ? " (old)" : ""));
+    Testing::TempFolder folder;
+    const fs::path file = folder.Path() / kSettingsFileName;
+    WriteBytes(file, R"({"ints":{"CurrentLevelNumber":5}})");
+    WriteBytes(folder.Path() / c.file, R"({"ints":{"CurrentLevelNu)");
+    if (c.old) aged(folder.Path() / c.file);
+    log_.ClearLines();
+    FileStoredSettings s(file, log_);
+    EXPECT_EQ(s.GetInt("CurrentLevelNumber"), 5);
+    EXPECT_EQ(fs::exists(folder.Path() / c.file), !c.removed);
+    EXPECT_TRUE(Problems().empty()) << Problems().front();
+  }
+}
+
+// A program that rewrites the file in place shows a reader half a file for a moment: that
+// is a file being written, not a damaged one, and it is read once it is whole.
+TEST_F(FileStoredSettingsTest, FileBeingRewrittenInPlaceIsReadWhenWhole) {
+  const std::string whole = R"({"ints":{"CurrentLevelNumber":9,"ProgressIndex":2}})";
+  WriteBytes(file_, whole.substr(0, 20));
+  std::thread writer([&] {
+    for (std::size_t size = 21; size <= whole.size(); size += 8) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      WriteBytes(file_, whole.substr(0, std::min(size, whole.size())));
+    }
+    WriteBytes(file_, whole);
+  });
   FileStoredSettings s(file_, log_);
-  EXPECT_EQ(s.GetInt("CurrentLevelNumber"), 5);
-  EXPECT_FALSE(fs::exists(temp));
+  writer.join();
+  EXPECT_EQ(s.GetInt("CurrentLevelNumber"), 9);
+  EXPECT_EQ(s.GetInt("ProgressIndex"), 2);
+  EXPECT_FALSE(fs::exists(fs::path(file_) += ".damaged-1"));
   EXPECT_TRUE(Problems().empty()) << Problems().front();
+}
+
+// Two processes writing one file at once, as two windows of the game do, while a third keeps
+// opening it: every open finds a whole file, nothing is set aside and no write fails.
+TEST_F(FileStoredSettingsTest, ConcurrentWritersNeverTearTheFileForAReader) {
+  {
+    FileStoredSettings s(file_, log_);
+    s.SetInt("CurrentLevelNumber", 8);
+  }
+  constexpr int kWrites = 400;
+  std::vector<pid_t> writers;
+  for (int w = 0; w < 2; ++w) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      Log own;
+      own.SetCapture(true);
+      FileStoredSettings s(file_, own);
+      const std::string key = "Writer" + std::to_string(w);
+      for (int i = 1; i <= kWrites; ++i) {
+        s.SetInt(key, i);
+        s.SetFloat(key, static_cast<float>(i) * 0.5f);
+      }
+      bool quiet = true;
+      for (const auto& line : own.Lines()) quiet = quiet && !line.starts_with("[WARN]") && !line.starts_with("[ERROR]");
+      ::_exit(quiet && !s.WritePending() ? 0 : 1);
+    }
+    writers.push_back(child);
+  }
+  int opens = 0;
+  std::vector<int> statuses(writers.size(), -1);
+  const auto running = [&] {
+    bool any = false;
+    for (std::size_t w = 0; w < writers.size(); ++w)
+      if (statuses[w] == -1) {
+        int status = 0;
+        if (::waitpid(writers[w], &status, WNOHANG) == writers[w]) {
+          statuses[w] = status;
+        } else {
+          any = true;
+        }
+      }
+    return any;
+  };
+  while (running()) {
+    ++opens;
+    log_.ClearLines();
+    FileStoredSettings reader(file_, log_);
+    ASSERT_TRUE(Problems().empty()) << "open " << opens << ": " << Problems().front();
+    ASSERT_EQ(reader.GetInt("CurrentLevelNumber"), 8) << "open " << opens;
+  }
+  for (const int status : statuses)
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a writer logged a problem or lost a write";
+  // The last rename carries that writer's final values; the other's may be older but whole.
+  const StoredValues last = ReadStored(file_);
+  EXPECT_TRUE(last.ints.count("Writer0") || last.ints.count("Writer1"));
+  for (const auto& entry : fs::directory_iterator(folder_.Path()))
+    EXPECT_EQ(entry.path(), file_) << "left behind: " << entry.path();
+  EXPECT_GT(opens, 1);
 }
 
 TEST_F(FileStoredSettingsTest, FailedWritesAreLoggedAndRetriedWithValuesKept) {
   const struct {
     const char* name;
-    // Makes writing fail for the file at the given place; returns the path the error must name.
-    std::function<fs::path(const fs::path& folder)> block;
-    std::function<void(const fs::path& folder)> unblock;
+    // Makes writing fail for the file at the given place (the folder, or the store's temporary
+    // file when atTemp); returns the path the error must name.
+    std::function<fs::path(const fs::path& place)> block;
+    std::function<void(const fs::path& place)> unblock;
     fs::path fileInFolder;
+    bool atTemp = false;
   } cases[] = {
       {"folder cannot be created under a regular file",
        [](const fs::path& folder) {
@@ -282,12 +475,11 @@ TEST_F(FileStoredSettingsTest, FailedWritesAreLoggedAndRetriedWithValuesKept) {
        },
        [](const fs::path& folder) { fs::remove(folder / "blocker"); }, fs::path("blocker") / "sub" / kSettingsFileName},
       {"temp file name taken by a folder",
-       [](const fs::path& folder) {
-         const fs::path temp = folder / "prefs.json.tmp";
+       [](const fs::path& temp) {
          fs::create_directories(temp / "keep");
          return temp;
        },
-       [](const fs::path& folder) { fs::remove_all(folder / "prefs.json.tmp"); }, fs::path(kSettingsFileName)},
+       [](const fs::path& temp) { fs::remove_all(temp); }, fs::path(kSettingsFileName), true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -295,7 +487,8 @@ TEST_F(FileStoredSettingsTest, FailedWritesAreLoggedAndRetriedWithValuesKept) {
     const fs::path file = folder.Path() / c.fileInFolder;
     log_.ClearLines();
     FileStoredSettings s(file, log_);
-    const fs::path named = c.block(folder.Path());
+    const fs::path place = c.atTemp ? s.TempFile() : folder.Path();
+    const fs::path named = c.block(place);
 
     ASSERT_NO_THROW({
       s.SetInt("CurrentLevelNumber", 3);
@@ -310,7 +503,7 @@ TEST_F(FileStoredSettingsTest, FailedWritesAreLoggedAndRetriedWithValuesKept) {
     EXPECT_NE(problems[0].find(named.string()), std::string::npos) << problems[0];
     EXPECT_FALSE(fs::exists(file));
 
-    c.unblock(folder.Path());
+    c.unblock(place);
     // Storing an unchanged value still retries the pending write, which carries every value.
     s.SetInt("CurrentLevelNumber", 3);
     EXPECT_FALSE(s.WritePending());

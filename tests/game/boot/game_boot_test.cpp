@@ -16,9 +16,13 @@
 #include "engine/trace/trace.h"
 #include "game/boot/boot_test_world.h"
 #include "game/content/content_error.h"
+#include "game/managers/finished_race.h"
 #include "game/services/game_service.h"
 #include "game/signals/continue_signal.h"
+#include "game/signals/level_completed_signal.h"
 #include "game/signals/signal_trace_data.h"
+#include "game/todo_static.h"
+#include "game/views/collect_progress_view.h"
 #include "support/content_folder.h"
 
 namespace TessarinFramework::Game {
@@ -185,6 +189,90 @@ TEST(GameBootTest, StoredLevelCarriesOverToTheNextRun) {
   EXPECT_FALSE(second.world->Scenes().GetSceneByName("FirstCarScene"));
 }
 
+// A game closed between a finished race and the next level's load goes on to the next level
+// at its next start, with the reward progress the race earned counted once.
+TEST(GameBootTest, FinishedRaceCarriesOverWhenTheGameClosesBeforeTheNextLevel) {
+  using Views::CollectProgressView;
+  const auto finish = [](GameRun& run) {
+    run.world->ProjectContainer().Resolve<Engine::Di::SignalBus>().Fire(
+        Signals::LevelCompletedSignal(true, 1, {"Player", "A", "B"}, run.Levels().LevelNumber()));
+  };
+  const auto tapFinish = [](GameRun& run) {
+    run.world->ProjectContainer().Resolve<Engine::Di::SignalBus>().Fire(Signals::ContinueSignal(true, false));
+  };
+  struct Case {
+    const char* name;
+    std::function<void(GameRun&)> firstRun;  // after the boot, before the game closes
+    std::optional<int> givenLevel;           // --level of the second start
+    int startsAt;
+    float fill;  // the stored reward fill the second start finds
+  };
+  const std::vector<Case> cases = {
+      {"closed in the race", [](GameRun&) {}, {}, 1, 0.f},
+      {"closed on the finish screen", finish, {}, 2, CollectProgressView::kProgressPerRace},
+      {"closed on the reward screen",
+       [&](GameRun& run) {
+         finish(run);
+         tapFinish(run);
+         run.StepUntil([] { return false; }, 30);
+       },
+       {},
+       2,
+       CollectProgressView::kProgressPerRace},
+      {"closed after the next level loaded",
+       [&](GameRun& run) {
+         finish(run);
+         tapFinish(run);
+         run.world->ProjectContainer().Resolve<Engine::Di::SignalBus>().Fire(Signals::ContinueSignal(false, true));
+         ASSERT_TRUE(run.StepUntil([&] { return run.Count("LevelLoadedSignal") == 2; }));
+       },
+       {},
+       2,
+       CollectProgressView::kProgressPerRace},
+      {"every reward collected",
+       [&](GameRun& run) {
+         run.world->Storage().SetInt(CollectProgressView::kProgressIndexKey, TODO_Static::ProgressCount + 1);
+         finish(run);
+       },
+       {},
+       2,
+       0.f},
+      {"a start level given", finish, 1, 1, 0.f},
+      {"progress reset after the finish",
+       [&](GameRun& run) {
+         finish(run);
+         run.world->Storage().DeleteAll();
+       },
+       {},
+       1,
+       0.f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Engine::Testing::TempFolder folder;
+    const auto file = folder.Path() / "prefs.json";
+    Engine::Log storageLog;
+    storageLog.SetCapture(true);
+    {
+      GameRun first(std::make_shared<Engine::FileStoredSettings>(file, storageLog));
+      ASSERT_TRUE(first.StepUntilBooted());
+      c.firstRun(first);
+    }
+    GameRun second(std::make_shared<Engine::FileStoredSettings>(file, storageLog), c.givenLevel);
+    ASSERT_TRUE(second.StepUntilBooted());
+    EXPECT_EQ(second.Last("LevelLoadedSignal")["data"]["LevelNumber"], c.startsAt);
+    const Engine::StoredSettings& stored = second.world->Storage();
+    EXPECT_EQ(stored.GetInt(Managers::LevelsManager::kCurrentLevelKey), c.startsAt);
+    EXPECT_FLOAT_EQ(stored.GetFloat(CollectProgressView::kCollectProgressKey), c.fill);
+    EXPECT_FALSE(stored.HasKey(Managers::FinishedRace::kFinishedKey)) << "the record goes once the level loads";
+    EXPECT_FALSE(stored.HasKey(Managers::FinishedRace::kRewardedKey));
+    // The reward screen of the level's own race starts from the fill the start found.
+    const auto views = second.world->FindAll<CollectProgressView>();
+    ASSERT_EQ(views.size(), 1u);
+    EXPECT_FLOAT_EQ(views[0]->Fill(), std::min(c.fill, 1.f));
+  }
+}
+
 // A copy of the real content with one file changed.
 struct ContentCopy {
   ContentCopy() { std::filesystem::copy(kContent, dir(), std::filesystem::copy_options::recursive); }
@@ -245,6 +333,22 @@ TEST(GameBootTest, ContentErrorsStopTheStartNamingFileAndPlace) {
        [](auto& j) { j["scenes"].push_back("other/UIScene"); },
        {"build_list.json", "scenes[15]", "twice"}},
       {"levels/Level2Scene.json", [](auto& j) { j["fogEnd"] = 10; }, {"Level2Scene.json", "fogEnd", "unknown key"}},
+      // A level order naming a scene no level can be would leave the game stuck on it.
+      {"settings/GameSettings.json",
+       [](auto& j) { j["genericSettings"]["TODO_OrderScenes"][0]["NameScene"] = "EntryPointScene"; },
+       {"GameSettings.json", "genericSettings.TODO_OrderScenes[0].NameScene", "\"EntryPointScene\"",
+        "starts the boot"}},
+      {"settings/GameSettings.json",
+       [](auto& j) { j["genericSettings"]["TODO_OrderScenes"][1]["NameScene"] = "PreparationScene"; },
+       {"GameSettings.json", "genericSettings.TODO_OrderScenes[1].NameScene", "\"PreparationScene\"",
+        "loading screen"}},
+      {"settings/GameSettings.json",
+       [](auto& j) { j["genericSettings"]["TODO_OrderScenes"][1]["NameScene"] = "UIScene"; },
+       {"GameSettings.json", "genericSettings.TODO_OrderScenes[1].NameScene", "\"UIScene\"", "start-up scene"}},
+      {"settings/GameSettings.json",
+       [](auto& j) { j["genericSettings"]["TODO_OrderScenes"][4]["NameScene"] = "Level9Scene"; },
+       {"GameSettings.json", "genericSettings.TODO_OrderScenes[4].NameScene", "\"Level9Scene\"",
+        "not in the build list", "level 5"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mentions.back());
@@ -261,6 +365,40 @@ TEST(GameBootTest, ContentErrorsStopTheStartNamingFileAndPlace) {
     // Nothing of the game was made.
     EXPECT_TRUE(world.Scenes().PersistentScene().Objects().empty());
   }
+}
+
+// Repeated ids are resolved as before (the first in list order wins), but not silently: the
+// start warns, naming both records.
+TEST(GameBootTest, RepeatedCarAndProfileIdsAreWarnedAboutNamingBoth) {
+  ContentCopy content;
+  content.Edit("settings/GameSettings.json", [](nlohmann::json& j) {
+    auto second = j["carsSettings"]["cars"][0];
+    second["maxSpeed"] = 1;
+    j["carsSettings"]["cars"].push_back(second);
+    j["aiSettings"]["aiDataList"].push_back(j["aiSettings"]["aiDataList"][2]);
+  });
+  const nlohmann::json game = nlohmann::json::parse(std::ifstream(content.dir() / "settings" / "GameSettings.json"));
+  const size_t car = game["carsSettings"]["cars"].size() - 1;
+  const size_t profile = game["aiSettings"]["aiDataList"].size() - 1;
+  auto log = std::make_shared<Engine::Log>();
+  log->SetCapture(true);
+  Engine::WorldConfig config;
+  config.log = log;
+  Engine::World world(config);
+  InstallGame(world, {.contentDir = content.dir()});
+  std::vector<std::string> warnings;
+  for (const std::string& line : log->Lines())
+    if (line.find("is taken by") != std::string::npos) warnings.push_back(line);
+  const std::string file = (content.dir() / "settings" / "GameSettings.json").string();
+  EXPECT_EQ(warnings, (std::vector<std::string>{
+                          "[WARN] Content: " + file + ": carsSettings.cars[" + std::to_string(car) + "]: id " +
+                              game["carsSettings"]["cars"][0]["id"].dump() +
+                              " is taken by carsSettings.cars[0], which is used (the first in list order wins); "
+                              "this one is not",
+                          "[WARN] Content: " + file + ": aiSettings.aiDataList[" + std::to_string(profile) + "]: id " +
+                              game["aiSettings"]["aiDataList"][2]["id"].dump() +
+                              " is taken by aiSettings.aiDataList[2], which is used (the first in list order wins); "
+                              "this one is not"}));
 }
 
 TEST(GameBootTest, MissingSettingsFileIsAContentError) {

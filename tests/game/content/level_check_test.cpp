@@ -46,6 +46,10 @@ std::vector<std::string> Problems(const nlohmann::json& json) {
   return CheckLevel(level, {&RealSettings().carsSettings, &RealSettings().aiSettings});
 }
 
+float SmallCentreLineLength() {
+  return LevelCentreLine(LevelFile::FromJson(SmallLevel(), "levels/Test.json")).Length();
+}
+
 std::string Joined(const std::vector<std::string>& lines) {
   std::string out;
   for (const std::string& line : lines) out += line + "\n";
@@ -146,12 +150,6 @@ TEST(LevelCheckTest, EveryNumberIsHeldToItsRange) {
        "scenery[0] (Tree1).yaw: expected degrees from -360 to 360, got 720"},
       {"confetti beyond the lap", [](auto& j) { j["finishFX"]["distance"] = 4000; },
        "finishFX.distance: expected a distance of 0 or more, at most "},
-      {"too many cars",
-       [](auto& j) {
-         for (int i = 3; i < 17; ++i)
-           j["cars"].push_back({{"name", "Extra" + std::to_string(i)}, {"carId", 1}, {"aiId", 1}});
-       },
-       "cars: expected at most 16 cars, got 17"},
   };
   for (const Case& c : table) {
     SCOPED_TRACE(c.name);
@@ -160,6 +158,168 @@ TEST(LevelCheckTest, EveryNumberIsHeldToItsRange) {
     const std::vector<std::string> problems = Problems(json);
     ASSERT_EQ(problems.size(), 1u) << Joined(problems);
     EXPECT_EQ(problems[0].rfind("levels/Test.json: " + c.line, 0), 0u) << problems[0];
+  }
+}
+
+// An open range's low end is out: a width, near clip, fog distance, scale or mass of 0 would
+// make a level that divides by it or shows nothing. A little above 0 is in.
+TEST(LevelCheckTest, TheLowEndOfAnOpenRangeIsRefused) {
+  struct Case {
+    const char* key;
+    std::function<void(nlohmann::json&, double)> set;
+    std::string expected;  // the line after the file name, up to ", got"
+  };
+  const std::vector<Case> table = {
+      {"track.width", [](auto& j, double v) { j["track"]["width"] = v; },
+       "track.width: expected a width above 0, at most 100"},
+      {"cameras.nearClip", [](auto& j, double v) { j["cameras"]["nearClip"] = v; },
+       "cameras.nearClip: expected a distance above 0, at most 100"},
+      {"fogEndDistance", [](auto& j, double v) { j["fogEndDistance"] = v; },
+       "fogEndDistance: expected a distance above 0, at most 100000"},
+      {"scenery scale",
+       [](auto& j, double v) {
+         j["scenery"] = {{{"name", "Rock1"}, {"kind", "Rock"}, {"position", {60, 40}}, {"scale", v}}};
+       },
+       "scenery[0] (Rock1).scale: expected a scale above 0, at most 100"},
+      {"car mass", [](auto& j, double v) { j["cars"][0]["mass"] = v; },
+       "cars[0] (PlayerCar).mass: expected a mass above 0, at most 10000"},
+  };
+  for (const Case& c : table) {
+    SCOPED_TRACE(c.key);
+    for (const double refused : {0.0, -0.0, -1.0}) {
+      nlohmann::json json = SmallLevel();
+      c.set(json, refused);
+      const std::vector<std::string> problems = Problems(json);
+      ASSERT_FALSE(problems.empty()) << refused << " passed";
+      EXPECT_EQ(problems[0].rfind("levels/Test.json: " + c.expected + ", got ", 0), 0u) << problems[0];
+    }
+    // Just above the end is in (the car's lane stays within half a narrow road).
+    nlohmann::json json = SmallLevel();
+    c.set(json, 0.01);
+    if (std::string(c.key) == "track.width")
+      for (auto& car : json["cars"]) car["lane"] = 0;
+    EXPECT_EQ(Problems(json), std::vector<std::string>{}) << Joined(Problems(json));
+  }
+}
+
+// An arrow zone is a stretch of the lap: from 0 to the lap's end, its end past its start.
+TEST(LevelCheckTest, ArrowZonesLieWithinTheLap) {
+  const float lap = SmallCentreLineLength();
+  struct Case {
+    float from, to;
+    const char* refusal;  // nullptr: accepted
+  };
+  const std::vector<Case> table = {
+      {0.f, lap, nullptr},
+      {30.f, 30.01f, nullptr},
+      {-0.5f, 60.f, "arrows[0] (ArrowZone1).from: expected 0 or more, got -0.5"},
+      {30.f, 30.f, "arrows[0] (ArrowZone1).to: expected a distance above from (30), got 30"},
+      {30.f, 20.f, "arrows[0] (ArrowZone1).to: expected a distance above from (30), got 20"},
+      {30.f, lap + 0.5f, "arrows[0] (ArrowZone1).to: expected a distance within the lap (one lap is "},
+  };
+  for (const Case& c : table) {
+    SCOPED_TRACE(std::to_string(c.from) + " to " + std::to_string(c.to));
+    nlohmann::json json = SmallLevel();
+    json["arrows"][0]["from"] = c.from;
+    json["arrows"][0]["to"] = c.to;
+    const std::vector<std::string> problems = Problems(json);
+    if (!c.refusal) {
+      EXPECT_TRUE(problems.empty()) << Joined(problems);
+      continue;
+    }
+    ASSERT_EQ(problems.size(), 1u) << Joined(problems);
+    EXPECT_EQ(problems[0].rfind(std::string("levels/Test.json: ") + c.refusal, 0), 0u) << problems[0];
+  }
+}
+
+// The race, its HUD and its leader list are made for the player and two computer drivers.
+TEST(LevelCheckTest, ARaceIsOnePlayerCarAndTwoComputerCars) {
+  const auto computer = [](int n) {
+    return nlohmann::json{{"name", "EnemyCar" + std::to_string(n)}, {"driver", "Computer"}, {"carId", 1}, {"aiId", 1}};
+  };
+  struct Case {
+    const char* name;
+    std::function<void(nlohmann::json&)> edit;
+    const char* got;  // nullptr: accepted
+  };
+  const std::vector<Case> table = {
+      {"the shipped three", [](auto&) {}, nullptr},
+      {"five cars",
+       [&](auto& j) {
+         j["cars"].push_back(computer(3));
+         j["cars"].push_back(computer(4));
+       },
+       "got 5: 1 \"Player\", 4 \"Computer\""},
+      {"one computer car", [](auto& j) { j["cars"].erase(2); }, "got 2: 1 \"Player\", 1 \"Computer\""},
+      {"no car", [](auto& j) { j["cars"] = nlohmann::json::array(); }, "got 0: 0 \"Player\", 0 \"Computer\""},
+      {"two players", [](auto& j) { j["cars"][1]["driver"] = "Player"; }, "got 3: 2 \"Player\", 1 \"Computer\""},
+      {"no player",
+       [](auto& j) {
+         j["cars"][0] = {{"name", "PlayerCar"}, {"driver", "Computer"}, {"carId", 0}, {"aiId", 1}};
+       },
+       "got 3: 0 \"Player\", 3 \"Computer\""},
+  };
+  for (const Case& c : table) {
+    SCOPED_TRACE(c.name);
+    nlohmann::json json = SmallLevel();
+    c.edit(json);
+    const std::vector<std::string> problems = Problems(json);
+    if (!c.got) {
+      EXPECT_TRUE(problems.empty()) << Joined(problems);
+      continue;
+    }
+    ASSERT_FALSE(problems.empty());
+    EXPECT_EQ(problems[0], std::string("levels/Test.json: cars: expected 3 cars, exactly one with driver \"Player\" "
+                                       "and two \"Computer\" (the race shows three drivers), ") +
+                               c.got)
+        << Joined(problems);
+  }
+}
+
+// Turns overlapping a third are named, but the lines stay few and short however many turns
+// the file repeats (a hundred thousand identical turns once took gigabytes to describe).
+TEST(LevelCheckTest, OverlappingTurnsAreReportedInBoundedLines) {
+  const auto turns = [](size_t count) {
+    nlohmann::json list = nlohmann::json::array();
+    for (size_t i = 0; i < count; ++i) list.push_back({{"from", 62}, {"to", 100}, {"driftAngle", 20}});
+    return list;
+  };
+  {
+    nlohmann::json json = SmallLevel();
+    json["turns"] = turns(3);
+    EXPECT_EQ(Problems(json), (std::vector<std::string>{"levels/Test.json: turns[0] (Turn1): at 62 the turns Turn1, "
+                                                        "Turn2, Turn3 overlap; at most two turns may overlap",
+                                                        "levels/Test.json: turns[1] (Turn2): at 62 the turns Turn1, "
+                                                        "Turn2, Turn3 overlap; at most two turns may overlap",
+                                                        "levels/Test.json: turns[2] (Turn3): at 62 the turns Turn1, "
+                                                        "Turn2, Turn3 overlap; at most two turns may overlap"}));
+  }
+  {
+    // Two overlapping turns are allowed; a third starting inside both is not.
+    nlohmann::json json = SmallLevel();
+    json["turns"] = {{{"from", 62}, {"to", 90}, {"driftAngle", 20}},
+                     {{"from", 70}, {"to", 100}, {"driftAngle", 20}},
+                     {{"from", 91}, {"to", 100}, {"driftAngle", 20}}};
+    EXPECT_EQ(Problems(json), std::vector<std::string>{});
+    json["turns"][2]["from"] = 80;
+    EXPECT_EQ(Problems(json), std::vector<std::string>{"levels/Test.json: turns[2] (Turn3): at 80 the turns Turn1, "
+                                                       "Turn2, Turn3 overlap; at most two turns may overlap"});
+  }
+  for (const size_t count : {size_t{9}, size_t{100000}}) {
+    SCOPED_TRACE(count);
+    nlohmann::json json = SmallLevel();
+    json["turns"] = turns(count);
+    const std::vector<std::string> problems = Problems(json);
+    const size_t checked = std::min<size_t>(count, 500);
+    std::vector<std::string> expected;
+    if (count > 500) expected.push_back("levels/Test.json: turns: expected at most 500 turns, got 100000");
+    for (int i = 0; i < 5; ++i)
+      expected.push_back("levels/Test.json: turns[" + std::to_string(i) + "] (Turn" + std::to_string(i + 1) +
+                         "): at 62 the turns Turn1, Turn2, Turn3, Turn4, Turn5 and " + std::to_string(checked - 5) +
+                         " more overlap; at most two turns may overlap");
+    expected.push_back("levels/Test.json: turns: and " + std::to_string(checked - 5) +
+                       " more turns start where more than two turns overlap");
+    EXPECT_EQ(problems, expected) << Joined(problems);
   }
 }
 

@@ -4,11 +4,11 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <regex>
 #include <string>
 #include <type_traits>
 #include <vector>
 
+#include "framework/modules/scene_management/name_pattern.h"
 #include "game/content/game_settings_asset.h"
 #include "game/content/rewards_file.h"
 #include "game/content/scene_management_asset.h"
@@ -40,7 +40,7 @@ TEST(SettingsAssets, ShippedFilesLoad) {
   EXPECT_EQ(scenes.settings.FirstSceneName(), "EntryPointScene");
   const auto isLevel = [&](const std::string& name) {
     for (const auto& pattern : scenes.settings.LevelNamePatterns()) {
-      if (std::regex_search(name, std::regex(pattern))) return true;
+      if (TessarinFramework::Modules::SceneManagement::NamePattern(pattern).Search(name)) return true;
     }
     return false;
   };

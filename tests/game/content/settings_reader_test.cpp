@@ -1,7 +1,11 @@
 #include "game/content/settings_reader.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -272,5 +276,87 @@ TEST(SettingsReader, BoundedRecordWritesAndReadsBack) {
             R"({"laps":9,"delay":0.25,"cap":0.3,"offsets":[-10.0,0.1],"colour":[1.0,1.0,1.0,1.0],"items":[]})");
   EXPECT_EQ(ReadRecord<Bounded>(json, kFile), record);
 }
+
+namespace files {
+
+namespace fs = std::filesystem;
+using TessarinFramework::Game::Settings::ReadJsonFile;
+
+// A fresh folder for files to read, removed afterwards.
+struct Folder {
+  Folder() {
+    std::string pattern = (fs::temp_directory_path() / "settings_reader_XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+    path = pattern;
+  }
+  ~Folder() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+  fs::path Write(const std::string& name, const std::string& text) const {
+    std::ofstream(path / name, std::ios::binary) << text;
+    return path / name;
+  }
+  fs::path path;
+};
+
+std::string ErrorOf(const fs::path& file) {
+  try {
+    (void)ReadJsonFile(file);
+  } catch (const ContentError& error) {
+    return error.what();
+  }
+  return "";
+}
+
+// A key given twice in one object is an error naming the file and the key's place; the same
+// key in two objects is not.
+TEST(SettingsReaderFiles, AKeyGivenTwiceIsAContentErrorNamingIt) {
+  const struct {
+    const char* name;
+    const char* json;
+    const char* place;  // nullptr: the file is fine
+  } cases[] = {
+      {"top level", R"({"genericSettings":{"a":1},"levelsSettings":{},"genericSettings":{"a":2}})",
+       ": genericSettings: the key is given twice"},
+      {"nested", R"({"genericSettings":{"startRaceDelai":1,"other":[1,2],"startRaceDelai":3}})",
+       ": genericSettings.startRaceDelai: the key is given twice"},
+      {"inside a list", R"({"levels":[{"circles":3},{"circles":3,"scene":"a","circles":2}]})",
+       ": levels[1].circles: the key is given twice"},
+      {"after nested lists", R"({"a":[[1,2],[3]],"b":[{"c":[{},{"d":1,"d":1}]}]})", ": b[0].c[1].d: the key"},
+      {"same key in different objects", R"({"a":{"x":1},"b":{"x":1},"c":[{"x":1},{"x":2}]})", nullptr},
+  };
+  Folder folder;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path file = folder.Write("case.json", c.json);
+    const std::string error = ErrorOf(file);
+    if (!c.place) {
+      EXPECT_EQ(error, "");
+      continue;
+    }
+    EXPECT_EQ(error.rfind(file.string() + c.place, 0), 0u) << error;
+  }
+}
+
+// A FIFO or a device at a content file's name would block the start for ever, or read
+// without end: only a regular file is read.
+TEST(SettingsReaderFiles, OnlyARegularFileIsRead) {
+  Folder folder;
+  const fs::path fifo = folder.path / "fifo.json";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  fs::create_directory(folder.path / "folder.json");
+  for (const fs::path& file : {fifo, folder.path / "folder.json", fs::path("/dev/zero"), fs::path("/dev/null")}) {
+    SCOPED_TRACE(file.string());
+    const std::string error = ErrorOf(file);
+    EXPECT_EQ(error,
+              file.string() + ": is not a regular file (a folder, a FIFO or a device); content files must be files");
+  }
+  EXPECT_EQ(ErrorOf(folder.path / "missing.json"),
+            (folder.path / "missing.json").string() + ": cannot open the file (does it exist?)");
+  EXPECT_EQ(ErrorOf(folder.Write("fine.json", R"({"a":1})")), "");
+}
+
+}  // namespace files
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -194,6 +195,23 @@ TEST(LevelsManagerTest, NextAndCurrentLoadFromTheNumber) {
   ASSERT_TRUE(world.StepUntil([&] { return world.Signals().Count("LevelLoadedSignal") == 3; }));
   EXPECT_EQ(world.Levels().LevelNumber(), 2);
   EXPECT_EQ(world.Builds("Level2Scene"), 2);
+}
+
+// A stored number as large as an int holds is played, and the one after it is itself: no
+// signed overflow (the sanitizer build reports one).
+TEST(LevelsManagerTest, TheLargestNumberIsFollowedByItself) {
+  constexpr int kLargest = std::numeric_limits<int32_t>::max();
+  BootTestWorld world(BuildList());
+  world.Storage().SetInt(kKey, kLargest);
+  world.MakeProjectLive();
+  ASSERT_EQ(world.Levels().LevelNumber(), kLargest);
+  LoadAndSettle(world, kLargest);
+  const std::vector<std::string> scene = LoadedLevelScenes(world);
+  world.Levels().LoadNext();
+  ASSERT_TRUE(world.StepUntil([&] { return world.Signals().Count("LevelLoadedSignal") == 2; }));
+  EXPECT_EQ(world.Signals().Last("LevelLoadedSignal")->data["LevelNumber"], kLargest);
+  EXPECT_EQ(world.Storage().GetInt(kKey, 0), kLargest);
+  EXPECT_EQ(LoadedLevelScenes(world), scene);
 }
 
 TEST(LevelsManagerTest, BuildWithoutLevelScenesFailsAfterTheLoadingSignal) {

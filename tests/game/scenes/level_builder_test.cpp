@@ -74,7 +74,9 @@ TEST(LevelFileErrors, NameTheFileTheObjectAndTheValue) {
       {"unknown aiId", [](auto& j) { j["cars"][2]["aiId"] = 9; },
        "cars[2] (EnemyCar2).aiId: 9 matches no profile in AISettings"},
       {"computer car without a profile", [](auto& j) { j["cars"][1].erase("aiId"); }, "cars[1] (EnemyCar1).aiId"},
-      {"two player cars", [](auto& j) { j["cars"][2]["driver"] = "Player"; }, "exactly one car with driver"},
+      {"two player cars", [](auto& j) { j["cars"][2]["driver"] = "Player"; },
+       "cars: expected 3 cars, exactly one with driver \"Player\" and two \"Computer\" (the race shows three "
+       "drivers), got 3: 2 \"Player\", 1 \"Computer\""},
       {"a Drift volume without a Turn",
        [](auto& j) {
          j["scenery"] = {{{"name", "Rock7"}, {"kind", "Rock"}, {"position", {5, 5}}, {"tag", "Drift"}}};

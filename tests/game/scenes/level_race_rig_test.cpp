@@ -34,7 +34,8 @@ nlohmann::json SmallLevel() {
     "track": { "anchors": [[0, 0], [0, 60], [60, 60], [60, 0]], "width": 10 },
     "cars": [
       { "name": "PlayerCar", "driver": "Player", "carId": 0 },
-      { "name": "EnemyCar1", "driver": "Computer", "carId": 1, "aiId": 1, "lane": -3 }
+      { "name": "EnemyCar1", "driver": "Computer", "carId": 1, "aiId": 1, "lane": -3 },
+      { "name": "EnemyCar2", "driver": "Computer", "carId": 2, "aiId": 2, "lane": 3 }
     ],
     "previewShots": [ { "position": [0, 50, -50], "lookAt": [30, 0, 30], "waitTime": 2 } ]
   })");

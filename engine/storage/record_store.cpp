@@ -1,0 +1,184 @@
+#include "engine/storage/record_store.h"
+
+#include <system_error>
+
+#include "engine/log/log.h"
+#include "engine/storage/durable_file.h"
+
+namespace Engine {
+
+namespace {
+
+constexpr std::string_view kRecordsTag = "Records";
+constexpr size_t kMaxNameLength = 64;
+constexpr std::string_view kRecordExtension = ".json";
+constexpr std::string_view kSetAsideSuffix = ".damaged";
+
+}  // namespace
+
+bool RecordStore::IsPlainName(std::string_view name) {
+  if (name.empty() || name.size() > kMaxNameLength) return false;
+  for (const char c : name) {
+    const bool plain =
+        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+    if (!plain) return false;
+  }
+  return true;
+}
+
+// ---- In memory --------------------------------------------------------------------------
+
+std::optional<std::string> MemoryRecordStore::Read(std::string_view name) const {
+  const auto it = records_.find(name);
+  if (it == records_.end()) return std::nullopt;
+  return it->second;
+}
+
+bool MemoryRecordStore::Write(std::string_view name, std::string_view text) {
+  if (!IsPlainName(name)) return false;
+  records_.insert_or_assign(std::string(name), std::string(text));
+  return true;
+}
+
+void MemoryRecordStore::SetAside(std::string_view name) {
+  const auto it = records_.find(name);
+  if (it == records_.end()) return;
+  setAside_.insert_or_assign(it->first, it->second);
+  records_.erase(it);
+}
+
+// ---- Files ------------------------------------------------------------------------------
+
+FileRecordStore::FileRecordStore(std::filesystem::path folder, Log& log) : folder_(std::move(folder)), log_(log) {}
+
+std::filesystem::path FileRecordStore::PathOf(std::string_view name) const {
+  return folder_ / (std::string(name) + std::string(kRecordExtension));
+}
+
+std::optional<std::string> FileRecordStore::Read(std::string_view name) const {
+  if (!IsPlainName(name)) return std::nullopt;
+  const std::filesystem::path path = PathOf(name);
+  std::error_code ec;
+  const auto status = std::filesystem::status(path, ec);
+  if (status.type() == std::filesystem::file_type::not_found) return std::nullopt;
+  // A folder, a pipe or a device under a record's name would block or mislead the reader.
+  if (status.type() != std::filesystem::file_type::regular) {
+    log_.Warning(kRecordsTag, "'" + path.string() + "' is not a regular file; it is ignored");
+    return std::nullopt;
+  }
+  std::string text;
+  if (const int error = ReadWholeFile(path, text); error != 0) {
+    log_.Warning(kRecordsTag, "cannot read '" + path.string() + "': " + ErrnoText(error) + "; it is ignored");
+    return std::nullopt;
+  }
+  return text;
+}
+
+bool FileRecordStore::Write(std::string_view name, std::string_view text) {
+  if (!IsPlainName(name)) {
+    log_.Error(kRecordsTag, "a record cannot be named '" + std::string(name) + "'; it is not saved");
+    return false;
+  }
+  std::error_code ec;
+  std::filesystem::create_directories(folder_, ec);
+  if (ec) {
+    log_.Error(kRecordsTag, "cannot save '" + std::string(name) + "': making the folder '" + folder_.string() +
+                                "' failed: " + ec.message());
+    return false;
+  }
+  const std::filesystem::path path = PathOf(name);
+  const auto status = std::filesystem::symlink_status(path, ec);
+  if (status.type() != std::filesystem::file_type::not_found && status.type() != std::filesystem::file_type::regular) {
+    log_.Error(kRecordsTag, "cannot save '" + path.string() + "': something other than a regular file is there");
+    return false;
+  }
+  if (const int error = ReplaceFileDurably(path, text); error != 0) {
+    log_.Error(kRecordsTag, "cannot save '" + path.string() + "': " + ErrnoText(error));
+    return false;
+  }
+  return true;
+}
+
+void FileRecordStore::SetAside(std::string_view name) {
+  if (!IsPlainName(name)) return;
+  const std::filesystem::path path = PathOf(name);
+  std::filesystem::path aside = path;
+  aside += std::string(kSetAsideSuffix);
+  std::error_code ec;
+  std::filesystem::rename(path, aside, ec);
+  if (ec) log_.Error(kRecordsTag, "cannot move '" + path.string() + "' aside: " + ec.message());
+}
+
+void FileRecordStore::DeleteAll() {
+  std::error_code ec;
+  for (auto it = std::filesystem::directory_iterator(folder_, ec); !ec && it != std::filesystem::directory_iterator();
+       it.increment(ec)) {
+    const std::filesystem::path& path = it->path();
+    if (path.extension() == kRecordExtension && IsPlainName(path.stem().string()) && it->is_regular_file())
+      std::filesystem::remove(path, ec);
+  }
+}
+
+}  // namespace Engine
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+// Defined beside the stored settings' local storage (local_storage_settings.cpp).
+extern "C" int engine_local_storage_size(const char* key);
+extern "C" void engine_local_storage_copy(const char* key, char* out, int size);
+extern "C" int engine_local_storage_set(const char* key, const char* value);
+extern "C" int engine_local_storage_remove(const char* key);
+
+// The JavaScript below is not C++: the formatter would split its "===".
+// clang-format off
+// Removes every key that starts with prefix.
+EM_JS(void, engine_local_storage_remove_prefix, (const char* prefix), {
+  try {
+    var start = UTF8ToString(prefix);
+    var doomed = [];
+    for (var i = 0; i < window.localStorage.length; ++i) {
+      var key = window.localStorage.key(i);
+      if (key !== null && key.indexOf(start) === 0) doomed.push(key);
+    }
+    doomed.forEach(function(key) { window.localStorage.removeItem(key); });
+  } catch (e) {
+  }
+});
+// clang-format on
+
+namespace Engine {
+
+LocalStorageRecordStore::LocalStorageRecordStore(std::string prefix, Log& log)
+    : prefix_(std::move(prefix)), log_(log) {}
+
+std::optional<std::string> LocalStorageRecordStore::Read(std::string_view name) const {
+  if (!IsPlainName(name)) return std::nullopt;
+  const std::string key = prefix_ + std::string(name);
+  const int size = engine_local_storage_size(key.c_str());
+  if (size < 0) return std::nullopt;
+  std::string buffer(static_cast<size_t>(size) + 1, '\0');
+  engine_local_storage_copy(key.c_str(), buffer.data(), size + 1);
+  return std::string(buffer.c_str());
+}
+
+bool LocalStorageRecordStore::Write(std::string_view name, std::string_view text) {
+  if (!IsPlainName(name)) return false;
+  const std::string key = prefix_ + std::string(name);
+  if (engine_local_storage_set(key.c_str(), std::string(text).c_str()) == 1) return true;
+  log_.Warning(kRecordsTag,
+               "local storage refused the record '" + std::string(name) + "'; it is kept for this visit only");
+  return false;
+}
+
+void LocalStorageRecordStore::SetAside(std::string_view name) {
+  if (!IsPlainName(name)) return;
+  const std::string key = prefix_ + std::string(name);
+  if (auto text = Read(name)) engine_local_storage_set((key + std::string(kSetAsideSuffix)).c_str(), text->c_str());
+  engine_local_storage_remove(key.c_str());
+}
+
+void LocalStorageRecordStore::DeleteAll() { engine_local_storage_remove_prefix(prefix_.c_str()); }
+
+}  // namespace Engine
+#endif
