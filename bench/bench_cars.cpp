@@ -32,6 +32,7 @@
 #include "game/scenes/level_builder.h"
 #include "game/services/race_service.h"
 #include "game/signals/race_start_signal.h"
+#include "tests/game/content/shipped_models.h"
 
 namespace {
 
@@ -72,8 +73,9 @@ struct Race {
     }
     const Game::Scenes::LevelFile level = Game::Scenes::LevelFile::FromJson(json, "bench Level1Scene");
     Engine::SceneManager& scenes = world->Scenes();
-    scenes.RegisterBuilder("BenchLevelScene",
-                           [level](Engine::Scene& scene) { Game::Scenes::BuildLevelScene(scene, level); });
+    scenes.RegisterBuilder("BenchLevelScene", [level](Engine::Scene& scene) {
+      Game::Scenes::BuildLevelScene(scene, level, Game::Testing::ShippedModels());
+    });
     std::vector<std::string> list = scenes.BuildList();
     list.push_back("BenchLevelScene");
     scenes.SetBuildList(list);

@@ -5,7 +5,7 @@ option(RACER_FUZZ "Build the libFuzzer targets (clang with -fsanitize=fuzzer-no-
 
 # Keep in step with kTargets in fuzz/fuzz_entries.cpp; the replay test checks the folders.
 set(RACER_FUZZ_TARGETS game_settings ui_settings scene_management_settings build_list rewards level prefs
-  input_script remote_config car_data replay)
+  input_script remote_config car_data replay model)
 
 # The page has neither fuzzers nor tests: nothing to build for it here.
 if(EMSCRIPTEN)

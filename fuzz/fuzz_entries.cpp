@@ -10,6 +10,7 @@
 #include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "engine/di/container.h"
 #include "engine/di/signal_bus.h"
 #include "engine/log/log.h"
+#include "engine/model/model.h"
 #include "engine/sdk/remote_config.h"
 #include "engine/storage/file_stored_settings.h"
 #include "engine/storage/memory_stored_settings.h"
@@ -29,6 +31,7 @@
 #include "game/content/game_settings_asset.h"
 #include "game/content/level_check.h"
 #include "game/content/level_file.h"
+#include "game/content/model_library.h"
 #include "game/content/rewards_file.h"
 #include "game/content/scene_management_asset.h"
 #include "game/content/ui_settings_asset.h"
@@ -129,6 +132,13 @@ FuzzOutcome RewardsFile(const uint8_t* data, size_t size) {
                      [](const std::filesystem::path& file) { (void)Game::Scenes::RewardsFile::LoadFromFile(file); });
 }
 
+// The shipped models, read once.
+const Game::Scenes::ModelLibrary& ShippedModels() {
+  static const Game::Scenes::ModelLibrary library =
+      Game::Scenes::ModelLibrary::LoadFromFolder(std::filesystem::path(RACER_CONTENT_DIR) / "models");
+  return library;
+}
+
 // Follows a race through the signals: its start, and the laps of the player's car.
 struct RaceWatch {
   explicit RaceWatch(Engine::Di::SignalBus& bus) : bus(bus) {
@@ -168,7 +178,8 @@ FuzzOutcome BuildAndRace(const Game::Scenes::LevelFile& level) {
   Game::InstallGame(world, {.contentDir = RACER_CONTENT_DIR});
   const std::string name = "FuzzLevelScene";
   Engine::SceneManager& scenes = world.Scenes();
-  scenes.RegisterBuilder(name, [&level](Engine::Scene& scene) { Game::Scenes::BuildLevelScene(scene, level); });
+  scenes.RegisterBuilder(
+      name, [&level](Engine::Scene& scene) { Game::Scenes::BuildLevelScene(scene, level, ShippedModels()); });
   auto list = scenes.BuildList();
   list.push_back(name);
   scenes.SetBuildList(std::move(list));
@@ -197,7 +208,7 @@ FuzzOutcome LevelFile(const uint8_t* data, size_t size) {
   Game::Scenes::LevelFile level;
   try {
     static const auto settings = Game::LoadGameSettings(RACER_CONTENT_DIR);
-    level = Game::Scenes::LoadLevel(file, {&settings.game.carsSettings, &settings.game.aiSettings});
+    level = Game::Scenes::LoadLevel(file, {&settings.game.carsSettings, &settings.game.aiSettings, &ShippedModels()});
   } catch (const ContentError&) {
     return FuzzOutcome::Refused;
   }
@@ -282,6 +293,18 @@ FuzzOutcome CarDataText(const uint8_t* data, size_t size) {
   return FuzzOutcome::Accepted;
 }
 
+// A model file: refused with a reason, or read into parts whose meshes are whole.
+FuzzOutcome ModelFile(const uint8_t* data, size_t size) {
+  const Engine::ModelLoad load = Engine::LoadGltfModel(std::span<const uint8_t>(data, size), "fuzz");
+  if (!load.model) {
+    if (load.error.empty()) Broken("a refused model gave no reason");
+    return FuzzOutcome::Refused;
+  }
+  for (const Engine::ModelPart& part : load.model->parts)
+    if (!part.mesh || !part.mesh->IsValid()) Broken("an accepted model has a broken mesh in part " + part.name);
+  return FuzzOutcome::Accepted;
+}
+
 constexpr FuzzTarget kTargets[] = {
     {"game_settings", GameSettingsFile},
     {"ui_settings", UISettingsFile},
@@ -294,6 +317,7 @@ constexpr FuzzTarget kTargets[] = {
     {"remote_config", RemoteConfigFile},
     {"car_data", CarDataText},
     {"replay", ReplayFile},
+    {"model", ModelFile},
 };
 
 }  // namespace

@@ -8,7 +8,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config git
   libgtest-dev libgmock-dev libbenchmark-dev
-  nlohmann-json3-dev libglm-dev libstb-dev
+  nlohmann-json3-dev libglm-dev libstb-dev libtinygltf-dev
   libglfw3-dev libgl-dev libgles-dev libegl-dev libgl1-mesa-dri
   fonts-dejavu-core
   libboost-dev libsigc++-2.0-dev

@@ -8,6 +8,7 @@
 #include "game/content/game_settings_asset.h"
 #include "game/content/level_check.h"
 #include "game/content/level_file.h"
+#include "game/content/model_library.h"
 #include "game/content/rewards_file.h"
 #include "game/content/scene_management_asset.h"
 #include "game/content/ui_settings_asset.h"
@@ -49,11 +50,13 @@ std::vector<std::string> CheckGameContent(const std::filesystem::path& contentDi
   const auto buildList =
       Attempt(contentDir / "build_list.json", problems, [](const auto& f) { return BuildListFile::LoadFromFile(f); });
   Attempt(contentDir / "rewards.json", problems, [](const auto& f) { return RewardsFile::LoadFromFile(f); });
+  const ModelLibrary models = ModelLibrary::ReadFolder(contentDir / "models", problems);
   if (!buildList) return problems;
 
   // Without sound game settings the cars' ids have nothing to be checked against.
   LevelCheckSettings ids;
   if (game) ids = {&game->carsSettings, &game->aiSettings};
+  ids.models = &models;
   for (const std::string& path : buildList->scenes) {
     if (!IsSceneDataPath(path)) continue;
     const auto level = Attempt(contentDir / path, problems, [](const auto& f) { return LevelFile::LoadFromFile(f); });

@@ -9,6 +9,7 @@
 #include "game/content/ai_settings.h"
 #include "game/content/cars_settings.h"
 #include "game/content/content_error.h"
+#include "game/content/model_library.h"
 #include "game/scenes/level_geometry.h"
 #include "game/tag_consts.h"
 
@@ -403,6 +404,12 @@ class LevelChecker {
       problems_.Add(place + ".lane",
                     "expected an offset within the road's half width " + Num(halfWidth) + ", got " + Num(car.lane));
     problems_.CheckColor(place + ".color", car.color);
+    if (settings_.models && !settings_.models->FindCar(car.model)) {
+      std::string names;
+      for (const std::string& name : settings_.models->CarNames()) names += (names.empty() ? "" : ", ") + name;
+      problems_.Add(place + ".model", "\"" + car.model + "\" names no car model in models/cars (its models: " +
+                                          (names.empty() ? "none" : names) + ")");
+    }
     problems_.Check(place + ".mass", car.mass, {0.0, kMaxMass, "a mass", true});
     CheckEffects(place + ".driftFX", car.driftFX);
     CheckEffects(place + ".rageFX", car.rageFX);
@@ -445,6 +452,12 @@ class LevelChecker {
     const std::string index = "scenery" + Index(i);
     ClaimName(index + ".name", piece.name);
     const std::string place = index + " (" + piece.name + ")";
+    if (!BuiltInSceneryKind(piece.kind) && settings_.models && !settings_.models->FindProp(piece.kind)) {
+      std::string kinds;
+      for (std::string_view name : kLevelSceneryKindNames) kinds += (kinds.empty() ? "" : ", ") + std::string(name);
+      for (const std::string& name : settings_.models->PropNames()) kinds += ", " + name;
+      problems_.Add(place + ".kind", "expected one of " + kinds + ", got \"" + piece.kind + "\"");
+    }
     problems_.CheckPoint(place + ".position", piece.position, true, kCoordinate);
     problems_.Check(place + ".yaw", piece.yaw, {-kMaxYaw, kMaxYaw, "degrees"});
     problems_.Check(place + ".scale", piece.scale, {0.0, kMaxScale, "a scale", true});

@@ -23,10 +23,13 @@ struct CarsSettings;
 
 namespace TessarinFramework::Game::Scenes {
 
-// The records the cars' ids are checked against; an absent one skips its check.
+class ModelLibrary;
+
+// The records the cars' ids and models are checked against; an absent one skips its check.
 struct LevelCheckSettings {
   const Settings::Game::CarsSettings* cars = nullptr;
   const Settings::Game::AISettings* ai = nullptr;
+  const ModelLibrary* models = nullptr;
 };
 
 // Every problem of a level, one line each, in file order; none for a sound level.

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "game/content/settings_reader.h"
 
@@ -51,10 +52,15 @@ LevelFile LevelFile::FromJson(const nlohmann::json& json, std::string_view file)
     if (level.arrows[i].name.empty()) level.arrows[i].name = "ArrowZone" + std::to_string(i + 1);
   for (size_t i = 0; i < level.scenery.size(); ++i) {
     LevelScenery& piece = level.scenery[i];
-    if (piece.name.empty())
-      piece.name = std::string(kLevelSceneryKindNames[static_cast<size_t>(piece.kind)]) + std::to_string(i + 1);
+    if (piece.name.empty()) piece.name = piece.kind + std::to_string(i + 1);
   }
   return level;
+}
+
+std::optional<LevelSceneryKind> BuiltInSceneryKind(std::string_view kind) {
+  for (size_t i = 0; i < std::size(kLevelSceneryKindNames); ++i)
+    if (kLevelSceneryKindNames[i] == kind) return static_cast<LevelSceneryKind>(i);
+  return std::nullopt;
 }
 
 }  // namespace TessarinFramework::Game::Scenes

@@ -114,6 +114,7 @@ struct LevelCar {
   float lane = 0.f;                            // sideways offset from the centre line (+: right)
   bool useRageMode = false;                    // = false
   glm::vec4 color{0.9f, 0.15f, 0.1f, 1.f};     // = red body
+  std::string model{"hatchback"};              // = "hatchback"; its car model in content/models/cars/
   float mass = 10.f;                           // = 10; of the rigid body, decides how far a failing car flies
   std::vector<LevelCarEffect> driftFX;         // = none; smoke while drifting
   std::vector<LevelCarEffect> rageFX;          // = none; glow while in rage mode
@@ -128,26 +129,28 @@ struct LevelCar {
     v("lane", self.lane);
     v("useRageMode", self.useRageMode);
     v("color", self.color);
+    v("model", self.model);
     v("mass", self.mass);
     v("driftFX", self.driftFX);
     v("rageFX", self.rageFX);
   }
 };
 
-// Kinds of scenery pieces.
+// The built-in kinds of scenery pieces (shapes made by code); any other kind names a prop model.
 enum class LevelSceneryKind : int32_t { Tree = 0, Box = 1, Rock = 2, Cone = 3 };
 inline constexpr std::string_view kLevelSceneryKindNames[] = {"Tree", "Box", "Rock", "Cone"};
-constexpr std::span<const std::string_view> EnumNames(LevelSceneryKind) { return kLevelSceneryKindNames; }
+// The built-in kind of that name, or none (the name of a prop model, or of nothing).
+std::optional<LevelSceneryKind> BuiltInSceneryKind(std::string_view kind);
 
 // One piece of scenery, drawn only (no collider).
 struct LevelScenery {
-  std::string name;                                // = "<Kind><n>"
-  LevelSceneryKind kind = LevelSceneryKind::Tree;  // = Tree
-  std::vector<float> position;                     // [x, z] or [x, y, z]
-  float yaw = 0.f;                                 // = 0 degrees about the up axis
-  float scale = 1.f;                               // = 1
-  glm::vec4 color{0.6f, 0.6f, 0.6f, 1.f};          // = grey (trees keep their own colours)
-  std::string tag;                                 // = none; the object's tag
+  std::string name;                        // = "<Kind><n>"
+  std::string kind{"Tree"};                // = "Tree"; a built-in kind or a prop model's name
+  std::vector<float> position;             // [x, z] or [x, y, z]
+  float yaw = 0.f;                         // = 0 degrees about the up axis
+  float scale = 1.f;                       // = 1
+  glm::vec4 color{0.6f, 0.6f, 0.6f, 1.f};  // = grey (trees keep their own colours)
+  std::string tag;                         // = none; the object's tag
 
   // Hands each field of `self` (this record, const or not) to v(name, field[, range]), in order.
   template <class Self, class V>

@@ -15,6 +15,7 @@
 #include "game/content/build_list_file.h"
 #include "game/content/content_error.h"
 #include "game/content/level_check.h"
+#include "game/content/model_library.h"
 #include "game/content/rewards_file.h"
 #include "game/scenes/demo_scenes.h"
 #include "game/scenes/level_builder.h"
@@ -28,6 +29,19 @@
 namespace TessarinFramework::Game::Scenes {
 
 namespace {
+// A checked level's cars as a presentation shows them, the player's first.
+std::vector<PresentedCar> PresentedCars(const LevelFile& level, const ModelLibrary& models) {
+  std::vector<PresentedCar> cars;
+  for (const LevelCar& car : level.cars) {
+    const PresentedCar shown{models.FindCar(car.model), car.color};
+    if (car.driver == LevelDriver::Player)
+      cars.insert(cars.begin(), shown);
+    else
+      cars.push_back(shown);
+  }
+  return cars;
+}
+
 Engine::GameObject& AddContextObject(Engine::Scene& scene) {
   Engine::GameObject& object = scene.CreateObject("SceneContext");
   object.AddComponent<Engine::Di::Context>();
@@ -69,14 +83,30 @@ void RegisterGameScenes(Engine::World& world, const std::filesystem::path& conte
                         const Settings::GameSettingsAsset* gameSettings) {
   const BuildListFile buildList = BuildListFile::LoadFromFile(contentDir / "build_list.json");
   auto rewards = std::make_shared<RewardsFile>(RewardsFile::LoadFromFile(contentDir / "rewards.json"));
+  auto models = std::make_shared<const ModelLibrary>(ModelLibrary::LoadFromFolder(contentDir / "models"));
+  // The first-car and first-track screens present the cars of the first race of the build list
+  // (known once the level files are read, below), the player's first.
+  auto presented = std::make_shared<std::vector<PresentedCar>>();
   const std::map<std::string, Engine::SceneBuilder> codeScenes{
       {kEntryPointScene, BuildEntryPointScene},
       {kPreparationScene, BuildPreparationScene},
       {kUIScene, [rewards](Engine::Scene& scene) { BuildUISceneWith(scene, *rewards); }},
       {kPreparationExampleScene, BuildPreparationExampleScene},
-      {kFirstCarScene, BuildFirstCarScene},
-      {kFirstTrackScene, BuildFirstTrackScene},
-      {kCreatorCharacterScene, BuildCreatorCharacterScene},
+      {kFirstCarScene, [models, presented](Engine::Scene& scene) { BuildFirstCarScene(scene, presented->front()); }},
+      {kFirstTrackScene,
+       [models, presented](Engine::Scene& scene) {
+         std::vector<const Engine::Model*> trees;
+         for (const char* kind : {"tree_round", "tree_pine", "tree_birch"})
+           if (const Engine::Model* tree = models->FindProp(kind)) trees.push_back(tree);
+         BuildFirstTrackScene(scene, *presented, trees);
+       }},
+      {kCreatorCharacterScene,
+       [models, presented](Engine::Scene& scene) {
+         // The "Red Rocket" of the showcase: the sports car in red (the player's car where
+         // the content has no sports car).
+         const Engine::Model* sports = models->FindCar("sports");
+         BuildCreatorCharacterScene(scene, {sports ? sports : presented->front().model, {0.92f, 0.16f, 0.12f, 1.f}});
+       }},
       {kDemoVibrationsScene, BuildDemoVibrationsScene},
       {kDemoMetaScene, BuildDemoMetaScene},
   };
@@ -87,7 +117,9 @@ void RegisterGameScenes(Engine::World& world, const std::filesystem::path& conte
     if (IsSceneDataPath(path)) {
       LevelCheckSettings ids;
       if (gameSettings) ids = {&gameSettings->carsSettings, &gameSettings->aiSettings};
+      ids.models = models.get();
       LevelFile level = LoadLevel(contentDir / path, ids);
+      if (levels->empty()) *presented = PresentedCars(level, *models);
       (*levels)[path] = std::move(level);
       continue;
     }
@@ -97,13 +129,21 @@ void RegisterGameScenes(Engine::World& world, const std::filesystem::path& conte
                                    "]: no code builder makes scene \"" + name +
                                    "\"; give it a .json data file or register a builder");
   }
+  if (presented->empty()) {
+    const LevelCar car;
+    const Engine::Model* model = models->FindCar(car.model);
+    if (!model)
+      throw Settings::ContentError((contentDir / "models" / "cars").string() + ": no car model \"" + car.model +
+                                   "\" for the first-car screen");
+    presented->push_back({model, car.color});
+  }
   Engine::SceneManager& scenes = world.Scenes();
   scenes.SetBuildList(buildList.scenes);
   for (const auto& [name, builder] : codeScenes) scenes.RegisterBuilder(name, builder);
-  scenes.SetFileBuilder([levels](const std::string& path, Engine::Scene& scene) {
+  scenes.SetFileBuilder([levels, models](const std::string& path, Engine::Scene& scene) {
     const auto it = levels->find(path);
     if (it == levels->end()) return false;
-    BuildLevelScene(scene, it->second);
+    BuildLevelScene(scene, it->second, *models);
     return true;
   });
 }

@@ -5,6 +5,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/core/game_object.h"
@@ -28,9 +29,12 @@
 #include "game/cars/physics_control.h"
 #include "game/cars/player_control.h"
 #include "game/cars/speed_control.h"
+#include "game/cars/wheel_spin.h"
 #include "game/content/ai_settings.h"
 #include "game/content/cars_settings.h"
+#include "game/content/content_error.h"
 #include "game/content/level_check.h"
+#include "game/content/model_library.h"
 #include "game/ghosts/ghost_keeper.h"
 #include "game/installers/level_installer.h"
 #include "game/scenes/level_geometry.h"
@@ -40,6 +44,7 @@
 #include "game/scenes/level_race_rig.h"
 #include "game/scenes/level_scatter.h"
 #include "game/scenes/level_theme.h"
+#include "game/scenes/model_objects.h"
 #include "game/services/race_service.h"
 #include "game/tag_consts.h"
 #include "game/track/arrow.h"
@@ -137,8 +142,25 @@ void AddHeadlights(Engine::Scene& scene, Engine::GameObject& model, const Materi
   AddRenderer(beam, pool, materials.lightPool);
 }
 
+// The car's model under its "Base" object, its paint in the car's colour and its wheels
+// turning with its speed.
+void AddCarModel(Engine::Scene& scene, Engine::GameObject& car, Engine::GameObject& base, const Engine::Model& model,
+                 const LevelCar& entry, const Materials& materials, SpeedControl& speed) {
+  const std::vector<Engine::GameObject*> parts =
+      AddModelObjects(scene, base, model, {materials.lit, MakePaintMaterial(entry.color), materials.unlit});
+  auto& spin = car.AddComponent<WheelSpin>();
+  spin.speedControl = &speed;
+  for (std::string_view name : kCarWheelParts)
+    for (Engine::GameObject* part : parts)
+      if (part->Name() == name) spin.wheels.push_back(part);
+  spin.wheelRadius = model.FindPart(kCarWheelParts[0])->mesh->Bounds().Size().y * 0.5f;
+}
+
 void MakeCar(Engine::Scene& scene, const LevelCar& entry, Engine::TrackPath& lane, const Materials& materials,
-             bool headlights) {
+             const ModelLibrary& models, bool headlights) {
+  const Engine::Model* carModel = models.FindCar(entry.model);
+  if (!carModel)
+    throw Settings::ContentError(entry.name + ": \"" + entry.model + "\" names no car model in models/cars");
   Engine::GameObject& car = scene.CreateObject(entry.name);
   car.SetTag(TagConsts::CAR);
   // Placed on its lane at once, so the body never starts at the origin inside another volume.
@@ -161,7 +183,7 @@ void MakeCar(Engine::Scene& scene, const LevelCar& entry, Engine::TrackPath& lan
   auto& physics = car.AddComponent<PhysicsControl>();
 
   Engine::GameObject& model = scene.CreateObject("Base", &car);
-  AddRenderer(model, Engine::MakeSimpleCar(entry.color), materials.lit);
+  AddCarModel(scene, car, model, *carModel, entry, materials, speed);
   if (headlights) AddHeadlights(scene, model, materials);
 
   BaseCarControl* control = nullptr;
@@ -184,10 +206,11 @@ void MakeCar(Engine::Scene& scene, const LevelCar& entry, Engine::TrackPath& lan
 
 // Everything the stages share: the scene, its level, and what earlier stages made.
 struct LevelBuild {
-  LevelBuild(Engine::Scene& s, const LevelFile& l) : scene(s), level(l) {}
+  LevelBuild(Engine::Scene& s, const LevelFile& l, const ModelLibrary& m) : scene(s), level(l), models(m) {}
 
   Engine::Scene& scene;
   const LevelFile& level;
+  const ModelLibrary& models;
   Materials materials;
   Engine::TrackCurve curve = LevelCentreCurve(level);
   Engine::TrackPath* track = nullptr;  // the centre line's path, from the track stage on
@@ -292,7 +315,7 @@ void BuildCars(LevelBuild& build) {
                          &MakePath(build.scene, entry.name + "Path", Engine::MakeLanePath(build.curve, entry.lane)));
       it = std::prev(lanes.end());
     }
-    MakeCar(build.scene, entry, *it->second, build.materials, LookOf(build.level.theme).lampsLit);
+    MakeCar(build.scene, entry, *it->second, build.materials, build.models, LookOf(build.level.theme).lampsLit);
   }
 }
 
@@ -303,7 +326,14 @@ void BuildScenery(LevelBuild& build) {
     object.GetTransform().SetPosition(LevelPoint(piece.position));
     object.GetTransform().SetLocalEulerAngles({0.f, piece.yaw, 0.f});
     object.GetTransform().SetLocalScale(glm::vec3(piece.scale));
-    AddRenderer(object, MakeSceneryMesh(piece), build.materials.lit);
+    if (const std::optional<LevelSceneryKind> kind = BuiltInSceneryKind(piece.kind)) {
+      AddRenderer(object, MakeSceneryMesh(*kind, piece), build.materials.lit);
+    } else if (const Engine::Model* prop = build.models.FindProp(piece.kind)) {
+      // A prop keeps the colours it was made with.
+      AddModelObjects(build.scene, object, *prop, {build.materials.lit, build.materials.lit, build.materials.unlit});
+    } else {
+      throw Settings::ContentError(piece.name + ": \"" + piece.kind + "\" is no scenery kind and no prop model");
+    }
   }
 }
 
@@ -389,15 +419,16 @@ void BuildGhost(LevelBuild& build) {
     for (Engine::GameObject* object : build.scene.RootObjects()) {
       if (object->Name() != entry.name) continue;
       keeper.playerSpeed = object->GetComponent<SpeedControl>();
-      if (auto* body = object->GetComponentInChildren<Engine::MeshRenderer>()) keeper.playerModel = body->GetMesh();
+      // The ghost is drawn with one see-through material: the whole car model as one mesh.
+      if (const Engine::Model* model = build.models.FindCar(entry.model)) keeper.playerModel = model->MergedMesh();
     }
   }
 }
 
 }  // namespace
 
-void BuildLevelScene(Engine::Scene& scene, const LevelFile& level) {
-  LevelBuild build(scene, level);
+void BuildLevelScene(Engine::Scene& scene, const LevelFile& level, const ModelLibrary& models) {
+  LevelBuild build(scene, level, models);
   CheckCarIdsAgainstBoundSettings(build);
   BuildTrack(build);
   BuildTurns(build);

@@ -13,9 +13,11 @@
 //   arrows    "<zone name>"    parent of "ArrowEnter" / "ArrowExit" (tagged volumes) and "Arrow"
 //   cars      "<car name>Path" TrackPath of the car's lane (shared by the cars of one offset; the
 //                              centre line for lane 0)
-//             "<car name>"     Rigidbody, BoxCollider, SpeedControl, DriftControl, PhysicsControl and
-//                              PlayerControl or AIControl; child "Base" (the model), effect children
-//   scenery   "<scenery name>" MeshRenderer only
+//             "<car name>"     Rigidbody, BoxCollider, SpeedControl, DriftControl, PhysicsControl,
+//                              PlayerControl or AIControl, WheelSpin; child "Base" (the model: the
+//                              car model's parts "Body", "WheelFL" ... below it), effect children
+//   scenery   "<scenery name>" MeshRenderer of a built-in kind, or the parts of its prop model below it
+//                              (each a MeshRenderer); nothing else
 //   race      "RaceService"    RaceService on the centre line (after the cars, so the race starts
 //                              after they are initialised even with no start delay)
 //   cameras   the race's cameras, preview shots and finish effect (see level_race_rig.h)
@@ -27,8 +29,11 @@ class Scene;
 
 namespace TessarinFramework::Game::Scenes {
 
-// Fills a freshly made scene from a checked level. When the whole-run container already binds
-// the car and AI settings, the cars' ids are checked against them first.
-void BuildLevelScene(Engine::Scene& scene, const LevelFile& level);
+class ModelLibrary;
+
+// Fills a freshly made scene from a checked level, its cars made of the models they name. When
+// the whole-run container already binds the car and AI settings, the cars' ids are checked
+// against them first.
+void BuildLevelScene(Engine::Scene& scene, const LevelFile& level, const ModelLibrary& models);
 
 }  // namespace TessarinFramework::Game::Scenes

@@ -105,8 +105,8 @@ Engine::MeshPtr MakeArrowMesh(float width) {
   return mesh;
 }
 
-Engine::MeshPtr MakeSceneryMesh(const LevelScenery& piece) {
-  switch (piece.kind) {
+Engine::MeshPtr MakeSceneryMesh(LevelSceneryKind kind, const LevelScenery& piece) {
+  switch (kind) {
     case LevelSceneryKind::Tree:
       return Engine::MakeTree(4.f);
     case LevelSceneryKind::Box:

@@ -20,7 +20,7 @@ Engine::MeshPtr MakeKerbMesh(const Engine::SampledPath& centre, float from, floa
 Engine::MeshPtr MakeStartLineMesh(float roadWidth);
 // Three chevrons one behind the other, pointing along +Z.
 Engine::MeshPtr MakeArrowMesh(float width);
-// The mesh of one piece of scenery, by its kind.
-Engine::MeshPtr MakeSceneryMesh(const LevelScenery& piece);
+// The mesh of one piece of scenery of a built-in kind.
+Engine::MeshPtr MakeSceneryMesh(LevelSceneryKind kind, const LevelScenery& piece);
 
 }  // namespace TessarinFramework::Game::Scenes

@@ -23,6 +23,7 @@
 #include "game/controllers/ok_button_controller.h"
 #include "game/controllers/show_car_controller.h"
 #include "game/installers/view_installers.h"
+#include "game/scenes/model_objects.h"
 #include "game/scenes/screen_widgets.h"
 #include "game/views/car_building_launcher.h"
 #include "game/views/fake_building_car.h"
@@ -38,7 +39,8 @@ using Engine::GameObject;
 using Engine::Scene;
 namespace Ui = Engine::Ui;
 
-constexpr glm::vec4 kCarRed{0.92f, 0.16f, 0.12f, 1.f};
+// The workshop builds its car larger than life.
+constexpr float kWorkshopCarScale = 1.7f;
 constexpr glm::vec4 kWhiteMaterial{1.f};
 
 Engine::Di::Context& AddContext(Scene& scene) {
@@ -58,6 +60,14 @@ GameObject& MakePart(Scene& scene, GameObject* parent, const std::string& name, 
   part.GetTransform().SetLocalPosition(position);
   AddMesh(part, std::move(mesh), color);
   return part;
+}
+
+// A presented car's model under `parent`: its own colours, its paint, its lights.
+void AddPresentedCar(Scene& scene, GameObject& parent, const PresentedCar& car) {
+  AddModelObjects(
+      scene, parent, *car.model,
+      {Engine::Material::Make(Engine::ShaderKind::Lit, kWhiteMaterial, "White"), MakePaintMaterial(car.paint),
+       Engine::Material::Make(Engine::ShaderKind::Unlit, kWhiteMaterial, "Lights")});
 }
 
 // The camera the level is drawn with, looking from eye at target.
@@ -136,35 +146,21 @@ std::vector<glm::vec3> OvalPoints(float rx, float rz, float wobble, int n) {
 
 // ---- The car assembled in the workshop ---------------------------------------------------------
 
-struct CarParts {
-  GameObject* root = nullptr;
-};
-
-// A car of separate parts (chassis, wheels, body, cabin, spoiler) so a timeline can add them
-// one after another; it faces +Z and stands on y = 0.
-CarParts MakeCarOfParts(Scene& scene, GameObject* parent, const std::string& name, glm::vec3 position) {
-  CarParts parts;
+// The workshop's car as separate objects (a chassis and its model's parts: "Body", "WheelFL"
+// ...) so a timeline can add them one after another; it faces +Z and stands on y = 0.
+GameObject& MakeCarOfParts(Scene& scene, GameObject* parent, const std::string& name, glm::vec3 position,
+                           const PresentedCar& presented) {
   GameObject& car = scene.CreateObject(name, parent);
   car.GetTransform().SetLocalPosition(position);
-  parts.root = &car;
-  MakePart(scene, &car, "Chassis", {0.f, 0.42f, 0.f}, Engine::MakeBox({1.7f, 0.22f, 3.4f}), {0.2f, 0.2f, 0.24f, 1.f});
-  const glm::vec3 wheelAt[] = {
-      {-0.95f, 0.42f, 1.1f}, {0.95f, 0.42f, 1.1f}, {-0.95f, 0.42f, -1.1f}, {0.95f, 0.42f, -1.1f}};
-  const char* wheelNames[] = {"WheelFL", "WheelFR", "WheelRL", "WheelRR"};
-  for (int i = 0; i < 4; ++i) {
-    GameObject& wheel = MakePart(scene, &car, wheelNames[i], wheelAt[i], Engine::MakeCylinder(0.42f, 0.34f, 20),
-                                 {0.1f, 0.1f, 0.12f, 1.f});
-    wheel.GetTransform().SetLocalEulerAngles({0.f, 0.f, 90.f});
-    MakePart(scene, &wheel, "Rim", {0.f, 0.f, 0.f}, Engine::MakeCylinder(0.24f, 0.36f, 16), {0.85f, 0.86f, 0.9f, 1.f});
-  }
-  MakePart(scene, &car, "Body", {0.f, 0.78f, 0.f}, Engine::MakeBox({1.9f, 0.5f, 3.7f}), kCarRed);
-  MakePart(scene, &car, "Cabin", {0.f, 1.25f, -0.25f}, Engine::MakeBox({1.55f, 0.5f, 1.8f}), {0.55f, 0.8f, 0.98f, 1.f});
-  GameObject& spoiler = MakePart(scene, &car, "Spoiler", {0.f, 1.32f, -1.7f}, Engine::MakeBox({2.f, 0.08f, 0.5f}),
-                                 {0.12f, 0.12f, 0.14f, 1.f});
-  MakePart(scene, &spoiler, "Stand", {0.f, -0.2f, 0.f}, Engine::MakeBox({0.9f, 0.35f, 0.1f}),
-           {0.12f, 0.12f, 0.14f, 1.f});
-  MakePart(scene, &car, "Stripe", {0.f, 1.035f, 0.9f}, Engine::MakeBox({0.4f, 0.02f, 1.9f}), {1.f, 1.f, 1.f, 1.f});
-  return parts;
+  car.GetTransform().SetLocalScale(glm::vec3(kWorkshopCarScale));
+  // The frame the crew starts from: a dark slab between the wheels, under the body.
+  const Engine::MeshBounds bounds = presented.model->Bounds();
+  const Engine::ModelPart* wheel = presented.model->FindPart("WheelFL");
+  const float axle = wheel ? wheel->transform[3].y : 0.3f;
+  MakePart(scene, &car, "Chassis", {bounds.Center().x, axle, bounds.Center().z},
+           Engine::MakeBox({bounds.Size().x * 0.7f, 0.12f, bounds.Size().z * 0.8f}), {0.2f, 0.2f, 0.24f, 1.f});
+  AddPresentedCar(scene, car, presented);
+  return car;
 }
 
 // A little workshop robot that bobs and looks around while it works.
@@ -194,13 +190,14 @@ Engine::Animator& MakeFigure(Scene& scene, GameObject& parent, const std::string
 
 }  // namespace
 
-void BuildFirstCarScene(Scene& scene) {
+void BuildFirstCarScene(Scene& scene, const PresentedCar& presented) {
   Engine::Di::Context& context = AddContext(scene);
   MakeStudio(scene, {0.13f, 0.17f, 0.3f, 1.f});
   MakeMainCamera(scene, {0.f, 3.4f, -8.6f}, {0.f, 0.9f, 0.f}, 50.f);
   GameObject& car = scene.CreateObject("Car");
   car.GetTransform().SetPosition({0.f, 0.15f, 0.f});
-  GameObject& model = MakePart(scene, &car, "Model", {0.f, 0.f, 0.f}, Engine::MakeSimpleCar(kCarRed), kWhiteMaterial);
+  GameObject& model = scene.CreateObject("Model", &car);
+  AddPresentedCar(scene, model, presented);
   model.GetTransform().SetLocalScale(glm::vec3(1.9f));
   AddSpin(car, 12.f, 150.f);
 
@@ -210,7 +207,8 @@ void BuildFirstCarScene(Scene& scene) {
   AddOkScreen<Views::FirstCarView, Controllers::FirstCarController, FirstCarInstaller>(scene, context, canvas, ok);
 }
 
-void BuildFirstTrackScene(Scene& scene) {
+void BuildFirstTrackScene(Scene& scene, const std::vector<PresentedCar>& cars,
+                          const std::vector<const Engine::Model*>& trees) {
   Engine::Di::Context& context = AddContext(scene);
   Engine::SceneRenderSettings& render = scene.RenderSettings();
   render.fog = false;
@@ -236,19 +234,23 @@ void BuildFirstTrackScene(Scene& scene) {
   // The start line across the road at the first point, and the three cars behind it.
   MakePart(scene, nullptr, "StartLine", line[0] + glm::vec3(0.f, 0.08f, 0.f), Engine::MakeBox({7.f, 0.02f, 1.2f}),
            kWhiteMaterial);
-  const glm::vec4 carColors[] = {kCarRed, {0.15f, 0.45f, 0.95f, 1.f}, {1.f, 0.78f, 0.15f, 1.f}};
-  for (int i = 0; i < 3; ++i) {
-    const glm::vec3 at = line[118 - i * 3] + glm::vec3((i - 1) * 2.2f, 0.1f, 0.f);
-    GameObject& car = MakePart(scene, nullptr, "Car" + std::to_string(i + 1), at, Engine::MakeSimpleCar(carColors[i]),
-                               kWhiteMaterial);
-    car.GetTransform().SetLocalScale(glm::vec3(1.6f));
+  for (size_t i = 0; i < std::min<size_t>(cars.size(), 3); ++i) {
+    const glm::vec3 at = line[118 - i * 3] + glm::vec3((static_cast<float>(i) - 1.f) * 2.2f, 0.1f, 0.f);
+    GameObject& car = scene.CreateObject("Car" + std::to_string(i + 1));
+    car.GetTransform().SetLocalPosition(at);
+    car.GetTransform().SetLocalScale(glm::vec3(1.5f));
+    AddPresentedCar(scene, car, cars[i]);
   }
-  // Trees around the track.
-  for (int i = 0; i < 14; ++i) {
+  // Trees around the track, taking the kinds in turn.
+  const ModelMaterials treeMaterials{Engine::Material::Make(Engine::ShaderKind::Lit, kWhiteMaterial, "Trees"), nullptr,
+                                     nullptr};
+  for (size_t i = 0; i < 14 && !trees.empty(); ++i) {
     const float t = glm::two_pi<float>() * static_cast<float>(i) / 14.f + 0.2f;
     const float r = (i % 2 == 0) ? 1.55f : 0.45f;
-    MakePart(scene, nullptr, "Tree" + std::to_string(i + 1), {15.f * r * std::cos(t), 0.f, 25.f * r * std::sin(t)},
-             Engine::MakeTree(4.5f + static_cast<float>(i % 3), 1.6f), kWhiteMaterial);
+    GameObject& tree = scene.CreateObject("Tree" + std::to_string(i + 1));
+    tree.GetTransform().SetLocalPosition({15.f * r * std::cos(t), 0.f, 25.f * r * std::sin(t)});
+    tree.GetTransform().SetLocalScale(glm::vec3(1.f + 0.15f * static_cast<float>(i % 3)));
+    AddModelObjects(scene, tree, *trees[i % trees.size()], treeMaterials);
   }
 
   GameObject& canvas = scene.CreateObject("FirstTrackCanvas");
@@ -258,15 +260,15 @@ void BuildFirstTrackScene(Scene& scene) {
                                                                                              ok);
 }
 
-void BuildCreatorCharacterScene(Scene& scene) {
+void BuildCreatorCharacterScene(Scene& scene, const PresentedCar& built) {
   Engine::Di::Context& context = AddContext(scene);
   MakeStudio(scene, {0.2f, 0.14f, 0.3f, 1.f});
   MakeMainCamera(scene, {0.f, 4.4f, -10.5f}, {0.f, 0.9f, 0.f}, 50.f);
 
   // The workshop plays the building timeline: its tracks name the workshop's descendants.
   GameObject& workshop = scene.CreateObject("Workshop");
-  CarParts car = MakeCarOfParts(scene, &workshop, "Car", {0.f, 0.15f, 0.f});
-  car.root->GetTransform().SetLocalEulerAngles({0.f, 150.f, 0.f});
+  GameObject& car = MakeCarOfParts(scene, &workshop, "Car", {0.f, 0.15f, 0.f}, built);
+  car.GetTransform().SetLocalEulerAngles({0.f, 150.f, 0.f});
   std::vector<Engine::Animator*> figures = {
       // On the turntable's rim, clear of the turning car.
       &MakeFigure(scene, workshop, "Bug1", {-1.95f, 0.15f, -1.9f}, {0.3f, 0.85f, 0.45f, 1.f}, 0.f),
@@ -293,24 +295,23 @@ void BuildCreatorCharacterScene(Scene& scene) {
   timeline.timeline.duration = end;
   timeline.timeline.activations = {
       {"Car", {{0.f, gone}}},         {"BuildCanvas", {{0.f, gone}}}, {"Car/Chassis", {{0.f, end}}},
-      {"Car/WheelFL", {{0.5f, end}}}, {"Car/WheelFR", {{0.9f, end}}}, {"Car/WheelRL", {{1.3f, end}}},
-      {"Car/WheelRR", {{1.7f, end}}}, {"Car/Body", {{2.3f, end}}},    {"Car/Cabin", {{3.1f, end}}},
-      {"Car/Spoiler", {{3.7f, end}}}, {"Car/Stripe", {{4.2f, end}}},
+      {"Car/WheelFL", {{0.5f, end}}}, {"Car/WheelFR", {{1.1f, end}}}, {"Car/WheelRL", {{1.7f, end}}},
+      {"Car/WheelRR", {{2.3f, end}}}, {"Car/Body", {{3.0f, end}}},
   };
   auto drop = [](const std::string& path, float at, glm::vec3 rest) {
     Engine::AnimationTrack track;
     track.path = path;
     track.property = Engine::AnimatedProperty::LocalPosition;
-    track.keys = {{at, rest + glm::vec3(0.f, 2.5f, 0.f)}, {at + 0.35f, rest}};
+    track.keys = {{at, rest + glm::vec3(0.f, 1.5f, 0.f)}, {at + 0.35f, rest}};
     return track;
   };
-  timeline.timeline.animations = {drop("Car/Body", 2.3f, {0.f, 0.78f, 0.f}),
-                                  drop("Car/Cabin", 3.1f, {0.f, 1.25f, -0.25f}),
-                                  drop("Car/Spoiler", 3.7f, {0.f, 1.32f, -1.7f})};
+  // The body comes down onto its wheels, to where the model has it.
+  const Engine::ModelPart* body = built.model->FindPart("Body");
+  timeline.timeline.animations = {drop("Car/Body", 3.0f, body ? glm::vec3(body->transform[3]) : glm::vec3(0.f))};
 
   auto& driver = workshop.AddComponent<FakeBuildingCar>();
   driver.timeline = &timeline;
-  driver.carModel = car.root;
+  driver.carModel = &car;
   driver.bug1hide = &workshop.GetTransform().Find("Bug1")->GetGameObject();
   for (Engine::Animator* figure : figures) driver.bugAnimators.emplace_back(figure);
 
@@ -321,8 +322,8 @@ void BuildCreatorCharacterScene(Scene& scene) {
 
   // The showcase: the finished car on the turntable, turning slowly, and its screen.
   GameObject& showcase = scene.CreateObject("ShowCar");
-  CarParts shown = MakeCarOfParts(scene, &showcase, "ShowcaseCar", {0.f, 0.15f, 0.f});
-  shown.root->GetTransform().SetLocalEulerAngles({0.f, 150.f, 0.f});
+  GameObject& shown = MakeCarOfParts(scene, &showcase, "ShowcaseCar", {0.f, 0.15f, 0.f}, built);
+  shown.GetTransform().SetLocalEulerAngles({0.f, 150.f, 0.f});
   GameObject& showCanvas = scene.CreateObject("ShowCarCanvas", &showcase);
   MakeCanvas(showCanvas, 11);
   MakeBand(scene, showCanvas, "TopBand", 1.f, 400.f, band);
@@ -330,7 +331,7 @@ void BuildCreatorCharacterScene(Scene& scene) {
   MakeTopText(scene, showCanvas, "Title", -200.f, 160.f, "RED ROCKET", 120, Colors::kWhite);
   MakeTopText(scene, showCanvas, "Text", -320.f, 90.f, "Faster, tougher, all yours.", 50, Colors::kSoftWhite, false);
   auto& showView = showcase.AddComponent<Views::ShowCarView>();
-  showView.carModel = shown.root;
+  showView.carModel = &shown;
   showView.tapToContinue = &MakeTapHint(scene, showCanvas, "TapToContinue");
   context.AddInstaller(scene.CreateObject("ShowCarInstaller").AddComponent<ShowCarInstaller>());
   scene.CreateObject("ShowCarController").AddComponent<Controllers::ShowCarController>();

@@ -201,6 +201,41 @@ TEST_F(RacerContent, BadSettingsStopTheStartWithExitThreeNamingFileAndKey) {
   }
 }
 
+TEST_F(RacerContent, ADamagedOrMissingModelStopsTheStartWithExitThreeNamingItsFile) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::filesystem::path& cars)> damage;
+    const char* file;      // the file the message names
+    const char* mentions;  // and what it says
+  };
+  const Case cases[] = {
+      {"truncated",
+       [](const std::filesystem::path& cars) {
+         std::filesystem::resize_file(cars / "van.glb", std::filesystem::file_size(cars / "van.glb") / 3);
+       },
+       "van.glb", "glTF"},
+      {"not a model",
+       [](const std::filesystem::path& cars) {
+         std::ofstream(cars / "suv.glb", std::ios::trunc) << R"({"asset": {"version": "2.0"}, "scenes": []})";
+       },
+       "suv.glb", "magic"},
+      {"removed while a level names it",
+       [](const std::filesystem::path& cars) { std::filesystem::remove(cars / "rally.glb"); }, "Level3Scene.json",
+       "\"rally\" names no car model"},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(dir_ / "content");
+    const std::filesystem::path content = CopyContent();
+    c.damage(content / "models" / "cars");
+    for (const std::string mode : {"--validate", "--headless --frames 5"}) {
+      RunResult r = RunRacer(mode + " --content " + content.string() + " " + DataDir());
+      EXPECT_EQ(r.exitCode, 3) << c.name << ", " << mode << ": " << r.out;
+      EXPECT_NE(r.out.find(c.file), std::string::npos) << c.name << ", " << mode << ": " << r.out;
+      EXPECT_NE(r.out.find(c.mentions), std::string::npos) << c.name << ", " << mode << ": " << r.out;
+    }
+  }
+}
+
 TEST_F(RacerContent, AnAnchorMadeHugeByATypoIsAContentErrorNotAnAbort) {
   const std::filesystem::path content = CopyContent();
   EditLevel(content, "Level2Scene", [](nlohmann::json& j) { j["track"]["anchors"][3][0] = -30000000000.0; });

@@ -5,12 +5,12 @@ import { stat } from 'node:fs/promises';
 import { pathToFileURL } from 'node:url';
 import { GamePage, check } from './browser.mjs';
 
-export const kSingleFileGoalBytes = 2.5e6;
+export const kSingleFileGoalBytes = 3e6;
 
 export async function checkSingleFile(browser, { device, file, outDir, loadTimeoutMs, raceTimeoutMs, frameSeconds }) {
   const { name } = device;
   const bytes = (await stat(file)).size;
-  check(bytes <= kSingleFileGoalBytes, `single file: ${(bytes / 1e6).toFixed(2)} MB, at most 2.5 MB`);
+  check(bytes <= kSingleFileGoalBytes, `single file: ${(bytes / 1e6).toFixed(2)} MB, at most 3 MB`);
   const game = await GamePage.open(browser, device, outDir);
   const requests = [];
   game.page.on('request', (r) => requests.push(r.url()));

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "game/boot/game_boot.h"
+#include "game/content/shipped_models.h"
 #include "game/scenes/level_builder.h"
 
 namespace TessarinFramework::Game::Testing {
@@ -34,7 +35,8 @@ void CarTestLevel::Load(const std::function<void()>& prepare, const std::functio
   nlohmann::json json = CarTestLevelJson();
   if (editLevel) editLevel(json);
   const Scenes::LevelFile level = Scenes::LevelFile::FromJson(json, "CarTestLevel.json");
-  world_.AddScene("Level9Scene", [level](Engine::Scene& scene) { Scenes::BuildLevelScene(scene, level); });
+  world_.AddScene("Level9Scene",
+                  [level](Engine::Scene& scene) { Scenes::BuildLevelScene(scene, level, ShippedModels()); });
   ASSERT_NE(world_.LoadScene("Level9Scene"), nullptr);
   world_.Step();  // first updates: the cars initialise
   player_ = world_->FindFirstActive<PlayerControl>();

@@ -21,6 +21,7 @@
 #include "game/boot/game_boot.h"
 #include "game/cars/careful_bot.h"
 #include "game/cars/speed_control.h"
+#include "game/content/shipped_models.h"
 #include "support/content_folder.h"
 
 namespace TessarinFramework::Game::Ghosts::GhostKeeperTests {
@@ -97,6 +98,9 @@ TEST(GhostKeeper, TheNextRaceDrivesTheStoredRunAgainWithoutChangingTheRace) {
     const SpeedControl* player = keeper->playerSpeed.Get();
     ASSERT_NE(player, nullptr);
     ASSERT_NE(keeper->GhostCar(), nullptr);
+    // It looks like the player's car: the whole model (body and wheels) in one mesh.
+    ASSERT_NE(keeper->playerModel, nullptr);
+    EXPECT_EQ(keeper->playerModel->TriangleCount(), Testing::ShippedModels().FindCar("hatchback")->TriangleCount());
     const double off = std::fabs(keeper->BestRun()->DistanceAt(keeper->RaceSeconds()) - player->MoveProgress());
     worst = std::max(worst, off);
     ++compared;

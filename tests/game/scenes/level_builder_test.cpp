@@ -12,13 +12,16 @@
 #include "engine/core/game_object.h"
 #include "engine/path/track_path.h"
 #include "engine/physics/box_collider.h"
+#include "engine/render/mesh_renderer.h"
 #include "game/boot/game_boot.h"
 #include "game/cars/ai_control.h"
 #include "game/cars/player_control.h"
 #include "game/cars/speed_control.h"
+#include "game/cars/wheel_spin.h"
 #include "game/content/content_error.h"
 #include "game/content/game_settings_asset.h"
 #include "game/content/level_check.h"
+#include "game/content/shipped_models.h"
 #include "game/track/arrow.h"
 #include "game/track/arrow_enter.h"
 #include "game/track/arrow_exit.h"
@@ -41,9 +44,11 @@ nlohmann::json SmallLevel() {
     "arrows": [ { "from": 30, "to": 60 } ],
     "cars": [
       { "name": "PlayerCar", "driver": "Player", "carId": 0, "lane": 0 },
-      { "name": "EnemyCar1", "driver": "Computer", "carId": 1, "aiId": 1, "lane": -3 },
+      { "name": "EnemyCar1", "driver": "Computer", "carId": 1, "aiId": 1, "lane": -3, "model": "van",
+        "color": [0.1, 0.2, 0.9, 1] },
       { "name": "EnemyCar2", "driver": "Computer", "carId": 2, "aiId": 2, "lane": 3 }
-    ]
+    ],
+    "scenery": [ { "kind": "Rock", "position": [30, 30] }, { "kind": "tyre_stack", "position": [-20, 40], "yaw": 90 } ]
   })");
 }
 
@@ -145,7 +150,8 @@ class BuiltLevelTest : public testing::Test {
   void SetUp() override {
     InstallGame(world_.GetWorld(), {.contentDir = kContent});
     const LevelFile level = Check(SmallLevel());
-    world_.AddScene("Level9Scene", [level](Engine::Scene& scene) { BuildLevelScene(scene, level); });
+    world_.AddScene("Level9Scene",
+                    [level](Engine::Scene& scene) { BuildLevelScene(scene, level, Game::Testing::ShippedModels()); });
     ASSERT_NE(world_.LoadScene("Level9Scene"), nullptr);
   }
   Engine::GameObject& Object(const char* name) {
@@ -187,6 +193,51 @@ TEST_F(BuiltLevelTest, CarsStandOnTheirOwnLanes) {
   EXPECT_NEAR(glm::distance(a, b), 3.f, 0.05f);
   EXPECT_NEAR(glm::distance(a, c), 3.f, 0.05f);
   EXPECT_NE(enemy->speedControl->trackPath.Get(), player->speedControl->trackPath.Get());
+}
+
+TEST_F(BuiltLevelTest, CarsAreTheirModelsPaintedInTheirColourWithTheirWheelsTurning) {
+  const Engine::Model& van = *Game::Testing::ShippedModels().FindCar("van");
+  Engine::Transform& base = *Object("EnemyCar1").GetTransform().Find("Base");
+  ASSERT_EQ(base.ChildCount(), van.parts.size());
+  for (const Engine::ModelPart& part : van.parts) {
+    Engine::Transform* object = base.Find(part.name);
+    ASSERT_NE(object, nullptr) << part.name;
+    auto* renderer = object->GetGameObject().GetComponent<Engine::MeshRenderer>();
+    ASSERT_NE(renderer, nullptr) << part.name;
+    EXPECT_EQ(renderer->GetMesh(), part.mesh) << "shared with the library, not copied";
+    EXPECT_EQ(object->LocalPosition(), glm::vec3(part.transform[3])) << part.name;
+  }
+  // The body's second slot is the car's paint, its third the lights, drawn unlit; the rest keeps
+  // the model's own colours.
+  const auto& body = *base.Find("Body")->GetGameObject().GetComponent<Engine::MeshRenderer>();
+  ASSERT_EQ(body.GetSharedMaterials().size(), 3u);
+  EXPECT_EQ(body.GetSharedMaterials()[0]->Shader(), Engine::ShaderKind::Lit);
+  EXPECT_EQ(body.GetSharedMaterials()[2]->Shader(), Engine::ShaderKind::Unlit);
+  EXPECT_EQ(body.GetSharedMaterials()[0]->Color(), glm::vec4(1.f));
+  EXPECT_EQ(body.GetSharedMaterials()[1]->Color(), glm::vec4(0.1f, 0.2f, 0.9f, 1.f));
+
+  auto* spin = Object("EnemyCar1").GetComponent<WheelSpin>();
+  ASSERT_NE(spin, nullptr);
+  ASSERT_EQ(spin->wheels.size(), 4u);
+  for (size_t i = 0; i < 4; ++i) EXPECT_EQ(spin->wheels[i]->Name(), kCarWheelParts[i]);
+  EXPECT_NEAR(spin->wheelRadius, 0.26f, 0.01f);
+  EXPECT_EQ(spin->speedControl, Object("EnemyCar1").GetComponent<SpeedControl>());
+  // A prop stands where its piece says, made of its model's parts; a built-in kind is one mesh.
+  Engine::Transform& stack = Object("tyre_stack2").GetTransform();
+  EXPECT_EQ(stack.Position(), glm::vec3(-20.f, 0.f, 40.f));
+  ASSERT_EQ(stack.ChildCount(), 1u);
+  EXPECT_EQ(stack.GetChild(0).GetGameObject().GetComponent<Engine::MeshRenderer>()->GetMesh(),
+            Game::Testing::ShippedModels().FindProp("tyre_stack")->parts[0].mesh);
+  EXPECT_NE(Object("Rock1").GetComponent<Engine::MeshRenderer>(), nullptr);
+  // The hatchback, when a car names no model.
+  EXPECT_EQ(Object("PlayerCar")
+                .GetTransform()
+                .Find("Base")
+                ->Find("Body")
+                ->GetGameObject()
+                .GetComponent<Engine::MeshRenderer>()
+                ->GetMesh(),
+            Game::Testing::ShippedModels().FindCar("hatchback")->FindPart("Body")->mesh);
 }
 
 }  // namespace

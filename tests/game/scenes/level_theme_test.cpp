@@ -12,6 +12,7 @@
 #include "game/boot/game_boot.h"
 #include "game/content/content_error.h"
 #include "game/content/level_check.h"
+#include "game/content/shipped_models.h"
 #include "game/scenes/level_builder.h"
 #include "support/content_folder.h"
 #include "support/test_world.h"
@@ -77,7 +78,8 @@ class LevelThemeSceneTest : public ::testing::Test {
     RequireValidLevel(level_);
     InstallGame(world_.GetWorld(), {.contentDir = Engine::Testing::kContent});
     const LevelFile level = level_;
-    world_.AddScene("Level9Scene", [level](Engine::Scene& scene) { BuildLevelScene(scene, level); });
+    world_.AddScene("Level9Scene",
+                    [level](Engine::Scene& scene) { BuildLevelScene(scene, level, Game::Testing::ShippedModels()); });
     EXPECT_NE(world_.LoadScene("Level9Scene"), nullptr);
     return Engine::GatherRenderEnvironment(world_.GetWorld());
   }

@@ -132,6 +132,28 @@ TEST_F(CarBuildingTest, EachLaterStopAnnouncesTheCarOnce) {
   EXPECT_EQ(level.Count("CarBuildedSignal"), 2);
 }
 
+TEST_F(CarBuildingTest, TheCrewPutsTheModelTogetherWheelsFirstBodyLast) {
+  Engine::Transform& car = world.Get<FakeBuildingCar>().carModel->GetTransform();
+  auto active = [&car](const char* part) {
+    Engine::Transform* object = car.Find(part);
+    return object && object->GetGameObject().IsActiveSelf();
+  };
+  EXPECT_TRUE(active("Chassis")) << "the frame stands there before the build";
+  EXPECT_FALSE(active("WheelFL"));
+  EXPECT_FALSE(active("Body"));
+  Build();
+  world.StepSeconds(1.8f);
+  EXPECT_TRUE(active("WheelFL"));
+  EXPECT_TRUE(active("WheelRL"));
+  EXPECT_FALSE(active("WheelRR"));
+  EXPECT_FALSE(active("Body"));
+  world.StepSeconds(1.6f);
+  EXPECT_TRUE(active("WheelRR"));
+  ASSERT_TRUE(active("Body"));
+  world.StepSeconds(0.5f);
+  EXPECT_EQ(car.Find("Body")->LocalPosition(), glm::vec3(0.f)) << "the body has come down onto its wheels";
+}
+
 TEST_F(CarBuildingTest, TheShowcaseTakesATapTwoSecondsAfterItAppears) {
   Build();
   world.StepSeconds(Scenes::kCarBuildingDuration + 0.1f);

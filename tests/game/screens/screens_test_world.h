@@ -13,6 +13,7 @@
 #include "engine/storage/stored_settings.h"
 #include "game/boot/boot_test_world.h"
 #include "game/content/rewards_file.h"
+#include "game/content/shipped_models.h"
 #include "game/scenes/game_scenes.h"
 #include "game/scenes/presentation_scenes.h"
 #include "game/signals/game_signals.h"
@@ -30,6 +31,14 @@ inline GameSettingsFiles ScreenSettings(std::vector<int> laps = {3}, std::vector
 
 class ScreensTestWorld : public BootTestWorld {
  public:
+  // The cars the presentation scenes show: three shipped models.
+  static std::vector<Scenes::PresentedCar> ShownCars() {
+    const auto& models = ShippedModels();
+    return {{models.FindCar("hatchback"), glm::vec4(1.f)},
+            {models.FindCar("van"), glm::vec4(1.f, 0.f, 0.f, 1.f)},
+            {models.FindCar("buggy"), glm::vec4(0.f, 0.f, 1.f, 1.f)}};
+  }
+
   struct Options {
     GameSettingsFiles settings = ScreenSettings();
     Scenes::RewardsFile rewards = Scenes::RewardsFile::BuiltIn();
@@ -45,9 +54,14 @@ class ScreensTestWorld : public BootTestWorld {
   explicit ScreensTestWorld(Options options)
       : BootTestWorld(BuildList(options.levelScenes), std::move(options.settings)) {
     for (const auto& [name, builder] : std::initializer_list<std::pair<const char*, Engine::SceneBuilder>>{
-             {Scenes::kFirstCarScene, Scenes::BuildFirstCarScene},
-             {Scenes::kFirstTrackScene, Scenes::BuildFirstTrackScene},
-             {Scenes::kCreatorCharacterScene, Scenes::BuildCreatorCharacterScene}})
+             {Scenes::kFirstCarScene,
+              [](Engine::Scene& scene) { Scenes::BuildFirstCarScene(scene, ShownCars().front()); }},
+             {Scenes::kFirstTrackScene,
+              [](Engine::Scene& scene) {
+                Scenes::BuildFirstTrackScene(scene, ShownCars(), {ShippedModels().FindProp("tree_pine")});
+              }},
+             {Scenes::kCreatorCharacterScene,
+              [](Engine::Scene& scene) { Scenes::BuildCreatorCharacterScene(scene, ShownCars()[2]); }}})
       Scenes().RegisterBuilder(name, builder);
     Scenes().RegisterBuilder(
         "UIScene", [rewards = options.rewards](Engine::Scene& scene) { Scenes::BuildUISceneWith(scene, rewards); });

@@ -1,0 +1,33 @@
+#pragma once
+// Scene objects of a made model: one child object per part, placed as the model places it,
+// each with a MeshRenderer of the part's mesh. Parts of a car are found by their names
+// ("Body", "WheelFL", ...) under the object they were made below.
+#include <glm/glm.hpp>
+#include <vector>
+
+#include "engine/model/model.h"
+#include "engine/render/material.h"
+
+namespace Engine {
+class GameObject;
+class Scene;
+}  // namespace Engine
+
+namespace TessarinFramework::Game::Scenes {
+
+// The materials a model's parts are drawn with, by sub-mesh slot.
+struct ModelMaterials {
+  Engine::MaterialPtr fixed;  // the model's own colours (a white lit material keeps them)
+  Engine::MaterialPtr paint;  // the paint (a car's body colour)
+  Engine::MaterialPtr glow;   // lamps and lights (unlit, so they shine in the dark)
+};
+
+// Makes the part objects of `model` under `parent`, in the model's order, each drawn with the
+// materials of the slots its mesh has.
+std::vector<Engine::GameObject*> AddModelObjects(Engine::Scene& scene, Engine::GameObject& parent,
+                                                 const Engine::Model& model, const ModelMaterials& materials);
+
+// The paint of a car: a lit material of the body colour.
+Engine::MaterialPtr MakePaintMaterial(glm::vec4 color);
+
+}  // namespace TessarinFramework::Game::Scenes
