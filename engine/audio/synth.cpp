@@ -6,7 +6,7 @@
 namespace Engine::Audio {
 
 namespace {
-constexpr double kTwoPi = 6.283185307179586;
+constexpr double kTwoPi = kTau;
 constexpr float kHighestAudible = 20000.f;
 }  // namespace
 
@@ -16,6 +16,12 @@ SampleBuffer::SampleBuffer(float seconds, int rate)
 size_t SampleBuffer::IndexOf(float seconds) const {
   const double index = std::max(0.0, static_cast<double>(seconds) * sampleRate);
   return std::min(samples.size(), static_cast<size_t>(index));
+}
+
+PanPair PanGains(float pan) {
+  const double angle = (std::clamp(pan, -1.f, 1.f) + 1.0) * kTau / 8.0;  // 0 .. a quarter turn
+  return {static_cast<float>(std::min(1.0, std::sqrt(2.0) * std::cos(angle))),
+          static_cast<float>(std::min(1.0, std::sqrt(2.0) * std::sin(angle)))};
 }
 
 float Noise::Next() { return Uniform() * 2.f - 1.f; }

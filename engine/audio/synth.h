@@ -19,6 +19,14 @@ namespace Engine::Audio {
 // ---- buffers ----
 
 inline constexpr int kSynthSampleRate = 48000;
+inline constexpr double kTau = 6.283185307179586;  // one cycle, in radians
+
+// Left and right gains for a pan in [-1, 1]: 1 and 1 in the middle (a centred sound keeps
+// its level), the far side falling away on an equal-power curve as the sound moves over.
+struct PanPair {
+  float left, right;
+};
+PanPair PanGains(float pan);
 
 // A mono sound being made: samples nominally in [-1, 1].
 struct SampleBuffer {
