@@ -95,7 +95,7 @@ void InstallGameInto(Engine::World& world, const GameLaunch& launch) {
     Engine::Console::ScheduleConsolePresses(world, presses);
   }
   OpenAudio(world, options);
-  Game::Audio::InstallGameAudio(world);
+  Game::Audio::InstallGameAudio(world, launch.contentDir);
   Game::Scenes::BuildGameOverlay(world);
   Game::InstallCrashFeel(world);
   AddDemoSceneIfAsked(world, options);

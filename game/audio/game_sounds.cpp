@@ -1,6 +1,7 @@
 #include "game/audio/game_sounds.h"
 
 #include <cmath>
+#include <vector>
 
 namespace TessarinFramework::Game::Audio {
 
@@ -22,39 +23,55 @@ constexpr double kTwoPi = 6.283185307179586;
 // Equal-tempered note frequency, A4 = 440 Hz = note 69.
 float Note(int midi) { return 440.f * std::pow(2.f, static_cast<float>(midi - 69) / 12.f); }
 
-// The idle engine: 50 firing pulses a second, each a burst of harmonics whose strength
-// wanders a little from pulse to pulse (a real engine never fires twice alike), a half-order
-// rumble from uneven cylinders, and exhaust noise riding on the pulses. One second of it,
-// whole cycles, so the loop has no seam.
-SampleBuffer MakeEngine() {
-  constexpr int kFiring = 50;
-  const int rate = Engine::Audio::kSynthSampleRate;
-  const int perCycle = rate / kFiring;
-  SampleBuffer out(1.f);
-  Noise jitter(11), hiss(12);
-  float level[kFiring + 1];
-  for (float& l : level) l = 0.8f + 0.4f * jitter.Uniform();
-  level[kFiring] = level[0];
-  static constexpr float kHarmonic[] = {1.f, 0.75f, 0.6f, 0.42f, 0.3f, 0.22f, 0.16f, 0.1f, 0.07f, 0.05f, 0.035f, 0.02f};
-  float phaseOffset[12];
-  for (float& p : phaseOffset) p = jitter.Uniform();
-  OnePole exhaust;
-  exhaust.Set(700.f, rate);
-  for (size_t i = 0; i < out.samples.size(); ++i) {
-    const int cycle = static_cast<int>(i) / perCycle;
-    const double p = static_cast<double>(static_cast<int>(i) % perCycle) / perCycle;
-    // Pulse-to-pulse strength, eased across the pulse so nothing steps.
-    const float ease = static_cast<float>(0.5 - 0.5 * std::cos(3.14159265 * p));
-    const float strength = level[cycle] + (level[cycle + 1] - level[cycle]) * ease;
-    double tone = 0.0;
-    for (int k = 0; k < 12; ++k) tone += kHarmonic[k] * std::sin(kTwoPi * ((k + 1) * p + phaseOffset[k]));
-    const double rumble = 0.5 * std::sin(kTwoPi * 0.5 * (cycle + p));
-    // The exhaust puff at the start of each pulse.
-    const float puff = DecayAt(static_cast<float>(p), 0.18f);
-    const float noise = exhaust.LowPass(hiss.Next()) * puff * 1.6f;
-    out.samples[i] = static_cast<float>(strength * tone * 0.35 + rumble * 0.35) + noise;
+// The engine at its base pitch: 100 firing pulses a second, each pulse the same cycle of
+// harmonics (made once, then repeated) whose strength wanders a little from pulse to pulse
+// (a real engine never fires twice alike), with a half-order rumble from uneven cylinders
+// and noise riding on the pulses. The harmonics peak between 200 Hz and 1 kHz, where a
+// phone's speaker plays: the voices pitch it from 0.85 (idle) to about 2.3 (top of a gear),
+// so the main partials stay between 150 Hz and 2 kHz at every speed. On load (the throttle
+// open) the cycle is brighter and the pulses rasp; off load it is darker and burbles. One
+// second of it, whole cycles, so the loop has no seam.
+SampleBuffer MakeEngine(bool onLoad) {
+  constexpr int kFiring = 100;
+  constexpr int kPerCycle = Engine::Audio::kSynthSampleRate / kFiring;
+  constexpr int kHarmonics = 16;
+  static constexpr float kOnLoad[kHarmonics] = {0.3f,  0.75f, 1.f,   0.9f,  0.78f, 0.62f, 0.5f,  0.4f,
+                                                0.31f, 0.24f, 0.17f, 0.12f, 0.08f, 0.05f, 0.03f, 0.02f};
+  static constexpr float kOffLoad[kHarmonics] = {0.42f, 0.9f,  0.75f, 0.5f, 0.32f, 0.2f, 0.12f, 0.07f,
+                                                 0.04f, 0.02f, 0.01f, 0.f,  0.f,   0.f,  0.f,   0.f};
+  const float* level = onLoad ? kOnLoad : kOffLoad;
+  Noise jitter(onLoad ? 11 : 13), hiss(onLoad ? 12 : 14);
+  // Two pulses of the cycle table: the half orders repeat every other pulse.
+  std::vector<float> cycle(2 * kPerCycle, 0.f);
+  for (int k = 0; k < kHarmonics; ++k) {
+    const double offset = jitter.Uniform();
+    for (int i = 0; i < 2 * kPerCycle; ++i)
+      cycle[static_cast<size_t>(i)] +=
+          level[k] * static_cast<float>(std::sin(kTwoPi * ((k + 1) * static_cast<double>(i) / kPerCycle + offset)));
   }
-  Engine::Audio::Saturate(out, 1.8f);
+  for (int i = 0; i < 2 * kPerCycle; ++i) {
+    const double p = static_cast<double>(i) / kPerCycle;
+    cycle[static_cast<size_t>(i)] +=
+        static_cast<float>(0.35 * std::sin(kTwoPi * 0.5 * p) + 0.3 * std::sin(kTwoPi * 1.5 * p));
+  }
+  float strength[kFiring + 1];
+  for (float& l : strength) l = 0.8f + 0.4f * jitter.Uniform();
+  strength[kFiring] = strength[0];
+  StateVariableFilter rasp;
+  rasp.Set(onLoad ? 1500.f : 450.f, onLoad ? 1.4f : 0.8f, Engine::Audio::kSynthSampleRate);
+  SampleBuffer out(1.f);
+  for (size_t i = 0; i < out.samples.size(); ++i) {
+    const int pulse = static_cast<int>(i) / kPerCycle;
+    const float p = static_cast<float>(static_cast<int>(i) % kPerCycle) / kPerCycle;
+    // Pulse-to-pulse strength, eased across the pulse so nothing steps.
+    const float ease = 0.5f - 0.5f * std::cos(3.14159265f * p);
+    const float s = strength[pulse] + (strength[pulse + 1] - strength[pulse]) * ease;
+    const float tone = cycle[i % (2 * kPerCycle)] * s;
+    const float puff = DecayAt(p, onLoad ? 0.12f : 0.25f);
+    const float noise = rasp.Process(hiss.Next()).band * puff * (onLoad ? 1.1f : 0.6f);
+    out.samples[i] = tone * 0.3f + noise;
+  }
+  Engine::Audio::Saturate(out, onLoad ? 1.6f : 1.2f);
   Engine::Audio::Normalize(out, 0.85f);
   return out;
 }
@@ -286,7 +303,9 @@ SampleBuffer MakeReveal() {
 SampleBuffer MakeGameSound(GameSound sound) {
   switch (sound) {
     case GameSound::Engine:
-      return MakeEngine();
+      return MakeEngine(true);
+    case GameSound::EngineCoast:
+      return MakeEngine(false);
     case GameSound::Screech:
       return MakeScreech();
     case GameSound::Countdown:

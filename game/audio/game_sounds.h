@@ -6,7 +6,8 @@
 namespace TessarinFramework::Game::Audio {
 
 enum class GameSound {
-  Engine,        // loop: a four-stroke rumble at idle; voices pitch it up with the speed
+  Engine,        // loop: the engine pulling (throttle open); voices pitch it with the revs
+  EngineCoast,   // loop: the same engine off the throttle, darker; cross-faded with Engine
   Screech,       // loop: tyres sliding through a turn
   Countdown,     // a short beep for each of 3, 2, 1
   Go,            // the higher, longer beep at the start
@@ -19,7 +20,7 @@ enum class GameSound {
   Tick,          // one step of the filling reward bar; voices raise its pitch
   Reveal,        // a reward is revealed
 };
-inline constexpr int kGameSoundCount = 12;
+inline constexpr int kGameSoundCount = 13;
 
 Engine::Audio::SampleBuffer MakeGameSound(GameSound sound);
 

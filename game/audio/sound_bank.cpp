@@ -1,0 +1,89 @@
+#include "game/audio/sound_bank.h"
+
+#include <chrono>
+
+namespace TessarinFramework::Game::Audio {
+
+namespace {
+
+// The order of first use in a race: the countdown's beeps come first.
+constexpr GameSound kMakeOrder[] = {
+    GameSound::Countdown,    GameSound::Go,    GameSound::Engine, GameSound::EngineCoast, GameSound::Screech,
+    GameSound::Tap,          GameSound::Crash, GameSound::Whoosh, GameSound::Lap,         GameSound::FanfareWin,
+    GameSound::FanfarePlace, GameSound::Tick,  GameSound::Reveal};
+static_assert(std::size(kMakeOrder) == kGameSoundCount);
+
+size_t Index(GameSound sound) { return static_cast<size_t>(sound); }
+
+// Threads in the page would need a shared-memory build; there the sounds are made a piece a frame.
+#ifdef __EMSCRIPTEN__
+constexpr bool kHasWorker = false;
+#else
+constexpr bool kHasWorker = true;
+#endif
+
+}  // namespace
+
+SoundBank::~SoundBank() {
+  if (worker_.joinable()) worker_.join();
+}
+
+void SoundBank::Begin(Engine::Audio::AudioSystem& audio) {
+  audio_ = &audio;
+  if (!audio.IsOpen()) return;  // a silent run makes no sounds at all
+  if (kHasWorker) worker_ = std::thread([this] { Work(); });
+}
+
+void SoundBank::Work() {
+  for (GameSound sound : kMakeOrder) {
+    Engine::Audio::SampleBuffer buffer = MakeGameSound(sound);
+    std::lock_guard lock(mutex_);
+    ready_[Index(sound)] = std::move(buffer);
+    made_.notify_all();
+  }
+}
+
+Engine::Audio::SampleBuffer SoundBank::MakeTimed(GameSound sound) {
+  const auto start = std::chrono::steady_clock::now();
+  Engine::Audio::SampleBuffer buffer = MakeGameSound(sound);
+  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  longestPieceMs_ = std::max(longestPieceMs_, ms);
+  mainThreadMs_ += ms;
+  return buffer;
+}
+
+void SoundBank::Load(GameSound sound, Engine::Audio::SampleBuffer&& buffer) {
+  handles_[Index(sound)] = audio_->LoadSound(std::move(buffer));
+  loadedFlags_[Index(sound)] = true;
+  ++loaded_;
+}
+
+void SoundBank::Pump() {
+  if (!audio_ || !audio_->IsOpen() || AllLoaded()) return;
+  if (!worker_.joinable()) {
+    while (nextToMake_ < std::size(kMakeOrder) && loadedFlags_[Index(kMakeOrder[nextToMake_])]) ++nextToMake_;
+    if (nextToMake_ < std::size(kMakeOrder)) {
+      const GameSound sound = kMakeOrder[nextToMake_++];
+      Load(sound, MakeTimed(sound));
+    }
+    return;
+  }
+  std::lock_guard lock(mutex_);
+  for (size_t i = 0; i < ready_.size(); ++i)
+    if (ready_[i] && !loadedFlags_[i]) Load(static_cast<GameSound>(i), std::move(*ready_[i]));
+}
+
+Engine::Audio::SoundHandle SoundBank::Get(GameSound sound) {
+  const size_t i = Index(sound);
+  if (loadedFlags_[i] || !audio_ || !audio_->IsOpen()) return handles_[i];
+  if (!worker_.joinable()) {
+    Load(sound, MakeTimed(sound));
+    return handles_[i];
+  }
+  std::unique_lock lock(mutex_);
+  made_.wait(lock, [&] { return ready_[i].has_value(); });
+  Load(sound, std::move(*ready_[i]));
+  return handles_[i];
+}
+
+}  // namespace TessarinFramework::Game::Audio

@@ -1,0 +1,61 @@
+#pragma once
+// SoundBank: the game's sounds, made away from the way to the first frame and loaded into
+// the AudioSystem as they are ready.
+//
+//   bank.Begin(audio);            // natively a worker thread starts making them, in order of first use
+//   bank.Pump();                  // once a frame: loads what is ready (the browser: makes the next one)
+//   SoundHandle h = bank.Get(s);  // ready now: waits for the worker, or makes it, if it must
+//
+// The sounds come out the same however the work is timed (MakeGameSound is a pure
+// function), so a rendered run stays the same file. The worker only makes buffers; loading
+// them into the mixer happens on the game's thread, in Pump or Get.
+#include <array>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include "engine/audio/audio_system.h"
+#include "game/audio/game_sounds.h"
+
+namespace TessarinFramework::Game::Audio {
+
+class SoundBank {
+ public:
+  SoundBank() = default;
+  ~SoundBank();
+  SoundBank(const SoundBank&) = delete;
+  SoundBank& operator=(const SoundBank&) = delete;
+
+  // Starts making every sound for this output (nothing when it is closed).
+  void Begin(Engine::Audio::AudioSystem& audio);
+  // Loads the sounds that are ready; without a worker, makes the next one first.
+  void Pump();
+  // The sound's handle, made and loaded now if it was not yet (invalid when closed).
+  Engine::Audio::SoundHandle Get(GameSound sound);
+  bool AllLoaded() const { return loaded_ == kGameSoundCount; }
+
+  // Milliseconds of the game's thread spent making sounds: the longest piece and the total.
+  double LongestPieceMs() const { return longestPieceMs_; }
+  double MainThreadMs() const { return mainThreadMs_; }
+
+ private:
+  void Work();
+  void Load(GameSound sound, Engine::Audio::SampleBuffer&& buffer);
+  Engine::Audio::SampleBuffer MakeTimed(GameSound sound);
+
+  Engine::Audio::AudioSystem* audio_ = nullptr;
+  std::array<Engine::Audio::SoundHandle, kGameSoundCount> handles_{};
+  std::array<bool, kGameSoundCount> loadedFlags_{};
+  int loaded_ = 0;
+  size_t nextToMake_ = 0;  // without a worker: the next of the order
+  double longestPieceMs_ = 0.0, mainThreadMs_ = 0.0;
+
+  // Shared with the worker.
+  std::mutex mutex_;
+  std::condition_variable made_;
+  std::array<std::optional<Engine::Audio::SampleBuffer>, kGameSoundCount> ready_{};
+  std::thread worker_;
+};
+
+}  // namespace TessarinFramework::Game::Audio
