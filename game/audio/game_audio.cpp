@@ -43,7 +43,7 @@ constexpr float kTickStep = 0.025f;
 struct Gear {
   float upTo, lowRevs, highRevs;
 };
-constexpr Gear kGears[] = {{0.24f, 0.85f, 2.0f}, {0.47f, 1.25f, 2.1f}, {0.72f, 1.4f, 2.2f}, {1.01f, 1.5f, 2.3f}};
+constexpr Gear kGears[] = {{0.22f, 0.85f, 2.0f}, {0.42f, 1.25f, 2.1f}, {0.62f, 1.4f, 2.2f}, {1.01f, 1.5f, 2.3f}};
 constexpr int kGearCount = static_cast<int>(std::size(kGears));
 constexpr float kDownshiftMargin = 0.05f;  // below the gear's start, so a shift does not flutter
 constexpr float kRevsResponse = 14.f;      // per second: a shift's fall takes about 0.1 s
@@ -57,7 +57,7 @@ constexpr float kSoundSpeed = 40.f;
 constexpr float kMasterLevel = 0.4f;
 // The mix, as gains of each voice (the master bus limits the sum).
 constexpr float kPlayerEngineIdle = 0.22f, kPlayerEngineSpeed = 0.22f;
-constexpr float kRivalEngineIdle = 0.12f, kRivalEngineSpeed = 0.16f;
+constexpr float kRivalEngineIdle = 0.15f, kRivalEngineSpeed = 0.2f;
 // Music under a cue, the countdown, a crash and a fanfare.
 constexpr float kCountdownDuck = 0.45f, kCrashDuck = 0.55f, kFanfareDuck = 0.3f;
 constexpr float kCueDip = 0.5f;  // engines and music under a cue (-6 dB)
@@ -74,7 +74,7 @@ float PanFrom(const Engine::Camera* camera, const glm::vec3& point) {
   const glm::vec3 toPoint = point - eye.Position();
   const float distance = glm::length(toPoint);
   if (distance < 1e-3f) return 0.f;
-  return std::clamp(1.2f * glm::dot(toPoint, eye.Right()) / distance, -1.f, 1.f);
+  return std::clamp(2.f * glm::dot(toPoint, eye.Right()) / distance, -1.f, 1.f);
 }
 
 }  // namespace
@@ -118,7 +118,7 @@ bool GameAudio::SoundWanted() const { return audio_ && !audio_->IsMuted() && IsS
 
 bool GameAudio::PlayOneShot(GameSound sound, std::string_view name, float volume, float pitch, float pan) {
   if (!SoundWanted()) return false;
-  audio_->Play(bank_.Get(sound), {volume, pitch, false, pan});
+  if (name != silenced_) audio_->Play(bank_.Get(sound), {volume, pitch, false, pan});
   Engine::World& world = GetWorld();
   if (world.Tracing()) world.Trace({{"sound", std::string(name)}});
   return true;
@@ -177,7 +177,7 @@ void GameAudio::TapHandler() {
   const int64_t frame = GetWorld().GetTime().FrameCount();
   if (frame == lastTapFrame_) return;  // a button that also fires a signal is one tap
   lastTapFrame_ = frame;
-  if (PlayOneShot(GameSound::Tap, "tap", 0.6f)) DipForCue();
+  if (PlayOneShot(GameSound::Tap, "tap", 0.9f)) DipForCue();
 }
 
 void GameAudio::DipForCue() { cueUntil_ = Now() + kCueDipSeconds; }
@@ -363,7 +363,7 @@ void GameAudio::UpdateRewardBar() {
   if (fill < lastTickFill_) lastTickFill_ = fill;
   if (fill >= lastTickFill_ + kTickStep) {
     lastTickFill_ = fill;
-    if (PlayOneShot(GameSound::Tick, "reward", 0.6f, 1.f + std::clamp(fill, 0.f, 1.f))) DipForCue();
+    if (PlayOneShot(GameSound::Tick, "reward", 0.8f, 1.f + 0.6f * std::clamp(fill, 0.f, 1.f))) DipForCue();
   }
   int revealed = 0;
   for (const auto& item : view->GroupShowingProgress())
@@ -372,11 +372,12 @@ void GameAudio::UpdateRewardBar() {
   revealedModels_ = revealed;
 }
 
-void InstallGameAudio(Engine::World& world, const std::filesystem::path& contentDir) {
+GameAudio& InstallGameAudio(Engine::World& world, const std::filesystem::path& contentDir) {
   Engine::Scene& whole = world.Scenes().PersistentScene();
   auto& audio = whole.CreateObject(kGameAudioObject).AddComponent<GameAudio>();
   if (!contentDir.empty()) audio.SetMusic(Scenes::LoadGameMusic(contentDir));
   GateHapticsByPlayerOption(world);
+  return audio;
 }
 
 }  // namespace TessarinFramework::Game::Audio

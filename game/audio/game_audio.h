@@ -35,6 +35,7 @@
 #include <array>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "engine/audio/audio_system.h"
@@ -77,6 +78,10 @@ class GameAudio : public Engine::Component {
 
   // The scores the music plays (before the first frame; without them there is no music).
   void SetMusic(Scenes::GameMusic music);
+
+  // The one-shot of this row name is left silent; its rows and all it does to the mix stay
+  // (for measuring what the mix holds without it).
+  void SilenceOneShot(std::string name) { silenced_ = std::move(name); }
 
   // Starts a one-shot and writes its trace row; false when sound is off.
   bool PlayOneShot(GameSound sound, std::string_view name, float volume = 1.f, float pitch = 1.f, float pan = 0.f);
@@ -142,6 +147,7 @@ class GameAudio : public Engine::Component {
   float lastTickFill_ = 0.f;
   int revealedModels_ = 0;
 
+  std::string silenced_;
   std::optional<Scenes::GameMusic> music_;
   MusicChoice musicPlaying_ = MusicChoice::Stop;
   bool raceOn_ = false;  // from the countdown to the finish
@@ -154,6 +160,6 @@ class GameAudio : public Engine::Component {
 // Makes the whole-run object with GameAudio, with the music of <contentDir>/music/ (a
 // ContentError when it is bad; no music without a folder), and gates haptic pulses by
 // "HapticsOn". Call once, after the game is installed and before the first frame.
-void InstallGameAudio(Engine::World& world, const std::filesystem::path& contentDir = {});
+GameAudio& InstallGameAudio(Engine::World& world, const std::filesystem::path& contentDir = {});
 
 }  // namespace TessarinFramework::Game::Audio

@@ -35,9 +35,9 @@ SampleBuffer MakeEngine(bool onLoad) {
   constexpr int kFiring = 100;
   constexpr int kPerCycle = Engine::Audio::kSynthSampleRate / kFiring;
   constexpr int kHarmonics = 16;
-  static constexpr float kOnLoad[kHarmonics] = {0.3f,  0.75f, 1.f,   0.9f,  0.78f, 0.62f, 0.5f,  0.4f,
+  static constexpr float kOnLoad[kHarmonics] = {0.14f, 0.75f, 1.f,   0.9f,  0.78f, 0.62f, 0.5f,  0.4f,
                                                 0.31f, 0.24f, 0.17f, 0.12f, 0.08f, 0.05f, 0.03f, 0.02f};
-  static constexpr float kOffLoad[kHarmonics] = {0.42f, 0.9f,  0.75f, 0.5f, 0.32f, 0.2f, 0.12f, 0.07f,
+  static constexpr float kOffLoad[kHarmonics] = {0.18f, 0.9f,  0.75f, 0.5f, 0.32f, 0.2f, 0.12f, 0.07f,
                                                  0.04f, 0.02f, 0.01f, 0.f,  0.f,   0.f,  0.f,   0.f};
   const float* level = onLoad ? kOnLoad : kOffLoad;
   Noise jitter(onLoad ? 11 : 13), hiss(onLoad ? 12 : 14);
@@ -52,7 +52,7 @@ SampleBuffer MakeEngine(bool onLoad) {
   for (int i = 0; i < 2 * kPerCycle; ++i) {
     const double p = static_cast<double>(i) / kPerCycle;
     cycle[static_cast<size_t>(i)] +=
-        static_cast<float>(0.35 * std::sin(kTwoPi * 0.5 * p) + 0.3 * std::sin(kTwoPi * 1.5 * p));
+        static_cast<float>(0.08 * std::sin(kTwoPi * 0.5 * p) + 0.2 * std::sin(kTwoPi * 1.5 * p));
   }
   float strength[kFiring + 1];
   for (float& l : strength) l = 0.8f + 0.4f * jitter.Uniform();
@@ -245,35 +245,46 @@ SampleBuffer MakeFanfarePlace() {
   return out;
 }
 
+// A tap: a bright wooden knock, a falling pair of partials near 2.6 and 4.1 kHz over a
+// click of noise, short but with body enough to be heard over the music.
 SampleBuffer MakeTap() {
-  SampleBuffer out(0.06f);
+  SampleBuffer out(0.14f);
   Tone tone;
-  tone.length = 0.05f;
-  tone.startHz = 1900.f;
-  tone.endHz = 1500.f;
-  tone.attack = 0.0005f;
-  tone.decay = 0.012f;
-  tone.release = 0.005f;
+  tone.length = 0.13f;
+  tone.startHz = 2900.f;
+  tone.endHz = 2500.f;
+  tone.attack = 0.0008f;
+  tone.decay = 0.035f;
+  tone.release = 0.01f;
+  AddTone(out, tone);
+  tone.startHz = 4300.f;
+  tone.endHz = 4000.f;
+  tone.volume = 0.45f;
+  tone.decay = 0.02f;
   AddTone(out, tone);
   Noise noise(51);
   OnePole edge;
   edge.Set(3000.f, out.sampleRate);
-  for (size_t i = 0; i < out.IndexOf(0.003f); ++i) out.samples[i] += edge.HighPass(noise.Next()) * 0.6f;
-  Engine::Audio::Normalize(out, 0.5f);
+  for (size_t i = 0; i < out.IndexOf(0.004f); ++i) out.samples[i] += edge.HighPass(noise.Next()) * 0.5f;
+  Engine::Audio::Normalize(out, 0.8f);
   return out;
 }
 
+// One step of the reward bar: a small glassy tick (voices raise its pitch as the bar fills).
 SampleBuffer MakeTick() {
-  SampleBuffer out(0.05f);
+  SampleBuffer out(0.1f);
   Tone tone;
-  tone.length = 0.045f;
-  tone.startHz = 1000.f;
-  tone.wave = Wave::Triangle;
+  tone.length = 0.09f;
+  tone.startHz = 2000.f;
   tone.attack = 0.001f;
-  tone.decay = 0.012f;
-  tone.release = 0.005f;
+  tone.decay = 0.03f;
+  tone.release = 0.01f;
   AddTone(out, tone);
-  Engine::Audio::Normalize(out, 0.4f);
+  tone.startHz = 5400.f;
+  tone.volume = 0.3f;
+  tone.decay = 0.015f;
+  AddTone(out, tone);
+  Engine::Audio::Normalize(out, 0.7f);
   return out;
 }
 

@@ -197,7 +197,8 @@ struct ScreenPoint {
 constexpr ScreenPoint kSettingsButton{656.f, 1080.f};
 constexpr ScreenPoint kSoundSwitch{507.f, 697.f};
 constexpr ScreenPoint kHapticsSwitch{507.f, 597.f};
-constexpr ScreenPoint kCloseButton{360.f, 480.f};
+constexpr ScreenPoint kMusicSwitch{507.f, 497.f};
+constexpr ScreenPoint kCloseButton{360.f, 380.f};
 
 nlohmann::json Taps(const std::vector<std::pair<double, ScreenPoint>>& taps) {
   nlohmann::json events = nlohmann::json::array();
