@@ -54,7 +54,7 @@ constexpr float kPullingAcceleration = 0.4f;  // speed gained a second that coun
 constexpr float kSoundSpeed = 40.f;
 
 // The level of the whole mix into the master bus: a whole race sits near -16 LUFS.
-constexpr float kMasterLevel = 0.4f;
+constexpr float kMasterLevel = 0.42f;
 // The mix, as gains of each voice (the master bus limits the sum).
 constexpr float kPlayerEngineIdle = 0.22f, kPlayerEngineSpeed = 0.22f;
 constexpr float kRivalEngineIdle = 0.15f, kRivalEngineSpeed = 0.2f;
