@@ -26,6 +26,7 @@ Mixer::Mixer(int sampleRate)
 SoundHandle Mixer::Load(std::vector<float> samples, int sampleRate) {
   if (samples.empty() || sampleRate <= 0) return {};
   auto sound = std::make_unique<Sound>();
+  samples.push_back(samples.front());  // see MixVoice
   sound->samples = std::move(samples);
   sound->rateRatio = static_cast<double>(sampleRate) / sampleRate_;
   sounds_.push_back(std::move(sound));
@@ -122,23 +123,26 @@ void Mixer::MixVoice(Voice& v, float* stereo, int frames) {
   const float left1 = Approach(v.left, v.volume * pan.left, maxStep);
   const float right1 = Approach(v.right, v.volume * pan.right, maxStep);
   const float dl = (left1 - v.left) / static_cast<float>(frames), dr = (right1 - v.right) / static_cast<float>(frames);
-  const std::vector<float>& s = v.sound->samples;
-  const size_t size = s.size();
-  const double length = static_cast<double>(size);
+  // The sound is stored with one more sample (its first again), so interpolation needs no
+  // test at the end; the loop below runs up to the end, then the voice wraps or ends.
+  const float* s = v.sound->samples.data();
+  const double length = static_cast<double>(v.sound->samples.size() - 1);
   const double step = v.pitch * v.sound->rateRatio;
   double position = v.position;
   float left = v.left, right = v.right;
-  for (int f = 0; f < frames; ++f) {
-    const size_t i = static_cast<size_t>(position);
-    const float frac = static_cast<float>(position - static_cast<double>(i));
-    const float a = s[i];
-    const float b = i + 1 < size ? s[i + 1] : (v.loop ? s[0] : 0.f);
-    const float x = a + (b - a) * frac;
-    left += dl;
-    right += dr;
-    stereo[2 * f] += x * left;
-    stereo[2 * f + 1] += x * right;
-    position += step;
+  int f = 0;
+  while (f < frames) {
+    const int run = std::min(frames - f, static_cast<int>(std::ceil((length - position) / step)));
+    for (const int stop = f + std::max(run, 0); f < stop; ++f) {
+      const size_t i = static_cast<size_t>(position);
+      const float frac = static_cast<float>(position - static_cast<double>(i));
+      const float x = s[i] + (s[i + 1] - s[i]) * frac;
+      left += dl;
+      right += dr;
+      stereo[2 * f] += x * left;
+      stereo[2 * f + 1] += x * right;
+      position += step;
+    }
     if (position >= length) {
       if (!v.loop) {
         v.active = false;

@@ -10,7 +10,7 @@ namespace {
 constexpr int kFilterBlock = 32;  // frames between updates of a voice's filter
 
 // A band-limited step's correction near a discontinuity (dt: the phase step a frame).
-float Blep(double t, double dt) {
+inline float Blep(double t, double dt) {
   if (t < dt) {
     t /= dt;
     return static_cast<float>(t + t - t * t - 1.0);
@@ -22,16 +22,16 @@ float Blep(double t, double dt) {
   return 0.f;
 }
 
-float Oscillator(OscillatorWave wave, double phase, double dt) {
+inline float Oscillator(OscillatorWave wave, double phase, double dt) {
   switch (wave) {
     case OscillatorWave::Sine:
-      return static_cast<float>(std::sin(kTau * phase));
+      return SineOfTurns(phase);
     case OscillatorWave::Triangle:
       return static_cast<float>(phase < 0.5 ? 4.0 * phase - 1.0 : 3.0 - 4.0 * phase);
     case OscillatorWave::Saw:
       return static_cast<float>(2.0 * phase - 1.0) - Blep(phase, dt);
     case OscillatorWave::Square: {
-      const double half = phase + 0.5 - std::floor(phase + 0.5);
+      const double half = phase < 0.5 ? phase + 0.5 : phase - 0.5;
       return (phase < 0.5 ? 1.f : -1.f) + Blep(phase, dt) - Blep(half, dt);
     }
   }
@@ -114,86 +114,95 @@ void Sequencer::RenderVoice(Voice& v, float* stereo, int frames, float gain) {
   const Instrument& in = *v.instrument;
   const float rate = static_cast<float>(sampleRate_);
   const float amp = gain * in.volume * v.velocity;
+  const float left = amp * v.left, right = amp * v.right;
   const float attackFrames = std::max(1.f, in.attack * rate);
-  const float decayStep = std::exp(-1.f / (std::max(1e-3f, in.decay) * rate));
+  const float decay = std::max(1e-3f, in.decay);
+  const float decayStep = std::exp(-1.f / (decay * rate));
   const float releaseFrames = std::max(1.f, in.release * rate);
-  const int64_t drumLength = static_cast<int64_t>(kDrumRing * in.decay * rate);
-  for (int start = 0; start < frames; start += kFilterBlock) {
-    const int end = std::min(frames, start + kFilterBlock);
+  const int64_t drumLength = static_cast<int64_t>(kDrumRing * decay * rate);
+  const double dt = v.frequency / rate;
+  const double dt2 = dt * std::exp2(in.detune / 1200.0);
+  // The drums' envelopes: worked out at each block's start, then a factor a frame.
+  constexpr float kSweep = 0.028f, kSnap = 0.04f;  // seconds: the kick's pitch fall, the snare's tone
+  const float sweepStep = std::exp(-1.f / (kSweep * rate)), snapStep = std::exp(-1.f / (kSnap * rate));
+  const float kickBase = v.frequency > 0.f ? v.frequency : 52.f;
+  const float snareBase = v.frequency > 0.f ? v.frequency : 190.f;
+  // Blocks follow the note's age, not the call: the same note sounds the same however the
+  // mix is cut into calls.
+  for (int start = 0, end = 0; start < frames; start = end) {
+    end = std::min(frames, start + kFilterBlock - static_cast<int>(v.age % kFilterBlock));
+    const bool blockStart = v.age % kFilterBlock == 0;
     const float t = static_cast<float>(v.age) / rate;
-    switch (in.kind) {
-      case InstrumentKind::Tone: {
-        const float open = 1.f + in.cutoffEnvelope * std::exp(-t / std::max(1e-3f, in.decay));
+    if (in.kind == InstrumentKind::Tone) {
+      if (blockStart) {
+        const float open = 1.f + in.cutoffEnvelope * std::exp(-t / decay);
         v.filter.Set(std::min(in.cutoff * open, 18000.f), in.resonance, sampleRate_);
-        break;
       }
-      case InstrumentKind::Snare:
-        if (v.age == 0) v.filter.Set(in.cutoff, in.resonance, sampleRate_);
-        break;
-      case InstrumentKind::Hat:
-        if (v.age == 0) v.filter.Set(in.cutoff, in.resonance, sampleRate_);
-        break;
-      case InstrumentKind::Kick:
-        break;
-    }
-    for (int f = start; f < end; ++f, ++v.age) {
-      float x = 0.f;
-      if (in.kind == InstrumentKind::Tone) {
-        const double dt = v.frequency / rate;
-        x = Oscillator(in.wave, v.phase, dt);
+      for (int f = start; f < end; ++f, ++v.age) {
+        float x = Oscillator(in.wave, v.phase, dt);
         v.phase += dt;
-        v.phase -= std::floor(v.phase);
+        if (v.phase >= 1.0) v.phase -= 1.0;
         if (in.detune > 0.f) {
-          const double dt2 = dt * std::exp2(in.detune / 1200.0);
           x = 0.6f * (x + Oscillator(in.wave, v.phase2, dt2));
           v.phase2 += dt2;
-          v.phase2 -= std::floor(v.phase2);
+          if (v.phase2 >= 1.0) v.phase2 -= 1.0;
         }
         x = v.filter.Process(x).low;
         // Attack, decay to the sustain level, and a linear release once the note ends.
         if (v.age < v.gateEnd) {
-          if (v.age < attackFrames) {
-            v.level = static_cast<float>(v.age) / attackFrames;
-          } else {
-            v.level = in.sustain + (v.level - in.sustain) * decayStep;
-          }
+          v.level = v.age < attackFrames ? static_cast<float>(v.age) / attackFrames
+                                         : in.sustain + (v.level - in.sustain) * decayStep;
           v.releaseFrom = v.level;
         } else {
           const float r = static_cast<float>(v.age - v.gateEnd) / releaseFrames;
           if (r >= 1.f) {
             v.active = false;
-            break;
+            return;
           }
           v.level = v.releaseFrom * (1.f - r);
         }
         x *= v.level;
-      } else {
-        if (v.age >= drumLength) {
-          v.active = false;
-          break;
-        }
-        const float s = static_cast<float>(v.age) / rate;
-        const float body = std::exp(-s / in.decay);
-        if (in.kind == InstrumentKind::Kick) {
-          // A falling sine, driven into its overtones so a small speaker hears the thump.
-          const float base = v.frequency > 0.f ? v.frequency : 52.f;
-          const float hz = base + 3.f * base * std::exp(-s / 0.028f);
-          v.phase += hz / rate;
-          x = std::tanh(2.2f * static_cast<float>(std::sin(kTau * v.phase))) * body;
-        } else if (in.kind == InstrumentKind::Snare) {
-          const float base = v.frequency > 0.f ? v.frequency : 190.f;
-          v.phase += base / rate;
-          const float tone = static_cast<float>(std::sin(kTau * v.phase)) * std::exp(-s / 0.04f);
-          x = v.filter.Process(v.noise.Next()).band * 1.6f * body + 0.5f * tone;
-        } else {
-          x = v.filter.Process(v.noise.Next()).high * body;
-        }
-        // A 1 ms rise, so no drum starts on a click.
-        if (v.age < 48) x *= static_cast<float>(v.age) / 48.f;
+        stereo[2 * f] += x * left;
+        stereo[2 * f + 1] += x * right;
       }
-      stereo[2 * f] += x * amp * v.left;
-      stereo[2 * f + 1] += x * amp * v.right;
+      continue;
     }
+    if (v.age == 0 && in.kind != InstrumentKind::Kick) v.filter.Set(in.cutoff, in.resonance, sampleRate_);
+    if (blockStart) {
+      v.body = std::exp(-t / decay);
+      v.sweep = std::exp(-t / kSweep);
+      v.snap = std::exp(-t / kSnap);
+    }
+    float body = v.body, sweep = v.sweep, snap = v.snap;
+    for (int f = start; f < end; ++f, ++v.age) {
+      if (v.age >= drumLength) {
+        v.active = false;
+        break;
+      }
+      float x = 0.f;
+      if (in.kind == InstrumentKind::Kick) {
+        // A falling sine, driven into its overtones so a small speaker hears the thump.
+        v.phase += (kickBase + 3.f * kickBase * sweep) / rate;
+        if (v.phase >= 1.0) v.phase -= 1.0;
+        x = SoftClip(2.2f * SineOfTurns(v.phase)) * body;
+      } else if (in.kind == InstrumentKind::Snare) {
+        v.phase += snareBase / rate;
+        if (v.phase >= 1.0) v.phase -= 1.0;
+        x = v.filter.Process(v.noise.Next()).band * 1.6f * body + 0.5f * SineOfTurns(v.phase) * snap;
+      } else {
+        x = v.filter.Process(v.noise.Next()).high * body;
+      }
+      body *= decayStep;
+      sweep *= sweepStep;
+      snap *= snapStep;
+      // A 1 ms rise, so no drum starts on a click.
+      if (v.age < 48) x *= static_cast<float>(v.age) / 48.f;
+      stereo[2 * f] += x * left;
+      stereo[2 * f + 1] += x * right;
+    }
+    v.body = body;
+    v.sweep = sweep;
+    v.snap = snap;
     if (!v.active) return;
   }
 }

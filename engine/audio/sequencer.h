@@ -44,6 +44,7 @@ class Sequencer {
     int64_t gateEnd = 0;  // frames after which the release begins
     float level = 0.f;    // the envelope now
     float releaseFrom = 0.f;
+    float body = 1.f, sweep = 1.f, snap = 1.f;  // the drums' envelopes
     StateVariableFilter filter;
     Noise noise{1};
     float left = 0.f, right = 0.f;  // pan gains

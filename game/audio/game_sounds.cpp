@@ -193,21 +193,39 @@ SampleBuffer MakeWhoosh() {
   return out;
 }
 
-// A brass-like note: harmonics falling off with their number, a slow vibrato.
+// A brass-like note: harmonics falling off with their number (the second strong), each
+// speaking a little later than the one below, and a slow vibrato. All harmonics in one pass.
 void AddBrass(SampleBuffer& out, float start, float length, float frequency, float volume) {
-  for (int k = 1; k <= 6; ++k) {
-    Tone tone;
-    tone.start = start;
-    tone.length = length;
-    tone.startHz = frequency * static_cast<float>(k);
-    tone.volume = volume / static_cast<float>(k * k) * (k == 2 ? 1.6f : 1.f);
-    tone.attack = 0.02f + 0.008f * static_cast<float>(k);
-    tone.decay = length * 1.5f;
-    tone.release = std::min(0.12f, length * 0.4f);
-    tone.vibratoHz = 5.5f;
-    tone.vibratoDepth = 0.006f;
-    tone.vibratoDelay = 0.15f;
-    AddTone(out, tone);
+  constexpr int kHarmonics = 6;
+  constexpr float kVibratoHz = 5.5f, kVibratoDepth = 0.006f, kVibratoDelay = 0.15f;
+  const size_t first = out.IndexOf(start), last = out.IndexOf(start + length);
+  const double dt = 1.0 / out.sampleRate;
+  const float release = std::min(0.12f, length * 0.4f);
+  const float fall = static_cast<float>(std::exp(-dt / (length * 1.5f)));
+  float level[kHarmonics], attack[kHarmonics];
+  for (int k = 0; k < kHarmonics; ++k) {
+    const float n = static_cast<float>(k + 1);
+    level[k] = volume / (n * n) * (k == 1 ? 1.6f : 1.f);
+    attack[k] = 0.02f + 0.008f * n;
+  }
+  double phase = 0.0, vibrato = 0.0;
+  float decay = 1.f;
+  for (size_t i = first; i < last; ++i) {
+    const float t = static_cast<float>(static_cast<double>(i - first) * dt);
+    double hz = frequency;
+    if (t > kVibratoDelay) {
+      hz *= 1.0 + kVibratoDepth * Engine::Audio::SineOfTurns(vibrato);
+      vibrato += kVibratoHz * dt;
+    }
+    float envelope = decay;
+    if (length - t < release) envelope *= std::max(0.f, (length - t) / release);
+    float x = 0.f;
+    for (int k = 0; k < kHarmonics; ++k)
+      x += level[k] * std::min(1.f, t / attack[k]) * Engine::Audio::SineOfTurns((k + 1) * phase);
+    out.samples[i] += x * envelope;
+    phase += hz * dt;
+    if (phase >= 1.0) phase -= 1.0;
+    decay *= fall;
   }
 }
 
