@@ -83,7 +83,7 @@ void GameAudio::Constructor(Engine::Di::SignalBus& signalBus) { signalBus_ = &si
 
 void GameAudio::OnCreated() {
   audio_ = &GetWorld().System<Engine::Audio::AudioSystem>();
-  bank_.Begin(*audio_);
+  bank_.Begin(*audio_, GetWorld().GetLog());
   tapListener_ = GetWorld().System<Engine::Ui::TapFeedback>().onTap.Add([this] { TapHandler(); });
 }
 
@@ -204,7 +204,7 @@ void GameAudio::OnAfterFrame() {
   audio_->SetMasterVolume(SoundWanted() ? kMasterLevel : 0.f);
   const auto* sdk = GetWorld().FindSystem<Engine::Sdk::PublisherSdk>();
   audio_->SetPaused((sdk && sdk->IsInterstitialShowing()) || GetWorld().GetTime().TimeScale() == 0.f);
-  bank_.Pump();
+  bank_.Pump(GetWorld().GetTime().FrameCount());
   if (lapPending_ && !finishedThisFrame_ && PlayOneShot(GameSound::Lap, "lap", 0.8f)) DipForCue();
   lapPending_ = finishedThisFrame_ = false;
   const float dt = GetWorld().GetTime().UnscaledDeltaTime();

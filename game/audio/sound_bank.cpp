@@ -1,6 +1,7 @@
 #include "game/audio/sound_bank.h"
 
 #include <chrono>
+#include <cstdio>
 
 namespace TessarinFramework::Game::Audio {
 
@@ -15,6 +16,9 @@ static_assert(std::size(kMakeOrder) == kGameSoundCount);
 
 size_t Index(GameSound sound) { return static_cast<size_t>(sound); }
 
+// Without a worker: the frame the first piece is made after.
+constexpr int64_t kFirstPieceFrame = 3;
+
 // Threads in the page would need a shared-memory build; there the sounds are made a piece a frame.
 #ifdef __EMSCRIPTEN__
 constexpr bool kHasWorker = false;
@@ -28,8 +32,9 @@ SoundBank::~SoundBank() {
   if (worker_.joinable()) worker_.join();
 }
 
-void SoundBank::Begin(Engine::Audio::AudioSystem& audio) {
+void SoundBank::Begin(Engine::Audio::AudioSystem& audio, Engine::Log& log) {
   audio_ = &audio;
+  log_ = &log;
   if (!audio.IsOpen()) return;  // a silent run makes no sounds at all
   if (kHasWorker) worker_ = std::thread([this] { Work(); });
 }
@@ -56,11 +61,18 @@ void SoundBank::Load(GameSound sound, Engine::Audio::SampleBuffer&& buffer) {
   handles_[Index(sound)] = audio_->LoadSound(std::move(buffer));
   loadedFlags_[Index(sound)] = true;
   ++loaded_;
+  if (AllLoaded() && !worker_.joinable() && log_) {
+    char line[120];
+    std::snprintf(line, sizeof line, "%d sounds made on the game's thread: the longest piece %.1f ms, all %.1f ms",
+                  kGameSoundCount, longestPieceMs_, mainThreadMs_);
+    log_->Info("Audio", line);
+  }
 }
 
-void SoundBank::Pump() {
+void SoundBank::Pump(int64_t frame) {
   if (!audio_ || !audio_->IsOpen() || AllLoaded()) return;
   if (!worker_.joinable()) {
+    if (frame < kFirstPieceFrame) return;  // the first frames reach the screen untouched
     while (nextToMake_ < std::size(kMakeOrder) && loadedFlags_[Index(kMakeOrder[nextToMake_])]) ++nextToMake_;
     if (nextToMake_ < std::size(kMakeOrder)) {
       const GameSound sound = kMakeOrder[nextToMake_++];

@@ -3,7 +3,7 @@
 // the AudioSystem as they are ready.
 //
 //   bank.Begin(audio);            // natively a worker thread starts making them, in order of first use
-//   bank.Pump();                  // once a frame: loads what is ready (the browser: makes the next one)
+//   bank.Pump(frame);             // once a frame: loads what is ready (the browser: makes the next one)
 //   SoundHandle h = bank.Get(s);  // ready now: waits for the worker, or makes it, if it must
 //
 // The sounds come out the same however the work is timed (MakeGameSound is a pure
@@ -11,11 +11,13 @@
 // them into the mixer happens on the game's thread, in Pump or Get.
 #include <array>
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
 #include <optional>
 #include <thread>
 
 #include "engine/audio/audio_system.h"
+#include "engine/log/log.h"
 #include "game/audio/game_sounds.h"
 
 namespace TessarinFramework::Game::Audio {
@@ -27,10 +29,12 @@ class SoundBank {
   SoundBank(const SoundBank&) = delete;
   SoundBank& operator=(const SoundBank&) = delete;
 
-  // Starts making every sound for this output (nothing when it is closed).
-  void Begin(Engine::Audio::AudioSystem& audio);
-  // Loads the sounds that are ready; without a worker, makes the next one first.
-  void Pump();
+  // Starts making every sound for this output (nothing when it is closed). Without a
+  // worker, the log gets one line once all are made: the longest piece and the total.
+  void Begin(Engine::Audio::AudioSystem& audio, Engine::Log& log);
+  // Loads the sounds that are ready; without a worker, makes the next one first (from the
+  // third frame on, so the first frames are not held up).
+  void Pump(int64_t frame);
   // The sound's handle, made and loaded now if it was not yet (invalid when closed).
   Engine::Audio::SoundHandle Get(GameSound sound);
   bool AllLoaded() const { return loaded_ == kGameSoundCount; }
@@ -45,6 +49,7 @@ class SoundBank {
   Engine::Audio::SampleBuffer MakeTimed(GameSound sound);
 
   Engine::Audio::AudioSystem* audio_ = nullptr;
+  Engine::Log* log_ = nullptr;
   std::array<Engine::Audio::SoundHandle, kGameSoundCount> handles_{};
   std::array<bool, kGameSoundCount> loadedFlags_{};
   int loaded_ = 0;
