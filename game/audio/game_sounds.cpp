@@ -1,6 +1,8 @@
 #include "game/audio/game_sounds.h"
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace TessarinFramework::Game::Audio {
@@ -64,7 +66,7 @@ SampleBuffer MakeEngine(bool onLoad) {
     const int pulse = static_cast<int>(i) / kPerCycle;
     const float p = static_cast<float>(static_cast<int>(i) % kPerCycle) / kPerCycle;
     // Pulse-to-pulse strength, eased across the pulse so nothing steps.
-    const float ease = 0.5f - 0.5f * std::cos(3.14159265f * p);
+    const float ease = 0.5f - 0.5f * Engine::Audio::SineOfTurns(0.5 * p + 0.25);
     const float s = strength[pulse] + (strength[pulse + 1] - strength[pulse]) * ease;
     const float tone = cycle[i % (2 * kPerCycle)] * s;
     const float puff = DecayAt(p, onLoad ? 0.12f : 0.25f);
@@ -78,28 +80,47 @@ SampleBuffer MakeEngine(bool onLoad) {
 
 // Sliding tyres: a narrow band of noise near 2 kHz with a squeal whose pitch and strength
 // wander slowly.
-SampleBuffer MakeScreech() {
-  SampleBuffer out(1.55f);
-  Noise noise(21), wander(22);
-  StateVariableFilter band, body;
-  band.Set(2100.f, 6.f, out.sampleRate);
-  body.Set(900.f, 1.2f, out.sampleRate);
-  double phase = 0.0;
-  float drift = 0.f, drive = 0.f;
-  for (size_t i = 0; i < out.samples.size(); ++i) {
+constexpr float kStepSeconds = 0.25f;  // the sample loops below are made this much a step
+
+// Adds steps that run body(i) for each sample index, kStepSeconds of samples a step.
+template <class Body>
+void AddSampleSteps(SoundRecipe& recipe, Body body) {
+  const size_t total = recipe.buffer.samples.size(), chunk = recipe.buffer.IndexOf(kStepSeconds);
+  for (size_t from = 0; from < total; from += chunk)
+    recipe.steps.push_back([body, from, to = std::min(total, from + chunk)](SampleBuffer& out) mutable {
+      for (size_t i = from; i < to; ++i) body(out, i);
+    });
+}
+
+SoundRecipe ScreechRecipe() {
+  SoundRecipe recipe{SampleBuffer(1.55f), {}};
+  struct State {
+    Noise noise{21}, wander{22};
+    StateVariableFilter band, body;
+    double phase = 0.0;
+    float drift = 0.f, drive = 0.f;
+  };
+  auto state = std::make_shared<State>();
+  state->band.Set(2100.f, 6.f, recipe.buffer.sampleRate);
+  state->body.Set(900.f, 1.2f, recipe.buffer.sampleRate);
+  AddSampleSteps(recipe, [state](SampleBuffer& out, size_t i) {
+    State& st = *state;
     const float t = out.TimeOf(i);
-    drift += (wander.Next() * 0.5f - drift) * 0.0008f;
-    drive += (wander.Uniform() - drive) * 0.0005f;
-    const float squealHz = 1150.f * (1.f + 0.05f * drift + 0.015f * static_cast<float>(std::sin(kTwoPi * 6.3 * t)));
-    phase += squealHz / out.sampleRate;
-    const float squeal = static_cast<float>(std::sin(kTwoPi * phase) + 0.3 * std::sin(kTwoPi * 2.0 * phase));
-    const float n = noise.Next();
-    out.samples[i] = band.Process(n).band * 1.4f + body.Process(n).band * 0.25f + squeal * (0.25f + 0.35f * drive);
-  }
-  Engine::Audio::MakeSeamlessLoop(out, 0.05f);
-  Engine::Audio::Saturate(out, 1.3f);
-  Engine::Audio::Normalize(out, 0.8f);
-  return out;
+    st.drift += (st.wander.Next() * 0.5f - st.drift) * 0.0008f;
+    st.drive += (st.wander.Uniform() - st.drive) * 0.0005f;
+    const float squealHz = 1150.f * (1.f + 0.05f * st.drift + 0.015f * Engine::Audio::SineOfTurns(6.3 * t));
+    st.phase += squealHz / out.sampleRate;
+    const float squeal = Engine::Audio::SineOfTurns(st.phase) + 0.3f * Engine::Audio::SineOfTurns(2.0 * st.phase);
+    const float n = st.noise.Next();
+    out.samples[i] =
+        st.band.Process(n).band * 1.4f + st.body.Process(n).band * 0.25f + squeal * (0.25f + 0.35f * st.drive);
+  });
+  recipe.steps.push_back([](SampleBuffer& out) {
+    Engine::Audio::MakeSeamlessLoop(out, 0.05f);
+    Engine::Audio::Saturate(out, 1.3f);
+    Engine::Audio::Normalize(out, 0.8f);
+  });
+  return recipe;
 }
 
 SampleBuffer MakeBeep(float frequency, float length) {
@@ -123,29 +144,30 @@ SampleBuffer MakeBeep(float frequency, float length) {
   return out;
 }
 
-SampleBuffer MakeLapChime() {
-  SampleBuffer out(1.4f);
-  AddBell(out, 0.f, Note(84), 0.8f, 0.35f);   // C6
-  AddBell(out, 0.11f, Note(91), 1.f, 0.45f);  // G6
-  Engine::Audio::Normalize(out, 0.7f);
-  return out;
+SoundRecipe LapChimeRecipe() {
+  SoundRecipe recipe{SampleBuffer(1.4f), {}};
+  recipe.steps.push_back([](SampleBuffer& out) { AddBell(out, 0.f, Note(84), 0.8f, 0.35f); });  // C6
+  recipe.steps.push_back([](SampleBuffer& out) {
+    AddBell(out, 0.11f, Note(91), 1.f, 0.45f);  // G6
+    Engine::Audio::Normalize(out, 0.7f);
+  });
+  return recipe;
 }
 
 // Impact: a falling thump, a crunch of noise, a few clanks of metal, then debris ticking
 // away.
-SampleBuffer MakeCrash() {
-  SampleBuffer out(1.2f);
-  Tone thump;
-  thump.length = 0.5f;
-  thump.startHz = 120.f;
-  thump.endHz = 38.f;
-  thump.attack = 0.002f;
-  thump.decay = 0.16f;
-  thump.volume = 1.f;
-  AddTone(out, thump);
-  Noise noise(31), scatter(32);
-  StateVariableFilter crunch;
-  crunch.Set(2200.f, 0.6f, out.sampleRate);
+SoundRecipe CrashRecipe() {
+  SoundRecipe recipe{SampleBuffer(1.2f), {}};
+  recipe.steps.push_back([](SampleBuffer& out) {
+    Tone thump;
+    thump.length = 0.5f;
+    thump.startHz = 120.f;
+    thump.endHz = 38.f;
+    thump.attack = 0.002f;
+    thump.decay = 0.16f;
+    thump.volume = 1.f;
+    AddTone(out, thump);
+  });
   struct Clank {
     float at, hz, level;
   };
@@ -154,28 +176,35 @@ SampleBuffer MakeCrash() {
                                       {0.11f, 3400.f, 0.55f},
                                       {0.2f, 1220.f, 0.5f},
                                       {0.34f, 2900.f, 0.35f}};
-  StateVariableFilter clank[5];
-  for (int c = 0; c < 5; ++c) clank[c].Set(kClanks[c].hz, 18.f, out.sampleRate);
-  StateVariableFilter debris;
-  debris.Set(4200.f, 4.f, out.sampleRate);
-  for (size_t i = 0; i < out.samples.size(); ++i) {
+  struct State {
+    Noise noise{31}, scatter{32};
+    StateVariableFilter crunch, clank[5], debris;
+  };
+  auto state = std::make_shared<State>();
+  state->crunch.Set(2200.f, 0.6f, recipe.buffer.sampleRate);
+  for (int c = 0; c < 5; ++c) state->clank[c].Set(kClanks[c].hz, 18.f, recipe.buffer.sampleRate);
+  state->debris.Set(4200.f, 4.f, recipe.buffer.sampleRate);
+  AddSampleSteps(recipe, [state](SampleBuffer& out, size_t i) {
+    State& st = *state;
     const float t = out.TimeOf(i);
-    const float n = noise.Next();
-    float x = crunch.Process(n).low * DecayAt(t, 0.12f) * 0.9f;
+    const float n = st.noise.Next();
+    float x = st.crunch.Process(n).low * DecayAt(t, 0.12f) * 0.9f;
     for (int c = 0; c < 5; ++c) {
       const float hit = DecayAt(t - kClanks[c].at, 0.004f) * n;
-      x += clank[c].Process(hit).band * kClanks[c].level * 3.f * (t >= kClanks[c].at ? 1.f : 0.f);
+      x += st.clank[c].Process(hit).band * kClanks[c].level * 3.f * (t >= kClanks[c].at ? 1.f : 0.f);
     }
     // Debris: sparse clicks, thinning out.
     const float density = 0.004f * DecayAt(t - 0.15f, 0.25f);
-    const float click = scatter.Uniform() < density ? scatter.Next() : 0.f;
-    x += debris.Process(click * 6.f).band * 0.6f;
+    const float click = st.scatter.Uniform() < density ? st.scatter.Next() : 0.f;
+    x += st.debris.Process(click * 6.f).band * 0.6f;
     out.samples[i] += x;
-  }
-  Engine::Audio::Saturate(out, 2.f);
-  Engine::Audio::FadeEdges(out, 0.f, 0.1f);
-  Engine::Audio::Normalize(out, 0.95f);
-  return out;
+  });
+  recipe.steps.push_back([](SampleBuffer& out) {
+    Engine::Audio::Saturate(out, 2.f);
+    Engine::Audio::FadeEdges(out, 0.f, 0.1f);
+    Engine::Audio::Normalize(out, 0.95f);
+  });
+  return recipe;
 }
 
 // Air rushing past: band-passed noise whose centre sweeps up and back down.
@@ -186,7 +215,7 @@ SampleBuffer MakeWhoosh() {
   for (size_t i = 0; i < out.samples.size(); ++i) {
     const float t = out.TimeOf(i);
     const float sweep = HumpAt(t, 0.f, 0.55f);
-    band.Set(350.f + 2600.f * sweep, 1.6f, out.sampleRate);
+    if (i % 32 == 0) band.Set(350.f + 2600.f * sweep, 1.6f, out.sampleRate);  // the sweep is slow
     out.samples[i] = band.Process(noise.Next()).band * sweep;
   }
   Engine::Audio::Normalize(out, 0.6f);
@@ -229,38 +258,49 @@ void AddBrass(SampleBuffer& out, float start, float length, float frequency, flo
   }
 }
 
-SampleBuffer MakeFanfareWin() {
-  SampleBuffer out(1.9f);
-  const int run[] = {67, 72, 76};  // G4 C5 E5, quick
-  for (int n = 0; n < 3; ++n) AddBrass(out, 0.12f * static_cast<float>(n), 0.14f, Note(run[n]), 0.6f);
-  AddBrass(out, 0.36f, 0.22f, Note(79), 0.7f);  // G5
-  AddBrass(out, 0.6f, 1.2f, Note(84), 0.8f);    // C6, held
-  AddBrass(out, 0.6f, 1.2f, Note(76), 0.45f);   // E5 under it
-  AddBrass(out, 0.6f, 1.2f, Note(72), 0.4f);    // C5
-  Engine::Audio::Saturate(out, 1.2f);
-  Engine::Audio::Normalize(out, 0.8f);
-  return out;
+SoundRecipe FanfareWinRecipe() {
+  SoundRecipe recipe{SampleBuffer(1.9f), {}};
+  struct Note_ {
+    float start, length;
+    int midi;
+    float volume;
+  };
+  static constexpr Note_ kNotes[] = {
+      {0.f, 0.14f, 67, 0.6f},   {0.12f, 0.14f, 72, 0.6f}, {0.24f, 0.14f, 76, 0.6f},  // G4 C5 E5, quick
+      {0.36f, 0.22f, 79, 0.7f},                                                      // G5
+      {0.6f, 1.2f, 84, 0.8f},   {0.6f, 1.2f, 76, 0.45f},  {0.6f, 1.2f, 72, 0.4f},    // C6 held over E5 and C5
+  };
+  for (const Note_& n : kNotes)
+    recipe.steps.push_back([n](SampleBuffer& out) { AddBrass(out, n.start, n.length, Note(n.midi), n.volume); });
+  recipe.steps.push_back([](SampleBuffer& out) {
+    Engine::Audio::Saturate(out, 1.2f);
+    Engine::Audio::Normalize(out, 0.8f);
+  });
+  return recipe;
 }
 
 // Second or third place: a gentle rising phrase on soft tones, no brass.
-SampleBuffer MakeFanfarePlace() {
-  SampleBuffer out(1.7f);
+SoundRecipe FanfarePlaceRecipe() {
+  SoundRecipe recipe{SampleBuffer(1.7f), {}};
   const int phrase[] = {69, 72, 76};  // A4 C5 E5
-  for (int n = 0; n < 3; ++n) {
-    Tone tone;
-    tone.start = 0.2f * static_cast<float>(n);
-    tone.length = n == 2 ? 1.3f : 0.5f;
-    tone.startHz = Note(phrase[n]);
-    tone.wave = Wave::Triangle;
-    tone.attack = 0.03f;
-    tone.decay = n == 2 ? 0.6f : 0.25f;
-    tone.release = 0.1f;
-    tone.volume = 0.6f;
-    AddTone(out, tone);
-  }
-  AddBell(out, 0.4f, Note(88), 0.25f, 0.4f);  // E6 sparkle
-  Engine::Audio::Normalize(out, 0.55f);
-  return out;
+  for (int n = 0; n < 3; ++n)
+    recipe.steps.push_back([n, note = phrase[n]](SampleBuffer& out) {
+      Tone tone;
+      tone.start = 0.2f * static_cast<float>(n);
+      tone.length = n == 2 ? 1.3f : 0.5f;
+      tone.startHz = Note(note);
+      tone.wave = Wave::Triangle;
+      tone.attack = 0.03f;
+      tone.decay = n == 2 ? 0.6f : 0.25f;
+      tone.release = 0.1f;
+      tone.volume = 0.6f;
+      AddTone(out, tone);
+    });
+  recipe.steps.push_back([](SampleBuffer& out) {
+    AddBell(out, 0.4f, Note(88), 0.25f, 0.4f);  // E6 sparkle
+    Engine::Audio::Normalize(out, 0.55f);
+  });
+  return recipe;
 }
 
 // A tap: a bright wooden knock, a falling pair of partials near 2.6 and 4.1 kHz over a
@@ -307,58 +347,74 @@ SampleBuffer MakeTick() {
 }
 
 // A swelling chord under a fast upward sparkle of bells.
-SampleBuffer MakeReveal() {
-  SampleBuffer out(1.6f);
-  for (int note : {72, 76, 79}) {  // C5 E5 G5
-    Tone pad;
-    pad.length = 1.5f;
-    pad.startHz = Note(note);
-    pad.attack = 0.12f;
-    pad.decay = 0.7f;
-    pad.release = 0.2f;
-    pad.volume = 0.35f;
-    pad.vibratoHz = 4.f;
-    pad.vibratoDepth = 0.003f;
-    AddTone(out, pad);
-  }
+SoundRecipe RevealRecipe() {
+  SoundRecipe recipe{SampleBuffer(1.6f), {}};
+  for (int note : {72, 76, 79})  // C5 E5 G5
+    recipe.steps.push_back([note](SampleBuffer& out) {
+      Tone pad;
+      pad.length = 1.5f;
+      pad.startHz = Note(note);
+      pad.attack = 0.12f;
+      pad.decay = 0.7f;
+      pad.release = 0.2f;
+      pad.volume = 0.35f;
+      pad.vibratoHz = 4.f;
+      pad.vibratoDepth = 0.003f;
+      AddTone(out, pad);
+    });
   const int sparkle[] = {84, 88, 91, 96, 100};  // C6 E6 G6 C7 E7
-  for (int n = 0; n < 5; ++n) AddBell(out, 0.05f + 0.06f * static_cast<float>(n), Note(sparkle[n]), 0.4f, 0.3f);
-  Engine::Audio::Normalize(out, 0.7f);
-  return out;
+  for (int n = 0; n < 5; ++n)
+    recipe.steps.push_back([n, note = sparkle[n]](SampleBuffer& out) {
+      AddBell(out, 0.05f + 0.06f * static_cast<float>(n), Note(note), 0.4f, 0.3f);
+    });
+  recipe.steps.push_back([](SampleBuffer& out) { Engine::Audio::Normalize(out, 0.7f); });
+  return recipe;
+}
+
+// A sound made in one step.
+template <class Make>
+SoundRecipe OneStep(Make make) {
+  return {SampleBuffer(), {[make](SampleBuffer& out) { out = make(); }}};
 }
 
 }  // namespace
 
-SampleBuffer MakeGameSound(GameSound sound) {
+SoundRecipe GameSoundRecipe(GameSound sound) {
   switch (sound) {
     case GameSound::Engine:
-      return MakeEngine(true);
+      return OneStep([] { return MakeEngine(true); });
     case GameSound::EngineCoast:
-      return MakeEngine(false);
+      return OneStep([] { return MakeEngine(false); });
     case GameSound::Screech:
-      return MakeScreech();
+      return ScreechRecipe();
     case GameSound::Countdown:
-      return MakeBeep(Note(81), 0.16f);  // A5
+      return OneStep([] { return MakeBeep(Note(81), 0.16f); });  // A5
     case GameSound::Go:
-      return MakeBeep(Note(93), 0.55f);  // A6
+      return OneStep([] { return MakeBeep(Note(93), 0.55f); });  // A6
     case GameSound::Lap:
-      return MakeLapChime();
+      return LapChimeRecipe();
     case GameSound::Crash:
-      return MakeCrash();
+      return CrashRecipe();
     case GameSound::Whoosh:
-      return MakeWhoosh();
+      return OneStep(MakeWhoosh);
     case GameSound::FanfareWin:
-      return MakeFanfareWin();
+      return FanfareWinRecipe();
     case GameSound::FanfarePlace:
-      return MakeFanfarePlace();
+      return FanfarePlaceRecipe();
     case GameSound::Tap:
-      return MakeTap();
+      return OneStep(MakeTap);
     case GameSound::Tick:
-      return MakeTick();
+      return OneStep(MakeTick);
     case GameSound::Reveal:
-      return MakeReveal();
+      return RevealRecipe();
   }
   return {};
+}
+
+SampleBuffer MakeGameSound(GameSound sound) {
+  SoundRecipe recipe = GameSoundRecipe(sound);
+  for (auto& step : recipe.steps) step(recipe.buffer);
+  return std::move(recipe.buffer);
 }
 
 }  // namespace TessarinFramework::Game::Audio

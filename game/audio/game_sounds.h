@@ -1,6 +1,9 @@
 #pragma once
 // The game's sounds, each made from oscillators, noise, envelopes and filters when the game
 // starts (no sound files). MakeGameSound gives the same samples on every machine.
+#include <functional>
+#include <vector>
+
 #include "engine/audio/synth.h"
 
 namespace TessarinFramework::Game::Audio {
@@ -21,6 +24,15 @@ enum class GameSound {
   Reveal,        // a reward is revealed
 };
 inline constexpr int kGameSoundCount = 13;
+
+// A sound's making as steps, each a bounded piece of work (a note, a quarter second of a
+// long loop, the finishing), run in order on the buffer. Where there is no worker thread,
+// one step a frame keeps every piece short; running them all gives MakeGameSound.
+struct SoundRecipe {
+  Engine::Audio::SampleBuffer buffer;
+  std::vector<std::function<void(Engine::Audio::SampleBuffer&)>> steps;
+};
+SoundRecipe GameSoundRecipe(GameSound sound);
 
 Engine::Audio::SampleBuffer MakeGameSound(GameSound sound);
 

@@ -19,13 +19,6 @@ size_t Index(GameSound sound) { return static_cast<size_t>(sound); }
 // Without a worker: the frame the first piece is made after.
 constexpr int64_t kFirstPieceFrame = 3;
 
-// Threads in the page would need a shared-memory build; there the sounds are made a piece a frame.
-#ifdef __EMSCRIPTEN__
-constexpr bool kHasWorker = false;
-#else
-constexpr bool kHasWorker = true;
-#endif
-
 }  // namespace
 
 SoundBank::~SoundBank() {
@@ -36,7 +29,7 @@ void SoundBank::Begin(Engine::Audio::AudioSystem& audio, Engine::Log& log) {
   audio_ = &audio;
   log_ = &log;
   if (!audio.IsOpen()) return;  // a silent run makes no sounds at all
-  if (kHasWorker) worker_ = std::thread([this] { Work(); });
+  if (useWorker_) worker_ = std::thread([this] { Work(); });
 }
 
 void SoundBank::Work() {
@@ -48,13 +41,22 @@ void SoundBank::Work() {
   }
 }
 
-Engine::Audio::SampleBuffer SoundBank::MakeTimed(GameSound sound) {
+bool SoundBank::StepTimed() {
   const auto start = std::chrono::steady_clock::now();
-  Engine::Audio::SampleBuffer buffer = MakeGameSound(sound);
+  making_->steps[nextStep_++](making_->buffer);
   const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   longestPieceMs_ = std::max(longestPieceMs_, ms);
   mainThreadMs_ += ms;
-  return buffer;
+  if (nextStep_ < making_->steps.size()) return false;
+  Load(makingSound_, std::move(making_->buffer));
+  making_.reset();
+  return true;
+}
+
+void SoundBank::StartMaking(GameSound sound) {
+  making_ = GameSoundRecipe(sound);
+  makingSound_ = sound;
+  nextStep_ = 0;
 }
 
 void SoundBank::Load(GameSound sound, Engine::Audio::SampleBuffer&& buffer) {
@@ -73,11 +75,12 @@ void SoundBank::Pump(int64_t frame) {
   if (!audio_ || !audio_->IsOpen() || AllLoaded()) return;
   if (!worker_.joinable()) {
     if (frame < kFirstPieceFrame) return;  // the first frames reach the screen untouched
-    while (nextToMake_ < std::size(kMakeOrder) && loadedFlags_[Index(kMakeOrder[nextToMake_])]) ++nextToMake_;
-    if (nextToMake_ < std::size(kMakeOrder)) {
-      const GameSound sound = kMakeOrder[nextToMake_++];
-      Load(sound, MakeTimed(sound));
+    if (!making_) {
+      while (nextToMake_ < std::size(kMakeOrder) && loadedFlags_[Index(kMakeOrder[nextToMake_])]) ++nextToMake_;
+      if (nextToMake_ == std::size(kMakeOrder)) return;
+      StartMaking(kMakeOrder[nextToMake_]);
     }
+    StepTimed();  // one step a frame
     return;
   }
   std::lock_guard lock(mutex_);
@@ -89,7 +92,14 @@ Engine::Audio::SoundHandle SoundBank::Get(GameSound sound) {
   const size_t i = Index(sound);
   if (loadedFlags_[i] || !audio_ || !audio_->IsOpen()) return handles_[i];
   if (!worker_.joinable()) {
-    Load(sound, MakeTimed(sound));
+    // Needed now: finish what is being made (it may be this one), then make this one whole.
+    while (making_ && !StepTimed()) {
+    }
+    if (!loadedFlags_[i]) {
+      StartMaking(sound);
+      while (!StepTimed()) {
+      }
+    }
     return handles_[i];
   }
   std::unique_lock lock(mutex_);

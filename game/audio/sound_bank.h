@@ -1,9 +1,10 @@
 #pragma once
 // SoundBank: the game's sounds, made away from the way to the first frame and loaded into
-// the AudioSystem as they are ready.
+// the AudioSystem as they are ready. In the browser (no worker) they are made a recipe step
+// a frame (see SoundRecipe), so no single piece of the work is long.
 //
 //   bank.Begin(audio);            // natively a worker thread starts making them, in order of first use
-//   bank.Pump(frame);             // once a frame: loads what is ready (the browser: makes the next one)
+//   bank.Pump(frame);             // once a frame: loads what is ready (the browser: one step more)
 //   SoundHandle h = bank.Get(s);  // ready now: waits for the worker, or makes it, if it must
 //
 // The sounds come out the same however the work is timed (MakeGameSound is a pure
@@ -22,9 +23,16 @@
 
 namespace TessarinFramework::Game::Audio {
 
+#ifdef __EMSCRIPTEN__
+inline constexpr bool kWorkerByDefault = false;  // threads in a page need a shared-memory build
+#else
+inline constexpr bool kWorkerByDefault = true;
+#endif
+
 class SoundBank {
  public:
-  SoundBank() = default;
+  // worker: make the sounds on a worker thread (natively the default; the browser has none).
+  explicit SoundBank(bool worker = kWorkerByDefault) : useWorker_(worker) {}
   ~SoundBank();
   SoundBank(const SoundBank&) = delete;
   SoundBank& operator=(const SoundBank&) = delete;
@@ -46,14 +54,20 @@ class SoundBank {
  private:
   void Work();
   void Load(GameSound sound, Engine::Audio::SampleBuffer&& buffer);
-  Engine::Audio::SampleBuffer MakeTimed(GameSound sound);
+  // Without a worker: one step of the sound being made, timed; true once it is loaded.
+  bool StepTimed();
+  void StartMaking(GameSound sound);
 
+  bool useWorker_;
   Engine::Audio::AudioSystem* audio_ = nullptr;
   Engine::Log* log_ = nullptr;
   std::array<Engine::Audio::SoundHandle, kGameSoundCount> handles_{};
   std::array<bool, kGameSoundCount> loadedFlags_{};
   int loaded_ = 0;
-  size_t nextToMake_ = 0;  // without a worker: the next of the order
+  size_t nextToMake_ = 0;              // without a worker: the next of the order
+  std::optional<SoundRecipe> making_;  // without a worker: the sound being made, and its next step
+  GameSound makingSound_ = GameSound::Engine;
+  size_t nextStep_ = 0;
   double longestPieceMs_ = 0.0, mainThreadMs_ = 0.0;
 
   // Shared with the worker.
