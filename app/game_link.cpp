@@ -95,7 +95,8 @@ void InstallGameInto(Engine::World& world, const GameLaunch& launch) {
     Engine::Console::ScheduleConsolePresses(world, presses);
   }
   OpenAudio(world, options);
-  Game::Audio::InstallGameAudio(world);
+  Game::Audio::GameAudio& gameAudio = Game::Audio::InstallGameAudio(world, launch.contentDir);
+  if (options.audioWithout) gameAudio.SilenceOneShot(*options.audioWithout);
   Game::Scenes::BuildGameOverlay(world);
   Game::InstallCrashFeel(world);
   AddDemoSceneIfAsked(world, options);

@@ -229,6 +229,12 @@ std::variant<RacerOptions, std::string> ParseOptions(const std::vector<std::stri
          o.audioOut = v;
          return std::nullopt;
        }},
+      {"--audio-without",
+       [&](const std::string& v) -> std::optional<std::string> {
+         if (v.empty()) return std::string("--audio-without: the sound's name is empty (a sound row's name, e.g. lap)");
+         o.audioWithout = v;
+         return std::nullopt;
+       }},
       {"--screenshot",
        [&](const std::string& v) -> std::optional<std::string> {
          auto at = ParseAt(v);
@@ -298,7 +304,7 @@ std::variant<RacerOptions, std::string> ParseOptions(const std::vector<std::stri
     // The replay holds everything that shaped its run; only where the output goes is chosen here.
     for (const std::string& option : o.given)
       if (option != "--replay" && option != "--headless" && option != "--trace" && option != "--trace-only" &&
-          option != "--audio-out" && option != "--mute")
+          option != "--audio-out" && option != "--audio-without" && option != "--mute")
         return "--replay: " + option + " cannot be combined with it (the replay holds the run's options)";
     o.headless = true;
   }
@@ -336,6 +342,8 @@ usage: racer [options]
                           time (repeatable; texts measured by the font, headless too)
   --audio-out FILE.wav    render the run's whole sound mix, offline, to a 16-bit 48 kHz WAV
                           (headless runs are otherwise silent)
+  --audio-without NAME    the run's sound with one one-shot left silent (NAME as in its
+                          {"sound": NAME} rows, which stay): what the mix holds without it
   --mute                  no sound in this run
   --content DIR           content folder (default: the one built in)
   --validate              check all content and exit (0 if valid, 3 if not)

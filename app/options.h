@@ -78,14 +78,15 @@ struct RacerOptions {
   std::vector<std::pair<std::string, std::string>> remote;  // remote-configuration overrides
   std::vector<ConsolePress> console;
   std::vector<ScreenshotRequest> screenshots;
-  std::optional<WindowSize> window;        // the window's (or a headless run's screen) size
-  std::optional<SafeAreaInsets> safeArea;  // a phone's cut-outs, for layout checks
-  std::vector<ScreenshotRequest> layouts;  // the laid-out UI's boxes as JSON at game times
-  std::optional<std::string> record;       // write a replay of the run to this file
-  std::optional<std::string> replay;       // play this replay headless instead of a new run
-  std::vector<std::string> given;          // every option named on the command line, in order
-  std::optional<std::string> audioOut;     // render the run's sound to this WAV instead of a device
-  bool mute = false;                       // no sound at all
+  std::optional<WindowSize> window;         // the window's (or a headless run's screen) size
+  std::optional<SafeAreaInsets> safeArea;   // a phone's cut-outs, for layout checks
+  std::vector<ScreenshotRequest> layouts;   // the laid-out UI's boxes as JSON at game times
+  std::optional<std::string> record;        // write a replay of the run to this file
+  std::optional<std::string> replay;        // play this replay headless instead of a new run
+  std::vector<std::string> given;           // every option named on the command line, in order
+  std::optional<std::string> audioOut;      // render the run's sound to this WAV instead of a device
+  std::optional<std::string> audioWithout;  // a one-shot (by its sound row's name) left silent
+  bool mute = false;                        // no sound at all
 };
 
 // Parses the arguments after the program name: the options, or a one-line error.

@@ -12,7 +12,7 @@ packages=(
   libglfw3-dev libgl-dev libgles-dev libegl-dev libgl1-mesa-dri
   fonts-dejavu-core
   libboost-dev libsigc++-2.0-dev
-  libopenal-dev
+  libopenal-dev libebur128-dev
   xvfb xauth
   clang-format
   clang-14 libclang-rt-14-dev

@@ -1,6 +1,7 @@
 #pragma once
-// AudioSystem: the run's sound output on OpenAL. It knows sounds (mono buffers made at
-// start-up) and a fixed set of voices that play them; it knows nothing of what a game is.
+// AudioSystem: the run's sound output. It owns the Mixer (the voices, the music and the
+// master bus with its limiter) and hands what it mixes to an output; it knows nothing of
+// what a game is.
 //
 //   auto& audio = world.System<Engine::Audio::AudioSystem>();
 //   audio.Open({.mode = AudioOutputMode::Device});    // false: no device, everything stays silent
@@ -9,24 +10,26 @@
 //   audio.SetPitch(v, 1.5f);
 //
 // Outputs: None (the default; nothing is opened, every call is a quiet no-op), Device (the
-// system's sound output; in the browser the page's audio context) and Offline (nothing is
-// heard: every frame mixes exactly its frame time of sound, from the frame's unscaled time,
-// into a 16-bit stereo WAV file, so a run's sound is deterministic and can be measured).
+// system's sound output through OpenAL, in the browser the page's audio context: one
+// streaming source, refilled each frame with as much as the device has played) and Offline
+// (nothing is heard: every frame mixes exactly its frame time of sound, from the frame's
+// unscaled time, into a 16-bit stereo WAV file, so a run's sound is deterministic and can
+// be measured).
 //
-// Voices: kMaxVoices OpenAL sources made once at Open; Play takes a free one, or else takes
-// over the one-shot that has played longest (looping voices are never taken over). A handle
-// names one use of a voice: once the voice is reused or stopped, the handle is stale and the
-// calls made with it do nothing. Nothing is allocated per frame.
+// Voices: kMaxVoices; Play takes a free one, or else takes over the one-shot that has played
+// longest (looping voices are never taken over). A handle names one use of a voice: once the
+// voice is reused or stopped, the handle is stale and the calls made with it do nothing.
+// Nothing is allocated per frame.
 //
 // Volume: master volume x voice volume; SetMuted silences everything without forgetting the
-// master volume; SetPaused holds every playing voice where it is (and resumes them).
-#include <array>
+// master volume; SetPaused holds every playing voice and the music where they are (and
+// resumes them).
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <vector>
 
+#include "engine/audio/mixer.h"
 #include "engine/core/world.h"
 
 namespace Engine::Audio {
@@ -42,29 +45,11 @@ struct AudioOutputOptions {
   int sampleRate = 48000;           // Offline: frames per second of the file
 };
 
-// A sound loaded into the audio system; 0 = none.
-struct SoundHandle {
-  uint32_t id = 0;
-  bool IsValid() const { return id != 0; }
-};
-
-// One use of a voice (see the header comment); the default value names nothing.
-struct VoiceHandle {
-  uint32_t index = 0;
-  uint32_t generation = 0;  // = 0: none
-  bool IsValid() const { return generation != 0; }
-};
-
-struct VoiceParams {
-  float volume = 1.f;  // = 1; times the master volume
-  float pitch = 1.f;   // = 1; playback rate (2 = an octave up)
-  bool loop = false;
-};
-
 class AudioSystem : public WorldSystem {
  public:
-  static constexpr int kMaxVoices = 32;
+  static constexpr int kMaxVoices = Mixer::kMaxVoices;
   static constexpr int kOfflineChannels = 2;
+  static constexpr int kDeviceSampleRate = 48000;
 
   explicit AudioSystem(World& world);
   ~AudioSystem() override;
@@ -74,7 +59,7 @@ class AudioSystem : public WorldSystem {
   bool Open(const AudioOutputOptions& options);
   // Stops every voice, frees the sounds, finishes the WAV file.
   void Close();
-  bool IsOpen() const { return device_ != nullptr; }
+  bool IsOpen() const { return mixer_ != nullptr; }
   // Offline: why the sound file could not be opened or written in full; empty while all is
   // well. Kept after Close, which is when a file's last bytes are written.
   const std::string& OutputError() const { return outputError_; }
@@ -82,10 +67,12 @@ class AudioSystem : public WorldSystem {
 
   // Makes a sound from a mono buffer; an invalid handle when closed.
   SoundHandle LoadSound(const SampleBuffer& buffer);
+  SoundHandle LoadSound(SampleBuffer&& buffer);
 
   VoiceHandle Play(SoundHandle sound, const VoiceParams& params = {});
   void SetVolume(VoiceHandle voice, float volume);
   void SetPitch(VoiceHandle voice, float pitch);
+  void SetPan(VoiceHandle voice, float pan);
   void Stop(VoiceHandle voice);
   // Playing or paused, and the handle not stale.
   bool IsPlaying(VoiceHandle voice) const;
@@ -99,43 +86,38 @@ class AudioSystem : public WorldSystem {
   void SetPaused(bool paused);
   bool IsPaused() const { return paused_; }
 
+  // Music (see Mixer::PlayMusic): the score fades in over fadeSeconds as the one before
+  // fades out; nullptr fades the music out.
+  void PlayMusic(const Score* score, float fadeSeconds);
+  const Score* Music() const;
+  // The music's own volume (1 = as written), reached over seconds.
+  void SetMusicVolume(float volume, float seconds);
+
   // Offline: mixes frames more sample frames into the file (nothing in other modes).
   void RenderFrames(int frames);
   // Offline: sample frames written so far.
   uint64_t FramesRendered() const;
 
-  // Offline: renders the frame's unscaled time.
+  // Offline: renders the frame's unscaled time. Device: refills what the device has played.
   void AfterFrame() override;
 
  private:
-  struct Device;
-  struct Voice {
-    uint32_t source = 0;
-    uint32_t generation = 0;
-    uint64_t startOrder = 0;
-    bool loop = false;
-    bool heldByPause = false;
-  };
+  struct Stream;
+  struct Offline;
 
-  Voice* Find(VoiceHandle handle);
-  const Voice* Find(VoiceHandle handle) const;
-  bool SourceBusy(uint32_t source) const;
-  int PickVoice() const;
-  void ApplyListenerGain();
+  void ApplyMasterGain();
   void MakeCurrent() const;
+  void FillStream();
+  void MixInto(uint32_t buffer);  // one stream buffer, mixed and handed to the device
 
   World& world_;
   AudioOutputMode mode_ = AudioOutputMode::None;
-  void* device_ = nullptr;   // ALCdevice
-  void* context_ = nullptr;  // ALCcontext
-  std::unique_ptr<Device> offline_;
-  std::array<Voice, kMaxVoices> voices_{};
-  int voiceCount_ = 0;
-  std::vector<uint32_t> buffers_;
-  uint64_t playOrder_ = 0;
+  std::string outputError_;
+  std::unique_ptr<Mixer> mixer_;
+  std::unique_ptr<Stream> stream_;    // Device
+  std::unique_ptr<Offline> offline_;  // Offline
   double pendingFrames_ = 0.0;
   int sampleRate_ = 48000;
-  std::string outputError_;
   float masterVolume_ = 1.f;
   bool muted_ = false;
   bool paused_ = false;

@@ -6,7 +6,7 @@
 namespace Engine::Audio {
 
 namespace {
-constexpr double kTwoPi = 6.283185307179586;
+constexpr double kTwoPi = kTau;
 constexpr float kHighestAudible = 20000.f;
 }  // namespace
 
@@ -16,6 +16,22 @@ SampleBuffer::SampleBuffer(float seconds, int rate)
 size_t SampleBuffer::IndexOf(float seconds) const {
   const double index = std::max(0.0, static_cast<double>(seconds) * sampleRate);
   return std::min(samples.size(), static_cast<size_t>(index));
+}
+
+PanPair PanGains(float pan) {
+  const double angle = (std::clamp(pan, -1.f, 1.f) + 1.0) * kTau / 8.0;  // 0 .. a quarter turn
+  return {static_cast<float>(std::min(1.0, std::sqrt(2.0) * std::cos(angle))),
+          static_cast<float>(std::min(1.0, std::sqrt(2.0) * std::sin(angle)))};
+}
+
+const float* SineTable() {
+  static const std::vector<float> table = [] {
+    std::vector<float> values(kSineTableSize + 1);
+    for (int i = 0; i <= kSineTableSize; ++i)
+      values[static_cast<size_t>(i)] = static_cast<float>(std::sin(kTau * static_cast<double>(i) / kSineTableSize));
+    return values;
+  }();
+  return table.data();
 }
 
 float Noise::Next() { return Uniform() * 2.f - 1.f; }
@@ -28,8 +44,9 @@ float Noise::Uniform() {
 }
 
 float WaveAt(Wave wave, double phase, float frequency, int maxHarmonic) {
+  if (wave == Wave::Sine) return SineOfTurns(phase);
   phase -= std::floor(phase);
-  if (wave == Wave::Sine) return static_cast<float>(std::sin(kTwoPi * phase));
+  if (wave == Wave::Sine) return SineOfTurns(phase);
   if (wave == Wave::Triangle) return static_cast<float>(phase < 0.5 ? 4.0 * phase - 1.0 : 3.0 - 4.0 * phase);
   // Saw and square by their Fourier series: a naive edge aliases audibly at these pitches.
   int harmonics = static_cast<int>(kHighestAudible / std::max(1.f, frequency));
@@ -44,22 +61,31 @@ float WaveAt(Wave wave, double phase, float frequency, int maxHarmonic) {
 void AddTone(SampleBuffer& buffer, const Tone& tone) {
   const size_t first = buffer.IndexOf(tone.start);
   const size_t last = buffer.IndexOf(tone.start + tone.length);
+  if (last <= first) return;
   const float endHz = tone.endHz > 0.f ? tone.endHz : tone.startHz;
   const double dt = 1.0 / buffer.sampleRate;
-  double phase = 0.0;
+  // The glide and the decay as a factor a sample: no pow or exp in the loop.
+  const double glide = std::pow(static_cast<double>(endHz) / tone.startHz, 1.0 / static_cast<double>(last - first));
+  const double fall = tone.decay > 0.f ? std::exp(-dt / tone.decay) : 1.0;
+  double frequency = tone.startHz, decay = 1.0;
+  double phase = 0.0, vibratoPhase = 0.0;
   for (size_t i = first; i < last; ++i) {
     const float t = static_cast<float>(static_cast<double>(i - first) * dt);
-    const float progress = tone.length > 0.f ? t / tone.length : 0.f;
-    float frequency = tone.startHz * std::pow(endHz / tone.startHz, progress);
-    if (tone.vibratoDepth > 0.f && t > tone.vibratoDelay)
-      frequency *=
-          1.f + tone.vibratoDepth * static_cast<float>(std::sin(kTwoPi * tone.vibratoHz * (t - tone.vibratoDelay)));
+    double hz = frequency;
+    if (tone.vibratoDepth > 0.f && t > tone.vibratoDelay) {
+      hz *= 1.0 + tone.vibratoDepth * SineOfTurns(vibratoPhase);
+      vibratoPhase += tone.vibratoHz * dt;
+    }
     float envelope = tone.attack > 0.f ? std::min(1.f, t / tone.attack) : 1.f;
-    if (tone.decay > 0.f && t > tone.attack) envelope *= DecayAt(t - tone.attack, tone.decay);
+    if (tone.decay > 0.f && t > tone.attack) {
+      envelope *= static_cast<float>(decay);
+      decay *= fall;
+    }
     const float untilEnd = tone.length - t;
     if (tone.release > 0.f && untilEnd < tone.release) envelope *= std::max(0.f, untilEnd / tone.release);
-    buffer.samples[i] += tone.volume * envelope * WaveAt(tone.wave, phase, frequency);
-    phase += frequency * dt;
+    buffer.samples[i] += tone.volume * envelope * WaveAt(tone.wave, phase, static_cast<float>(hz));
+    phase += hz * dt;
+    frequency *= glide;
   }
 }
 
@@ -70,17 +96,33 @@ void AddBell(SampleBuffer& buffer, float start, float frequency, float volume, f
   };
   static constexpr Partial kPartials[] = {
       {1.f, 1.f, 1.f}, {2.76f, 0.45f, 0.55f}, {5.40f, 0.22f, 0.3f}, {8.93f, 0.1f, 0.18f}, {2.f, 0.25f, 0.7f}};
-  for (const Partial& p : kPartials) {
-    if (frequency * p.ratio >= kHighestAudible) continue;
-    Tone tone;
-    tone.start = start;
-    tone.length = std::min(decay * 6.f, buffer.Seconds() - start);
-    tone.startHz = frequency * p.ratio;
-    tone.volume = volume * p.level;
-    tone.attack = 0.002f;
-    tone.decay = decay * p.decayShare;
-    tone.release = 0.05f;
-    AddTone(buffer, tone);
+  constexpr int kCount = static_cast<int>(std::size(kPartials));
+  constexpr float kAttack = 0.002f, kRelease = 0.05f;
+  const size_t first = buffer.IndexOf(start);
+  const size_t last = buffer.IndexOf(start + std::min(decay * 6.f, buffer.Seconds() - start));
+  const double dt = 1.0 / buffer.sampleRate;
+  const float length = static_cast<float>(static_cast<double>(last - first) * dt);
+  // All partials in one pass, each with its own decay as a factor a sample.
+  double step[kCount], phase[kCount] = {};
+  float level[kCount], fall[kCount];
+  for (int p = 0; p < kCount; ++p) {
+    const bool audible = frequency * kPartials[p].ratio < kHighestAudible;
+    step[p] = frequency * kPartials[p].ratio * dt;
+    level[p] = audible ? volume * kPartials[p].level : 0.f;
+    fall[p] = static_cast<float>(std::exp(-dt / (decay * kPartials[p].decayShare)));
+  }
+  for (size_t i = first; i < last; ++i) {
+    const float t = static_cast<float>(static_cast<double>(i - first) * dt);
+    float envelope = std::min(1.f, t / kAttack);
+    if (length - t < kRelease) envelope *= std::max(0.f, (length - t) / kRelease);
+    float x = 0.f;
+    for (int p = 0; p < kCount; ++p) {
+      if (level[p] < 1e-5f) continue;  // died away
+      x += level[p] * SineOfTurns(phase[p]);
+      phase[p] += step[p];
+      if (t > kAttack) level[p] *= fall[p];
+    }
+    buffer.samples[i] += x * envelope;
   }
 }
 
@@ -111,15 +153,6 @@ void StateVariableFilter::Set(float cutoffHz, float q, int sampleRate) {
   a1_ = 1.f / (1.f + g * (g + k_));
   a2_ = g * a1_;
   a3_ = g * a2_;
-}
-
-StateVariableFilter::Output StateVariableFilter::Process(float x) {
-  const float v3 = x - ic2_;
-  const float v1 = a1_ * ic1_ + a2_ * v3;
-  const float v2 = ic2_ + a2_ * ic1_ + a3_ * v3;
-  ic1_ = 2.f * v1 - ic1_;
-  ic2_ = 2.f * v2 - ic2_;
-  return {v2, v1, x - k_ * v1 - v2};
 }
 
 void MakeSeamlessLoop(SampleBuffer& buffer, float seamSeconds) {

@@ -10,6 +10,8 @@
 //
 // Sections: buffers; sources (noise, waveforms); shapes in time (envelopes); filters;
 // finishing (loop seams, saturation, normalising).
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -19,6 +21,36 @@ namespace Engine::Audio {
 // ---- buffers ----
 
 inline constexpr int kSynthSampleRate = 48000;
+inline constexpr double kTau = 6.283185307179586;  // one cycle, in radians
+
+// Left and right gains for a pan in [-1, 1]: 1 and 1 in the middle (a centred sound keeps
+// its level), the far side falling away on an equal-power curve as the sound moves over.
+struct PanPair {
+  float left, right;
+};
+PanPair PanGains(float pan);
+
+// sin(2 pi turns) from a table (error below 1e-6): the oscillators' sine, cheap enough to
+// run for every sample of every note.
+inline constexpr int kSineTableSize = 4096;
+const float* SineTable();  // kSineTableSize + 1 values over one cycle
+inline float SineOfTurns(double turns) {
+  static const float* const table = SineTable();
+  // A cast, not std::floor: without SSE4.1 floor is a library call, and this runs per sample.
+  double wrapped = turns - static_cast<double>(static_cast<int64_t>(turns));
+  if (wrapped < 0.0) wrapped += 1.0;
+  const double at = wrapped * kSineTableSize;
+  const int i = std::min(static_cast<int>(at), kSineTableSize - 1);
+  const float frac = static_cast<float>(at - i);
+  return table[i] + (table[i + 1] - table[i]) * frac;
+}
+// tanh(x) to within 0.3 %, for soft clipping as sounds play.
+inline float SoftClip(float x) {
+  if (x > 3.f) return 1.f;
+  if (x < -3.f) return -1.f;
+  const float x2 = x * x;
+  return x * (27.f + x2) / (27.f + 9.f * x2);
+}
 
 // A mono sound being made: samples nominally in [-1, 1].
 struct SampleBuffer {
@@ -103,7 +135,15 @@ class StateVariableFilter {
     float low, band, high;
   };
   void Set(float cutoffHz, float q, int sampleRate);
-  Output Process(float x);
+  // Inline: music runs it for every sample of every note.
+  Output Process(float x) {
+    const float v3 = x - ic2_;
+    const float v1 = a1_ * ic1_ + a2_ * v3;
+    const float v2 = ic2_ + a2_ * ic1_ + a3_ * v3;
+    ic1_ = 2.f * v1 - ic1_;
+    ic2_ = 2.f * v2 - ic2_;
+    return {v2, v1, x - k_ * v1 - v2};
+  }
 
  private:
   float a1_ = 0.f, a2_ = 0.f, a3_ = 0.f, k_ = 1.f;

@@ -9,6 +9,7 @@
 #include "game/content/level_check.h"
 #include "game/content/level_file.h"
 #include "game/content/model_library.h"
+#include "game/content/music_files.h"
 #include "game/content/rewards_file.h"
 #include "game/content/scene_management_asset.h"
 #include "game/content/ui_settings_asset.h"
@@ -51,6 +52,8 @@ std::vector<std::string> CheckGameContent(const std::filesystem::path& contentDi
       Attempt(contentDir / "build_list.json", problems, [](const auto& f) { return BuildListFile::LoadFromFile(f); });
   Attempt(contentDir / "rewards.json", problems, [](const auto& f) { return RewardsFile::LoadFromFile(f); });
   const ModelLibrary models = ModelLibrary::ReadFolder(contentDir / "models", problems);
+  for (const char* music : {kRaceMusicFile, kScreensMusicFile})
+    Attempt(contentDir / music, problems, [](const auto& f) { return LoadScoreFile(f); });
   if (!buildList) return problems;
 
   // Without sound game settings the cars' ids have nothing to be checked against.

@@ -56,7 +56,8 @@ void BuildGameOverlay(Engine::World& world) {
 
   GameObject& panel = MakeStretched(scene, canvas, "SettingsPanel");
   MakeBackdrop(scene, panel, {0.f, 0.f, 0.f, 0.55f});
-  auto& box = MakeImage(scene, panel, "SettingsBox", {0.5f, 0.5f}, {0.f, 0.f}, {800.f, 700.f}, "RoundedRect",
+  // Its top stays where it was as rows are added below.
+  auto& box = MakeImage(scene, panel, "SettingsBox", {0.5f, 0.5f}, {0.f, -75.f}, {800.f, 850.f}, "RoundedRect",
                         {Colors::kNight.x, Colors::kNight.y, Colors::kNight.z, 0.96f});
   GameObject& boxObject = box.GetGameObject();
   MakeText(scene, boxObject, "SettingsTitle", {0.5f, 1.f}, {0.f, -50.f}, {700.f, 110.f}, "SETTINGS", 72, Colors::kGold);
@@ -64,6 +65,8 @@ void BuildGameOverlay(Engine::World& world) {
       &MakeSwitchRow(scene, boxObject, "SoundSwitch", "SOUND", -210.f, settings.soundKnob, settings.soundState);
   settings.hapticsSwitch = &MakeSwitchRow(scene, boxObject, "HapticsSwitch", "VIBRATION", -360.f, settings.hapticsKnob,
                                           settings.hapticsState);
+  settings.musicSwitch =
+      &MakeSwitchRow(scene, boxObject, "MusicSwitch", "MUSIC", -510.f, settings.musicKnob, settings.musicState);
   auto& close =
       MakeImage(scene, boxObject, "SettingsClose", {0.5f, 0.f}, {0.f, 50.f}, {360.f, 120.f}, "Pill", Colors::kOrange);
   MakeText(scene, close.GetGameObject(), "SettingsCloseText", {0.5f, 0.5f}, {0.f, 2.f}, {360.f, 120.f}, "CLOSE", 56,

@@ -56,9 +56,15 @@ void SettingsPanel::ToggleHaptics() {
   Refresh();
 }
 
+void SettingsPanel::ToggleMusic() {
+  Engine::StoredSettings& settings = GetWorld().Storage();
+  Audio::SetMusicOn(settings, !Audio::IsMusicOn(settings));
+  Refresh();
+}
+
 Engine::GameObject* SettingsPanel::ControlAt(glm::vec2 screenPoint) const {
   if (IsOpen()) {
-    for (Engine::GameObject* control : {soundSwitch, hapticsSwitch, closeButton})
+    for (Engine::GameObject* control : {soundSwitch, hapticsSwitch, musicSwitch, closeButton})
       if (Hit(control, screenPoint)) return control;
     return nullptr;
   }
@@ -89,6 +95,7 @@ void SettingsPanel::Tapped(Engine::GameObject& control) {
   if (&control == button) Open();
   if (&control == soundSwitch) ToggleSound();
   if (&control == hapticsSwitch) ToggleHaptics();
+  if (&control == musicSwitch) ToggleMusic();
   if (&control == closeButton) Close();
   // The same feedback as any button (the click sound).
   GetWorld().System<Engine::Ui::TapFeedback>().onTap.Invoke();
@@ -101,6 +108,9 @@ void SettingsPanel::Refresh() {
   if (hapticsState) hapticsState->text = haptics ? "ON" : "OFF";
   if (soundKnob) soundKnob->color = sound ? Scenes::Widgets::Colors::kGreen : kOff;
   if (hapticsKnob) hapticsKnob->color = haptics ? Scenes::Widgets::Colors::kGreen : kOff;
+  const bool music = Audio::IsMusicOn(settings);
+  if (musicState) musicState->text = music ? "ON" : "OFF";
+  if (musicKnob) musicKnob->color = music ? Scenes::Widgets::Colors::kGreen : kOff;
 }
 
 }  // namespace TessarinFramework::Game::UI

@@ -1,11 +1,12 @@
 #pragma once
 // SettingsPanel: the small settings button over the screens and the panel it opens, with
-// two switches: sound on/off ("SoundOn") and vibration on/off ("HapticsOn").
+// three switches: sound on/off ("SoundOn"), vibration on/off ("HapticsOn") and music
+// on/off ("MusicOn").
 //
 // The button and the panel take their taps before the game sees them (Input's press claim):
 // a press on the button, or anywhere while the panel is open, neither drives the car nor
 // continues a screen. A tap is a press and a release on the same control. While open, the
-// panel shows each switch as stored, so a "Reset All Progress" shows both back on.
+// panel shows each switch as stored, so a "Reset All Progress" shows them all back on.
 #include <glm/glm.hpp>
 
 #include "engine/core/component.h"
@@ -28,11 +29,14 @@ class SettingsPanel : public Engine::Component {
   Engine::GameObject* panel = nullptr;   // made inactive until opened
   Engine::GameObject* soundSwitch = nullptr;
   Engine::GameObject* hapticsSwitch = nullptr;
+  Engine::GameObject* musicSwitch = nullptr;
   Engine::GameObject* closeButton = nullptr;
   Engine::Ui::Text* soundState = nullptr;  // "ON" / "OFF"
   Engine::Ui::Text* hapticsState = nullptr;
   Engine::Ui::Image* soundKnob = nullptr;  // the switch's colour shows its state
   Engine::Ui::Image* hapticsKnob = nullptr;
+  Engine::Ui::Text* musicState = nullptr;
+  Engine::Ui::Image* musicKnob = nullptr;
 
   bool IsOpen() const;
   void Open();
@@ -40,6 +44,7 @@ class SettingsPanel : public Engine::Component {
   // Flips a switch and stores it.
   void ToggleSound();
   void ToggleHaptics();
+  void ToggleMusic();
 
  protected:
   void OnCreated() override;

@@ -236,6 +236,43 @@ TEST_F(RacerContent, ADamagedOrMissingModelStopsTheStartWithExitThreeNamingItsFi
   }
 }
 
+TEST_F(RacerContent, BadOrMissingMusicStopsTheStartWithExitThreeNamingFileAndPlace) {
+  struct Case {
+    const char* file;
+    std::function<void(const std::filesystem::path&)> spoil;
+    const char* mentions;
+  };
+  const Case cases[] = {
+      {"race.json",
+       [](const std::filesystem::path& f) {
+         nlohmann::json j = nlohmann::json::parse(std::ifstream(f));
+         j["patterns"]["four"]["steps"] = "X . . . H9 . . . X . . . x . . .";
+         std::ofstream(f, std::ios::trunc) << j.dump();
+       },
+       "patterns.four.steps: step 5 is \"H9\""},
+      {"race.json",
+       [](const std::filesystem::path& f) {
+         nlohmann::json j = nlohmann::json::parse(std::ifstream(f));
+         j["loopFrom"] = "coda";
+         std::ofstream(f, std::ios::trunc) << j.dump();
+       },
+       "loopFrom: names \"coda\""},
+      {"screens.json", [](const std::filesystem::path& f) { std::filesystem::remove(f); }, "cannot be read"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mentions);
+    std::filesystem::remove_all(dir_ / "content");
+    const std::filesystem::path content = CopyContent();
+    c.spoil(content / "music" / c.file);
+    for (const std::string mode : {"--validate", "--headless --frames 5"}) {
+      RunResult r = RunRacer(mode + " --content " + content.string() + " " + DataDir());
+      EXPECT_EQ(r.exitCode, 3) << mode << ": " << r.out;
+      EXPECT_NE(r.out.find((content / "music" / c.file).string()), std::string::npos) << r.out;
+      EXPECT_NE(r.out.find(c.mentions), std::string::npos) << r.out;
+    }
+  }
+}
+
 TEST_F(RacerContent, AnAnchorMadeHugeByATypoIsAContentErrorNotAnAbort) {
   const std::filesystem::path content = CopyContent();
   EditLevel(content, "Level2Scene", [](nlohmann::json& j) { j["track"]["anchors"][3][0] = -30000000000.0; });

@@ -197,7 +197,8 @@ struct ScreenPoint {
 constexpr ScreenPoint kSettingsButton{656.f, 1080.f};
 constexpr ScreenPoint kSoundSwitch{507.f, 697.f};
 constexpr ScreenPoint kHapticsSwitch{507.f, 597.f};
-constexpr ScreenPoint kCloseButton{360.f, 480.f};
+constexpr ScreenPoint kMusicSwitch{507.f, 497.f};
+constexpr ScreenPoint kCloseButton{360.f, 380.f};
 
 nlohmann::json Taps(const std::vector<std::pair<double, ScreenPoint>>& taps) {
   nlohmann::json events = nlohmann::json::array();
@@ -253,12 +254,33 @@ TEST_F(RacerSound, APresentationScreenClicksOnlyWhenTapped) {
   }
 }
 
-TEST_F(RacerSound, ResetAllProgressTurnsSoundAndVibrationBackOn) {
-  Store({{"SoundOn", 0}, {"HapticsOn", 0}, {"CurrentLevelNumber", 3}});
+TEST_F(RacerSound, TheMusicSwitchStopsTheMusicAndLeavesTheSounds) {
+  std::ofstream(dir_ / "taps.json") << Taps({{1.0, kSettingsButton}, {1.5, kMusicSwitch}, {2.0, kCloseButton}});
+  ASSERT_EQ(Run("--seconds 4 --input " + (dir_ / "taps.json").string()), 0);
+  EXPECT_EQ(StoredInts(dir_ / "data").value("MusicOn", -1), 0);
+  std::vector<std::string> changes;
+  for (const auto& r : Trace())
+    if (r.contains("music"))
+      changes.push_back(r["music"].get<std::string>() + "@" + std::to_string(r["frame"].get<int>()));
+  // The switch is tapped on the frame the release at 1.6 s lands in.
+  EXPECT_EQ(changes, (std::vector<std::string>{"screens@1", "race@6", "stop@97"}));
+  int tapsAfter = 0;
+  for (const auto& r : Trace()) tapsAfter += r.value("sound", "") == "tap" && r["frame"].get<int>() >= 97;
+  EXPECT_EQ(tapsAfter, 2) << "the switch's and the close button's clicks are heard";
+}
+
+TEST_F(RacerSound, ResetAllProgressTurnsSoundMusicAndVibrationBackOn) {
+  Store({{"SoundOn", 0}, {"HapticsOn", 0}, {"MusicOn", 0}, {"CurrentLevelNumber", 3}});
   ASSERT_EQ(Run("--dev --seconds 5 --console \"Reset All Progress\"@1"), 0);
   const nlohmann::json stored = StoredInts(dir_ / "data");
   EXPECT_FALSE(stored.contains("SoundOn"));
   EXPECT_FALSE(stored.contains("HapticsOn"));
+  EXPECT_FALSE(stored.contains("MusicOn"));
+  // Sound and music come back with the reset.
+  std::vector<std::string> changes;
+  for (const auto& r : Trace())
+    if (r.contains("music")) changes.push_back(r["music"].get<std::string>());
+  EXPECT_FALSE(changes.empty());
 }
 
 }  // namespace

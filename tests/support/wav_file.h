@@ -18,7 +18,9 @@ struct WavFile {
   int channels = 0;
   int bitsPerSample = 0;
   uint32_t declaredDataBytes = 0;
-  std::vector<float> mono;  // channels averaged, in [-1, 1]
+  std::vector<float> mono;         // channels averaged, in [-1, 1]
+  std::vector<float> left, right;  // the first two channels (both the one of a mono file)
+  int fullScaleSamples = 0;        // samples at either end of the 16-bit range
 
   double Seconds() const { return sampleRate ? static_cast<double>(mono.size()) / sampleRate : 0.0; }
 
@@ -66,11 +68,18 @@ inline std::optional<WavFile> ReadWav(const std::filesystem::path& path) {
     return std::nullopt;
   const size_t frames = (bytes.size() - 44) / (2 * static_cast<size_t>(wav.channels));
   wav.mono.resize(frames);
+  wav.left.resize(frames);
+  wav.right.resize(frames);
   for (size_t f = 0; f < frames; ++f) {
     float sum = 0.f;
     for (int c = 0; c < wav.channels; ++c) {
       const size_t at = 44 + (f * static_cast<size_t>(wav.channels) + static_cast<size_t>(c)) * 2;
-      sum += static_cast<float>(static_cast<int16_t>(u16(at))) / 32768.f;
+      const int16_t raw = static_cast<int16_t>(u16(at));
+      wav.fullScaleSamples += raw == 32767 || raw == -32768;
+      const float x = static_cast<float>(raw) / 32768.f;
+      sum += x;
+      if (c == 0) wav.left[f] = wav.right[f] = x;
+      if (c == 1) wav.right[f] = x;
     }
     wav.mono[f] = sum / static_cast<float>(wav.channels);
   }
