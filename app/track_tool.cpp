@@ -233,6 +233,8 @@ int Show(const std::vector<std::string>& args) {
       std::fprintf(stderr, "racer: track: show: %s cannot be written\n", a.named["--png"].c_str());
       return 1;
     }
+    std::printf("racer: track: %s: lap %.0f, %zu turns, %zu arrow zones\n", a.positional.front().c_str(),
+                static_cast<double>(lap), level.turns.size(), level.arrows.size());
   } catch (const std::exception& e) {
     std::fprintf(stderr, "racer: track: show: %s\n", e.what());
     return IsContentError(e) ? 3 : 1;

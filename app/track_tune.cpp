@@ -27,12 +27,14 @@ namespace Content = TessarinFramework::Game::Content;
 namespace Scenes = TessarinFramework::Game::Scenes;
 namespace fs = std::filesystem;
 
-// Win rates within this many points of the target are close enough.
+// Win rates within this many points of the target are close enough (--within narrows it).
 constexpr double kTolerance = 3.0;
-constexpr int kSteps = 9;
+constexpr int kSteps = 10;
 // The knobs' ranges: the computer cars' speed band as a factor of what it was, and the
 // length of the arrow zones.
 constexpr double kLowestPace = 0.6, kHighestPace = 1.3;
+// A level already near its target is searched closer to where it is.
+constexpr double kNearTarget = 25.0, kNearPace = 0.1;
 constexpr double kShortestZone = 16.0, kLongestZone = 70.0;
 
 int TuneUsage(const std::string& message) {
@@ -104,7 +106,8 @@ class Tuning {
   bool HasProfiles() const { return !profiles_.empty(); }
 
  private:
-  static double Round(double v) { return std::round(v * 10.0) / 10.0; }
+  // A hundredth of a percent: the win rate moves by points for a tenth of a percent of pace.
+  static double Round(double v) { return std::round(v * 100.0) / 100.0; }
   nlohmann::ordered_json* Profile(int id) {
     for (nlohmann::ordered_json& p : settings_["aiSettings"]["aiDataList"])
       if (p.value("id", -1) == id) return &p;
@@ -133,8 +136,8 @@ std::optional<int> LevelOfScene(const fs::path& content, const std::string& scen
 // Bisects one knob over [lo, hi] (win rate falling as it grows when `rising` is false) until
 // the rate is within kTolerance of the target; returns the last rate measured.
 template <class Set, class Describe>
-double Bisect(Tuning& tuning, double lo, double hi, bool harderWhenHigher, double target, Set set, Describe describe,
-              const fs::path& file, bool& reached) {
+double Bisect(Tuning& tuning, double lo, double hi, bool harderWhenHigher, double target, double within, Set set,
+              Describe describe, const fs::path& file, bool& reached) {
   double rate = 0;
   for (int step = 0; step < kSteps; ++step) {
     const double value = (lo + hi) / 2;
@@ -143,7 +146,7 @@ double Bisect(Tuning& tuning, double lo, double hi, bool harderWhenHigher, doubl
     std::printf("racer: track: tune: %s -> %s: win rate %.1f %% (target %.1f)\n", describe(value).c_str(),
                 file.string().c_str(), rate, target);
     std::fflush(stdout);
-    if (std::abs(rate - target) <= kTolerance) {
+    if (std::abs(rate - target) <= within) {
       reached = true;
       return rate;
     }
@@ -162,6 +165,7 @@ double Bisect(Tuning& tuning, double lo, double hi, bool harderWhenHigher, doubl
 int RunTrackTune(const std::vector<std::string>& args) {
   std::optional<fs::path> file;
   std::optional<double> target;
+  double within = kTolerance;
   std::vector<std::string> simArgs;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -178,6 +182,11 @@ int RunTrackTune(const std::vector<std::string>& args) {
       if (value.empty() || *end || !(w >= 0 && w <= 100))
         return TuneUsage("--target-win-rate: expected 0 to 100 (percent)");
       target = w <= 1.0 && value.find('.') != std::string::npos ? w * 100 : w;
+    } else if (arg == "--within") {
+      char* end = nullptr;
+      within = std::strtod(value.c_str(), &end);
+      if (value.empty() || *end || !(within > 0 && within <= kTolerance))
+        return TuneUsage("--within: expected more than 0, at most 3 (points)");
     } else if (arg == "--bot" || arg == "--seeds" || arg == "--jobs") {
       simArgs.push_back(arg);
       simArgs.push_back(value);
@@ -205,15 +214,17 @@ int RunTrackTune(const std::vector<std::string>& args) {
     double rate = tuning.Measure();
     std::printf("racer: track: tune: %s (level %d) starts at a win rate of %.1f %% (target %.1f)\n", scene.c_str(),
                 *level, rate, *target);
-    bool reached = std::abs(rate - *target) <= kTolerance;
+    bool reached = std::abs(rate - *target) <= within;
     // The computer cars' pace first; the arrow zones when that alone cannot reach the target.
+    const bool near = std::abs(rate - *target) <= kNearTarget;
     if (!reached)
       rate = Bisect(
-          tuning, kLowestPace, kHighestPace, true, *target, [&](double pace) { tuning.SetPace(pace); },
-          [&](double pace) { return tuning.PaceText(pace); }, tuning.SettingsFile(), reached);
+          tuning, near ? 1.0 - kNearPace : kLowestPace, near ? 1.0 + kNearPace : kHighestPace, true, *target, within,
+          [&](double pace) { tuning.SetPace(pace); }, [&](double pace) { return tuning.PaceText(pace); },
+          tuning.SettingsFile(), reached);
     if (!reached)
       rate = Bisect(
-          tuning, kShortestZone, kLongestZone, false, *target, [&](double length) { tuning.SetZones(length); },
+          tuning, kShortestZone, kLongestZone, false, *target, within, [&](double length) { tuning.SetZones(length); },
           [](double length) {
             char text[64];
             std::snprintf(text, sizeof text, "arrow zones %.1f long", length);

@@ -9,6 +9,7 @@
 #include <random>
 #include <string>
 
+#include "app/plain_text.h"
 #include "app/sim.h"
 #include "game/content/track_generator.h"
 #include "run_racer.h"
@@ -95,6 +96,43 @@ TEST(TrackToolTest, BadCommandLinesAndFilesSayWhatIsWrong) {
     EXPECT_EQ(result.exitCode, c.exitCode) << result.out;
     EXPECT_NE(result.out.find(c.fragment), std::string::npos) << result.out;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Tunes three levels of a content copy to their own targets on a few seeds; each then wins
+// within three points of its target on those seeds, and only the level's own knobs moved.
+TEST(TrackTuneTest, ReachesItsTargetOnThreeLevels) {
+  ContentCopy content;
+  struct Case {
+    const char* scene;
+    int level;
+    double target;
+  };
+  const Case cases[] = {{"Level2Scene", 4, 60.0}, {"Level9Scene", 12, 80.0}, {"Level20Scene", 23, 35.0}};
+  const std::string untouched = Racer::ReadWholeFile(content.path / "levels" / "Level1Scene.json").value_or("");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scene);
+    const fs::path file = content.path / "levels" / (std::string(c.scene) + ".json");
+    const auto tuned = RunRacer("track tune " + file.string() + " --target-win-rate " + std::to_string(c.target) +
+                                " --seeds 1-30 --jobs 6");
+    EXPECT_EQ(tuned.exitCode, 0) << tuned.out;
+    EXPECT_NE(tuned.out.find("GameSettings.json"), std::string::npos) << "no change named its file:\n" << tuned.out;
+    std::vector<Racer::SimRace> races;
+    for (uint64_t seed = 1; seed <= 30; ++seed) races.push_back({c.level, c.scene, seed, "human"});
+    Racer::SimOptions options;
+    options.jobs = 6;
+    int wins = 0;
+    for (const Racer::SimRun& run : Racer::RunSimRaces(races, options, content.path, false))
+      wins += run.completed && run.place == 1 ? 1 : 0;
+    EXPECT_NEAR(100.0 * wins / 30.0, c.target, 3.0);
+  }
+  EXPECT_EQ(Racer::ReadWholeFile(content.path / "levels" / "Level1Scene.json").value_or(""), untouched);
+  const auto bad = RunRacer("track tune " + (content.path / "levels" / "Level1Scene.json").string());
+  EXPECT_EQ(bad.exitCode, 2) << bad.out;
+  EXPECT_NE(bad.out.find("--target-win-rate"), std::string::npos) << bad.out;
 }
 
 }  // namespace
