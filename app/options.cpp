@@ -5,6 +5,7 @@
 #include <map>
 
 #include "app/plain_text.h"
+#include "engine/trace/trace.h"
 
 namespace Racer {
 
@@ -28,6 +29,30 @@ std::optional<std::pair<std::string, double>> ParseAt(const std::string& text) {
   auto seconds = ParseDouble(text.substr(at + 1));
   if (!seconds || *seconds < 0) return std::nullopt;
   return std::make_pair(text.substr(0, at), *seconds);
+}
+
+std::vector<std::string> SplitList(const std::string& text) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  while (true) {
+    const size_t comma = text.find(',', start);
+    parts.push_back(text.substr(start, comma - start));
+    if (comma == std::string::npos) return parts;
+    start = comma + 1;
+  }
+}
+
+bool IsTraceCategory(const std::string& name) {
+  if (name == "other") return true;
+  for (std::string_view category : Engine::TraceSink::Categories())
+    if (category == name) return true;
+  return false;
+}
+
+std::string TraceCategoryList() {
+  std::string list;
+  for (std::string_view category : Engine::TraceSink::Categories()) list += std::string(category) + ", ";
+  return list + "other";
 }
 
 }  // namespace
@@ -85,6 +110,15 @@ std::variant<RacerOptions, std::string> ParseOptions(const std::vector<std::stri
        [&](const std::string& v) -> std::optional<std::string> {
          if (v.empty()) return std::string("--trace: give a file path, or - for standard output");
          o.trace = v;
+         return std::nullopt;
+       }},
+      {"--trace-only",
+       [&](const std::string& v) -> std::optional<std::string> {
+         for (const std::string& name : SplitList(v)) {
+           if (!IsTraceCategory(name))
+             return bad("--trace-only", v, ("a comma-separated list of " + TraceCategoryList()).c_str());
+           o.traceOnly.insert(name);
+         }
          return std::nullopt;
        }},
       {"--input",
@@ -196,11 +230,15 @@ std::variant<RacerOptions, std::string> ParseOptions(const std::vector<std::stri
     }
   }
   if (o.frames && o.seconds) return std::string("--frames and --seconds cannot be used together");
+  if (!o.traceOnly.empty() && !o.trace) return std::string("--trace-only: give --trace PATH|- too");
+  // Both would drive the one finger, and only one feed can: refuse the pair rather than drop one.
+  if (o.input && o.bot != "none")
+    return "--input and --bot " + o.bot + " cannot be used together (both drive the finger; leave out one)";
   if (o.replay) {
     // The replay holds everything that shaped its run; only where the output goes is chosen here.
     for (const std::string& option : o.given)
-      if (option != "--replay" && option != "--headless" && option != "--trace" && option != "--audio-out" &&
-          option != "--mute")
+      if (option != "--replay" && option != "--headless" && option != "--trace" && option != "--trace-only" &&
+          option != "--audio-out" && option != "--mute")
         return "--replay: " + option + " cannot be combined with it (the replay holds the run's options)";
     o.headless = true;
   }
@@ -219,7 +257,10 @@ usage: racer [options]
   --data-dir DIR          folder of the stored settings and logs
                           (default $TESSARIN_DATA_DIR, else $XDG_DATA_HOME/tessarin-racer)
   --trace PATH|-          write every signal and SDK call as JSON lines
+  --trace-only LIST       keep only these kinds of trace row (comma-separated: signal, sound,
+                          haptics, scene, sdk, console, page, music, other)
   --input FILE            pointer events: [{"time":T,"pointer":"down"|"up","x":X,"y":Y}]
+                          (x, y in pixels from the window's bottom-left; not with --bot)
   --level N               start from level N as if it were stored
   --bot hold|none|careful|human  drive the player's car (human: a new player who
                           reads the arrows late, content/settings/HumanBot.json)

@@ -2,6 +2,7 @@
 // The racer command line.
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <variant>
@@ -43,11 +44,12 @@ struct RacerOptions {
   bool dtGiven = false;              // --dt given: windowed frames step dt too, not real time
   uint64_t seed = 1;
   std::optional<std::string> dataDir;
-  std::optional<std::string> trace;       // a path, or "-" for standard output
-  std::optional<std::string> input;       // JSON list of pointer events
-  std::optional<std::string> contentDir;  // = the content folder of the build
-  std::optional<int> level;               // start as if this level were stored
-  std::string bot = "none";               // hold | none | careful | human
+  std::optional<std::string> trace;              // a path, or "-" for standard output
+  std::set<std::string, std::less<>> traceOnly;  // the trace's row categories to keep (empty: all)
+  std::optional<std::string> input;              // JSON list of pointer events
+  std::optional<std::string> contentDir;         // = the content folder of the build
+  std::optional<int> level;                      // start as if this level were stored
+  std::string bot = "none";                      // hold | none | careful | human
   std::optional<UntilCondition> until;
   std::vector<std::pair<std::string, std::string>> remote;  // remote-configuration overrides
   std::vector<ConsolePress> console;

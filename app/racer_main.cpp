@@ -70,6 +70,7 @@ RacerOptions OptionsOfReplay(const Replay& replay, const RacerOptions& command) 
   RacerOptions o;
   o.headless = true;
   o.trace = command.trace;
+  o.traceOnly = command.traceOnly;
   o.replay = command.replay;
   o.seed = replay.seed;
   o.level = replay.level;
@@ -194,6 +195,7 @@ int Main(int argc, char** argv) {
     auto sink = options.trace == "-" ? std::make_shared<Engine::TraceSink>(std::filesystem::path("-"))
                                      : std::make_shared<Engine::TraceSink>(std::filesystem::path(*options.trace));
     if (!sink->IsOpen()) return Fail(kExitUsage, "--trace: " + sink->Error());
+    sink->KeepOnly(options.traceOnly);
     config.trace = sink;
   }
 

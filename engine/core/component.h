@@ -11,6 +11,11 @@
 //   OnTrigger*/OnCollision*  to every component of the object, enabled or not
 //   OnDestroyed          when the object goes away (scene unload, Destroy), if it was created
 //   OnImmediateGui       once per frame after rendering, while enabled
+//
+// Within each per-frame stage the components are called phase by phase (FramePhase below),
+// and within a phase in the order they were added. A class declares its phase with
+//   static constexpr Engine::FramePhase kFramePhase = Engine::FramePhase::Drive;
+// (derived classes inherit it); a class that declares none runs in FramePhase::Default.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -33,6 +38,17 @@ class Container;
 enum class FrameMoment : uint8_t { PhysicsStep, Frame, AfterFrame, ImmediateGui };
 inline constexpr size_t kFrameMomentCount = 4;
 
+// The phases of a stage, in call order. They make explicit what must happen before what in one
+// frame, so that no behaviour depends on the order in which a builder added the components: a
+// decision taken from this frame's input is used by the movement of this same frame.
+enum class FramePhase : uint8_t {
+  Drive,    // decides what its object does this frame (reads the finger, a computer driver's choice)
+  Move,     // moves its object by what was decided
+  Default,  // everything else, which then sees the objects where they are this frame
+};
+inline constexpr size_t kFramePhaseCount = 3;
+static_assert(static_cast<size_t>(FramePhase::Default) + 1 == kFramePhaseCount);
+
 class Component : public std::enable_shared_from_this<Component> {
  public:
   Component() = default;
@@ -53,6 +69,8 @@ class Component : public std::enable_shared_from_this<Component> {
   bool IsActiveAndEnabled() const { return enabledState_; }
   // Set when the component has been destroyed (its memory lives on until the frame ends).
   bool IsDestroyed() const { return destroyed_; }
+  // The phase of every per-frame stage in which the World calls it (set by AddComponent<T>).
+  FramePhase Phase() const { return phase_; }
 
   // Starts a routine on this component: it runs at once up to its first wait. Refused
   // (empty handle, warning) while the object is inactive in hierarchy or destroyed.
@@ -105,7 +123,8 @@ class Component : public std::enable_shared_from_this<Component> {
   bool startQueued_ = false;   // waiting in the World's before-first-update queue
   bool injected_ = false;      // its Constructor has run
   bool destroyed_ = false;
-  uint8_t defaultMoments_ = 0;  // FrameMoment bits whose virtual was found not overridden
+  uint8_t defaultMoments_ = 0;              // FrameMoment bits whose virtual was found not overridden
+  FramePhase phase_ = FramePhase::Default;  // set by AddComponent<T> from T::kFramePhase
 };
 
 // Calls moments from engine code outside the Component hierarchy (physics, tests of the engine).

@@ -66,6 +66,11 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
     T& ref = *component;
     if constexpr (Di::Injectable<T>) component->inject_ = &Di::InjectInto<T>;
     component->typeIndex_ = TypeIndex<T>();
+    if constexpr (requires { T::kFramePhase; }) {
+      static_assert(std::is_same_v<std::remove_cv_t<decltype(T::kFramePhase)>, FramePhase>,
+                    "kFramePhase must be an Engine::FramePhase");
+      component->phase_ = T::kFramePhase;
+    }
     Attach(std::move(component));
     return ref;
   }

@@ -110,28 +110,34 @@ void World::RunFirstUpdates() {
 
 template <class F>
 void World::ForEachLiveComponent(FrameMoment moment, F&& call) {
-  // Components added during the pass wait for the next one; none is released mid-frame.
-  // The pass also drops the components that turned out not to need this moment.
-  std::vector<Component*>& list = momentLists_[static_cast<size_t>(moment)];
-  const size_t count = list.size();
-  size_t kept = 0;
-  for (size_t i = 0; i < count; ++i) {
-    if (i + kPrefetchAhead < count) Prefetch(list[i + kPrefetchAhead]);
-    Component* c = list[i];
-    if (c->destroyed_ || c->HasDefaultMoment(moment)) continue;
-    list[kept++] = c;
-    if (!c->enabledState_ || !c->started_) continue;
-    try {
-      call(*c);
-    } catch (const std::exception& e) {
-      log_->Error("World", Describe(*c) + " failed: " + e.what());
+  // Components added during the pass wait for the next one, whatever their phase; none is
+  // released mid-frame. The pass also drops the components that turned out not to need this
+  // moment.
+  PhaseLists& lists = momentLists_[static_cast<size_t>(moment)];
+  std::array<size_t, kFramePhaseCount> counts{};
+  for (size_t phase = 0; phase < kFramePhaseCount; ++phase) counts[phase] = lists[phase].size();
+  for (size_t phase = 0; phase < kFramePhaseCount; ++phase) {
+    std::vector<Component*>& list = lists[phase];
+    const size_t count = counts[phase];
+    size_t kept = 0;
+    for (size_t i = 0; i < count; ++i) {
+      if (i + kPrefetchAhead < count) Prefetch(list[i + kPrefetchAhead]);
+      Component* c = list[i];
+      if (c->destroyed_ || c->HasDefaultMoment(moment)) continue;
+      list[kept++] = c;
+      if (!c->enabledState_ || !c->started_) continue;
+      try {
+        call(*c);
+      } catch (const std::exception& e) {
+        log_->Error("World", Describe(*c) + " failed: " + e.what());
+      }
     }
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(kept), list.begin() + static_cast<std::ptrdiff_t>(count));
   }
-  list.erase(list.begin() + static_cast<std::ptrdiff_t>(kept), list.begin() + static_cast<std::ptrdiff_t>(count));
 }
 
 void World::RegisterComponent(Component& component) {
-  for (auto& list : momentLists_) list.push_back(&component);
+  for (auto& lists : momentLists_) lists[static_cast<size_t>(component.phase_)].push_back(&component);
 }
 
 void World::InjectLate(Component& component) {
@@ -314,7 +320,8 @@ void World::ReleaseDestroyed() {
       if (Component* component = c.Get()) DestroyComponentNow(*component);
   }
   if (componentsDirty_) {
-    for (auto& list : momentLists_) std::erase_if(list, [](Component* c) { return c->destroyed_; });
+    for (auto& lists : momentLists_)
+      for (auto& list : lists) std::erase_if(list, [](Component* c) { return c->destroyed_; });
     std::erase_if(startQueue_, [](Component* c) { return c->destroyed_; });
     componentsDirty_ = false;
   }

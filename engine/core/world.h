@@ -17,8 +17,10 @@
 //    9. render         systems' Render (the renderer reads the scene; headless: nothing)
 //   10. immediate GUI  OnImmediateGui of components, then systems' ImmediateGui
 //   11. destruction    objects and components destroyed during the frame are released
-// Within a stage components are called in the order they were added. One that leaves a
-// per-frame moment to the base class is called for it once and then no more (component.h).
+// Within a stage components are called phase by phase (drive, move, the rest: FramePhase in
+// component.h), and within a phase in the order they were added; so a car's controller decides
+// from this frame's input before its speed control moves it, whoever was added first. One that
+// leaves a per-frame moment to the base class is called for it once and then no more.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -241,9 +243,10 @@ class World {
   std::vector<std::pair<std::type_index, std::unique_ptr<WorldSystem>>> systems_;
   ContainerObserver containerObserver_;
 
-  // Per frame moment, the registered components in registration order, less those found not
-  // to override that moment and those destroyed.
-  std::array<std::vector<Component*>, kFrameMomentCount> momentLists_;
+  // Per frame moment and phase, the registered components in registration order, less those
+  // found not to override that moment and those destroyed.
+  using PhaseLists = std::array<std::vector<Component*>, kFramePhaseCount>;
+  std::array<PhaseLists, kFrameMomentCount> momentLists_;
   std::vector<Component*> startQueue_;  // waiting for OnBeforeFirstUpdate
   std::vector<Weak<GameObject>> destroyQueue_;
   std::vector<Weak<Component>> componentDestroyQueue_;

@@ -75,8 +75,28 @@ TraceSink::~TraceSink() {
 
 std::string TraceSink::Line(const nlohmann::json& record) { return Dump(Sanitised(record)); }
 
+const std::vector<std::string_view>& TraceSink::Categories() {
+  static const std::vector<std::string_view> kCategories = {"signal", "sound",   "haptics", "scene",
+                                                            "sdk",    "console", "page",    "music"};
+  return kCategories;
+}
+
+std::string_view TraceSink::CategoryOf(const nlohmann::json& record) {
+  if (record.is_object()) {
+    for (std::string_view category : Categories()) {
+      if (record.contains(category)) {
+        return category;
+      }
+    }
+  }
+  return "other";
+}
+
 void TraceSink::Write(const nlohmann::json& record) {
   if (!open_) {
+    return;
+  }
+  if (!keepOnly_.empty() && !keepOnly_.contains(CategoryOf(record))) {
     return;
   }
   if (inMemory_) {

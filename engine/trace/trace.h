@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <nlohmann/json_fwd.hpp>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Engine {
@@ -24,8 +26,18 @@ class TraceSink {
   TraceSink(const TraceSink&) = delete;
   TraceSink& operator=(const TraceSink&) = delete;
 
-  // Writes one record. Does nothing once the sink is closed.
+  // Writes one record. Does nothing once the sink is closed, or when the record's category is
+  // not among those set by KeepOnly.
   void Write(const nlohmann::json& record);
+
+  // The kinds of row a reader can ask for, each named after the key that marks its rows:
+  // "signal", "sound", "haptics", "scene", "sdk", "console", "page" and "music"; a row
+  // with none of these keys is "other".
+  static const std::vector<std::string_view>& Categories();
+  // The category of a record: the first of Categories() it has as a key, else "other".
+  static std::string_view CategoryOf(const nlohmann::json& record);
+  // From now on only records of these categories are written (an empty set writes all).
+  void KeepOnly(std::set<std::string, std::less<>> categories) { keepOnly_ = std::move(categories); }
 
   // False when the file could not be opened or a write failed; Error says why.
   bool IsOpen() const { return open_; }
@@ -44,6 +56,7 @@ class TraceSink {
   bool open_ = false;
   std::string error_;
   std::vector<nlohmann::json> records_;
+  std::set<std::string, std::less<>> keepOnly_;
 };
 
 }  // namespace Engine

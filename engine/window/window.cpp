@@ -2,6 +2,11 @@
 
 #include <cstdio>
 
+#if defined(__SANITIZE_ADDRESS__) && !defined(__EMSCRIPTEN__)
+#include <dlfcn.h>
+#include <link.h>
+#endif
+
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 
@@ -14,6 +19,24 @@ namespace {
 int g_glfwUsers = 0;  // windows open; GLFW is shut down with the last one
 
 void OnGlfwError(int code, const char* text) { std::fprintf(stderr, "[WARN] Window: GLFW error %d: %s\n", code, text); }
+
+// The GL driver is a shared library that the windowing library loads and unloads again
+// when it shuts down. Its allocations that are still referenced from its own globals then
+// look leaked to the sanitizer build's leak check, which runs at exit, after the unloading,
+// and can no longer even name the library. In that build every library loaded at this
+// point stays mapped until exit, so the check sees what the driver still holds and names
+// the driver for anything it really loses (tests/support/lsan.supp).
+void KeepLibrariesMappedForTheLeakCheck() {
+#if defined(__SANITIZE_ADDRESS__) && !defined(__EMSCRIPTEN__)
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void*) {
+        if (info->dlpi_name != nullptr && info->dlpi_name[0] != '\0')
+          dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+        return 0;
+      },
+      nullptr);
+#endif
+}
 
 }  // namespace
 
@@ -44,7 +67,10 @@ void Window::Close() {
   DisconnectBackend();
   glfwDestroyWindow(window_);
   window_ = nullptr;
-  if (--g_glfwUsers == 0) glfwTerminate();
+  if (--g_glfwUsers == 0) {
+    KeepLibrariesMappedForTheLeakCheck();
+    glfwTerminate();
+  }
 }
 
 GLFWwindow* Window::CreateGlfwWindow(const WindowOptions& o, bool es, bool alpha) {

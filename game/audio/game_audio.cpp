@@ -13,7 +13,6 @@
 #include "game/cars/base_car_control.h"
 #include "game/cars/drift_control.h"
 #include "game/cars/player_control.h"
-#include "game/signals/car_build_signal.h"
 #include "game/signals/car_fail_signal.h"
 #include "game/signals/car_reset_signal.h"
 #include "game/signals/circle_complete_signal.h"
@@ -68,7 +67,6 @@ void GameAudio::OnEnabled() {
   signalBus_->Subscribe<Signals::CarResetSignal>(*this, &GameAudio::CarResetSignalHandler);
   signalBus_->Subscribe(*this, &GameAudio::LevelCompletedSignalHandler);
   signalBus_->Subscribe<Signals::ContinueSignal>(*this, &GameAudio::TapHandler);
-  signalBus_->Subscribe<Signals::CarBuildSignal>(*this, &GameAudio::TapHandler);
   signalBus_->Subscribe<Signals::LevelLoadedSignal>(*this, &GameAudio::LevelLoadedSignalHandler);
 }
 

@@ -9,8 +9,9 @@
 //   CarFailSignal                   "fail"       the crash
 //   CarResetSignal                  "reset"      a whoosh
 //   LevelCompletedSignal            "finish"     the fanfare (a softer one below first place)
-//   a tap announced on TapFeedback (a button, the settings panel), ContinueSignal,
-//   CarBuildSignal                  "tap"        a click (one a frame at most)
+//   a tap announced on TapFeedback (a button, the settings panel), ContinueSignal
+//                                   "tap"        a click (one a frame at most); a screen
+//                                   that shows a car at its load (CarBuildSignal) is silent
 //   the reward bar rising           "reward"     a tick, higher as the bar fills
 //   a reward revealed               "reveal"     a sting
 //   a computer car failing / put back  "rivalfail" / "rivalreset", quieter with distance

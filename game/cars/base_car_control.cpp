@@ -187,7 +187,8 @@ void BaseCarControl::OnFrame() {
   }
   if (model) WriteModelAngles(euler);
 
-  // The speed tested is the one left by the previous frame's driving decisions.
+  // The speed tested is the one the car last moved with, into the turn it may be in now: this
+  // frame's decision comes after the test.
   if (!isRageModeCache_ && !driftControl->IsSuccess(speed)) Fail();
 }
 

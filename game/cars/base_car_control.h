@@ -14,7 +14,9 @@
 // a sub-state of Racing in which the car cannot fail.
 //
 // Derived classes choose the car's record in Init (setting it before calling the base Init)
-// and drive the speed after the base frame step.
+// and drive the speed after the base frame step. Every car controller runs in the frame's drive
+// phase, before the speed controls move the cars: the speed a controller sets in a frame is the
+// speed its car moves with in that frame.
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -56,6 +58,8 @@ class SpeedControl;
 
 class BaseCarControl : public Engine::Component {
  public:
+  static constexpr Engine::FramePhase kFramePhase = Engine::FramePhase::Drive;
+
   // Authored values and references (set by the level builder; the referenced objects are the
   // car's own root and children, so their lifetime is nested in the car's).
   Engine::GameObject* model = nullptr;           // the visual model, a child of the root

@@ -4,8 +4,9 @@
 // the path's point and orientation at that distance (looping round the closed path).
 //
 // The car controller and the drivers change the speed only through Raise and Below, each
-// with an optional bound; the reset after a failure sets it to 0. While a car is inside an
-// arrow zone before a turn, this component reports the car's speed to the zone's arrow.
+// with an optional bound; the reset after a failure sets it to 0. It moves the car in the
+// frame's move phase, after the controllers' drive phase, so with the speed decided this frame. While a car is inside
+// an arrow zone before a turn, this component reports the car's speed to the zone's arrow.
 #include <optional>
 
 #include "engine/core/component.h"
@@ -23,6 +24,8 @@ namespace TessarinFramework::Game {
 
 class SpeedControl : public Engine::Component {
  public:
+  static constexpr Engine::FramePhase kFramePhase = Engine::FramePhase::Move;
+
   // Authored: the path this car drives along (required; lives in the car's scene).
   Engine::Weak<Engine::TrackPath> trackPath;
 

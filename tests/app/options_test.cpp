@@ -14,7 +14,6 @@ TEST(RacerOptions, ParsesEveryValuedOption) {
                        "--seed",       "42",
                        "--data-dir",   "/tmp/d",
                        "--trace",      "-",
-                       "--input",      "in.json",
                        "--level",      "3",
                        "--bot",        "careful",
                        "--until",      "LevelLoadedSignal:4",
@@ -35,7 +34,6 @@ TEST(RacerOptions, ParsesEveryValuedOption) {
   EXPECT_EQ(o.seed, 42u);
   EXPECT_EQ(o.dataDir, "/tmp/d");
   EXPECT_EQ(o.trace, "-");
-  EXPECT_EQ(o.input, "in.json");
   EXPECT_EQ(o.level, 3);
   EXPECT_EQ(o.bot, "careful");
   ASSERT_TRUE(o.until);
@@ -52,6 +50,10 @@ TEST(RacerOptions, ParsesEveryValuedOption) {
   EXPECT_DOUBLE_EQ(o.screenshots[0].seconds, 3.0);
   EXPECT_EQ(o.audioOut, "run.wav");
   EXPECT_TRUE(o.mute);
+  // A script is the finger, so it goes without a bot (or with "none").
+  auto scripted = Parse({"--input", "in.json", "--bot", "none"});
+  ASSERT_TRUE(std::holds_alternative<RacerOptions>(scripted)) << std::get<std::string>(scripted);
+  EXPECT_EQ(std::get<RacerOptions>(scripted).input, "in.json");
 }
 
 TEST(RacerOptions, DefaultsHold) {
@@ -62,6 +64,13 @@ TEST(RacerOptions, DefaultsHold) {
   EXPECT_EQ(o.seed, 1u);
   EXPECT_EQ(o.bot, "none");
   EXPECT_FALSE(o.frames || o.seconds || o.until || o.level || o.audioOut || o.mute);
+}
+
+TEST(RacerOptions, TraceOnlyTakesAListOfCategories) {
+  auto parsed = Parse({"--trace", "t.jsonl", "--trace-only", "signal,sound,other"});
+  ASSERT_TRUE(std::holds_alternative<RacerOptions>(parsed)) << std::get<std::string>(parsed);
+  const auto& o = std::get<RacerOptions>(parsed);
+  EXPECT_EQ(o.traceOnly, (std::set<std::string, std::less<>>{"other", "signal", "sound"}));
 }
 
 TEST(RacerOptions, RejectsBadCommandLinesWithOneLineErrors) {
@@ -89,6 +98,11 @@ TEST(RacerOptions, RejectsBadCommandLinesWithOneLineErrors) {
       {{"--mute=1"}, "takes no value"},
       {{"--audio-out", ""}, "--audio-out"},
       {{"--frames", "3", "--seconds", "1"}, "cannot be used together"},
+      {{"--trace-only", "signal"}, "give --trace"},
+      {{"--trace", "-", "--trace-only", "signal,bogus"}, "--trace-only: 'signal,bogus'"},
+      {{"--trace", "-", "--trace-only", ""}, "--trace-only"},
+      {{"--input", "presses.json", "--bot", "careful"}, "--input and --bot careful cannot be used together"},
+      {{"--bot", "hold", "--input", "presses.json"}, "--input and --bot hold cannot be used together"},
   };
   for (const Case& c : cases) {
     auto parsed = Parse(c.args);

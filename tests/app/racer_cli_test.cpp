@@ -114,6 +114,31 @@ TEST_F(RacerCli, SameSeedGivesTheSameTrace) {
   EXPECT_EQ(runOnce("a.jsonl"), runOnce("b.jsonl"));
 }
 
+// A filtered trace is the full trace with just the other kinds of row taken out.
+TEST_F(RacerCli, TraceOnlyKeepsExactlyTheChosenRows) {
+  const auto lines = [&](const std::string& extra) {
+    const std::string trace = (dir_ / "trace.jsonl").string();
+    RunResult r =
+        RunRacer("--headless --level 3 --bot hold --seconds 20 --trace " + trace + " " + extra + " " + DataDir());
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    std::ifstream in(trace);
+    std::vector<std::string> kept;
+    for (std::string line; std::getline(in, line);) kept.push_back(line);
+    std::filesystem::remove(trace);
+    return kept;
+  };
+  const std::vector<std::string> all = lines("");
+  const std::vector<std::string> some = lines("--trace-only signal,sound");
+  std::vector<std::string> expected;
+  for (const std::string& line : all) {
+    const nlohmann::json row = nlohmann::json::parse(line);
+    if (row.contains("signal") || row.contains("sound")) expected.push_back(line);
+  }
+  EXPECT_LT(expected.size(), all.size());  // the hold bot fails turns: haptics rows were dropped
+  EXPECT_GT(expected.size(), 0u);
+  EXPECT_EQ(some, expected);
+}
+
 }  // namespace
 
 namespace {

@@ -234,6 +234,25 @@ TEST_F(RacerSound, TheSettingsPanelSwitchesSoundAndVibrationAndTheGameSeesNoneOf
   EXPECT_EQ(wav.Rms(1.7, 2.2), 0.0);
 }
 
+// A click answers a tap and nothing else: the presentation screens, which announce the car they
+// show as they load, are silent until the finger taps on (here the careful bot's tap).
+TEST_F(RacerSound, APresentationScreenClicksOnlyWhenTapped) {
+  for (const char* level : {"1", "2"}) {
+    SCOPED_TRACE(std::string("level ") + level);
+    ASSERT_EQ(Run(std::string("--level ") + level + " --bot careful --until LevelLoadingSignal:2"), 0);
+    std::vector<int64_t> taps, continues;
+    int shown = 0;
+    for (const auto& r : Trace()) {
+      if (r.value("sound", "") == "tap") taps.push_back(r["frame"].get<int64_t>());
+      if (r.value("signal", "") == "ContinueSignal") continues.push_back(r["frame"].get<int64_t>());
+      shown += r.value("signal", "") == "CarBuildSignal";
+    }
+    EXPECT_EQ(shown, 1) << "the screen announced its car";
+    EXPECT_FALSE(continues.empty());
+    EXPECT_EQ(taps, continues);
+  }
+}
+
 TEST_F(RacerSound, ResetAllProgressTurnsSoundAndVibrationBackOn) {
   Store({{"SoundOn", 0}, {"HapticsOn", 0}, {"CurrentLevelNumber", 3}});
   ASSERT_EQ(Run("--dev --seconds 5 --console \"Reset All Progress\"@1"), 0);

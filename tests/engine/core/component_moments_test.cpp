@@ -272,6 +272,50 @@ TEST_F(MomentsTest, FrameMomentsKeepTheirOrderAsIdleComponentsDropOut) {
                            "P.frame", "S.frame", "T.frame"}));
 }
 
+// A Recorder of a declared phase; Steering derives from a drive-phase class and declares nothing.
+template <FramePhase P>
+class PhasedRecorder : public Recorder {
+ public:
+  static constexpr FramePhase kFramePhase = P;
+  using Recorder::Recorder;
+};
+using Driver = PhasedRecorder<FramePhase::Drive>;
+using Mover = PhasedRecorder<FramePhase::Move>;
+class Steering : public Driver {
+ public:
+  using Driver::Driver;
+};
+
+// Every per-frame stage calls the drive phase, then the move phase, then the rest, each in the
+// order of addition, however the components were added; a derived class keeps its base's phase.
+TEST_F(MomentsTest, EveryStageRunsPhaseByPhaseWhateverTheOrderOfAddition) {
+  Recorder* first = nullptr;
+  world.AddScene("Car", [&](Scene& scene) {
+    GameObject& car = scene.CreateObject("Car");
+    first = &car.AddComponent<Recorder>(journal, "Rest1", true);
+    car.AddComponent<Mover>(journal, "Move1", true);
+    car.AddComponent<Driver>(journal, "Drive1", true);
+    scene.CreateObject("Other").AddComponent<Recorder>(journal, "Rest2", true);
+    car.AddComponent<Mover>(journal, "Move2", true);
+    car.AddComponent<Steering>(journal, "Drive2", true);
+  });
+  ASSERT_NE(world.LoadScene("Car"), nullptr);
+  world.Step(2);
+  EXPECT_EQ(first->Phase(), FramePhase::Default);
+  // The names of the components that logged one moment, in the order they logged it.
+  auto Callers = [](const Lines& lines, const std::string& moment) {
+    Lines names;
+    for (const std::string& line : lines)
+      if (line.ends_with("." + moment)) names.push_back(line.substr(0, line.find('.')));
+    return names;
+  };
+  Take();
+  world.Step();
+  const Lines frame = Take();
+  const Lines order{"Drive1", "Drive2", "Move1", "Move2", "Rest1", "Rest2"};
+  for (const char* moment : {"frame", "after", "gui"}) EXPECT_EQ(Callers(frame, moment), order) << moment;
+}
+
 TEST_F(MomentsTest, AComponentThatThrowsIsReportedAndTheOthersGoOn) {
   world.AddScene("Faulty", [this](Scene& scene) {
     GameObject& o = scene.CreateObject("Faulty");

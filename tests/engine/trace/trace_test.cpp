@@ -8,6 +8,7 @@
 #include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,37 @@ TEST(TraceSinkTest, InMemoryKeepsRecordsInOrder) {
     sink.Write(record);
   }
   EXPECT_EQ(sink.Records(), SampleRecords());
+}
+
+TEST(TraceSinkTest, KeepOnlyWritesJustTheChosenCategories) {
+  const std::vector<json> rows = {
+      {{"frame", 1}, {"signal", "RaceStartSignal"}, {"data", json::object()}},
+      {{"frame", 2}, {"haptics", "DefaultPulse"}, {"milliseconds", 30}},
+      {{"frame", 3}, {"sound", "go"}},
+      {{"frame", 4}, {"sdk", "Analytics"}, {"call", "event"}},
+      {{"frame", 5}, {"custom", 1}},
+  };
+  const struct {
+    std::set<std::string, std::less<>> keep;
+    std::vector<int> frames;
+  } cases[] = {
+      {{}, {1, 2, 3, 4, 5}}, {{"signal"}, {1}}, {{"signal", "sound"}, {1, 3}}, {{"other"}, {5}}, {{"music"}, {}},
+  };
+  for (const auto& c : cases) {
+    TraceSink sink;
+    sink.KeepOnly(c.keep);
+    for (const auto& row : rows) sink.Write(row);
+    std::vector<int> frames;
+    for (const auto& row : sink.Records()) frames.push_back(row["frame"].get<int>());
+    EXPECT_EQ(frames, c.frames) << json(std::vector<std::string>(c.keep.begin(), c.keep.end())).dump();
+  }
+}
+
+TEST(TraceSinkTest, CategoryIsTheFirstKnownMarkingKey) {
+  EXPECT_EQ(TraceSink::CategoryOf({{"frame", 1}, {"time", 0.5}, {"sound", "lap"}}), "sound");
+  EXPECT_EQ(TraceSink::CategoryOf({{"frame", 1}, {"page", "shown"}}), "page");
+  EXPECT_EQ(TraceSink::CategoryOf({{"frame", 1}}), "other");
+  EXPECT_EQ(TraceSink::CategoryOf(json::array()), "other");
 }
 
 TEST(TraceSinkTest, NonFiniteNumbersBecomeNullAndBadUtf8IsReplaced) {

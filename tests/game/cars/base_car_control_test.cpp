@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "car_test_level.h"
 #include "engine/particles/particle_system.h"
@@ -54,6 +55,32 @@ TEST_F(BaseCarControlTest, TheRaceStartMakesEveryCarActive) {
     EXPECT_TRUE(car->IsActive()) << car->GetGameObject().Name();
 }
 
+// A car moves in a frame with the speed its driver chose in that frame: a press, a lift or a
+// computer car's decision shows in the distance travelled at once, not a frame later, whichever
+// order the level builder added the car's components in.
+TEST_F(BaseCarControlTest, EveryCarMovesInAFrameWithTheSpeedDecidedInThatFrame) {
+  turn_->SetPassageSpeed(1000.f);  // nothing to fail on the way
+  StartRace();
+  const std::vector<BaseCarControl*> cars = world_->FindAll<BaseCarControl>();
+  ASSERT_EQ(cars.size(), 3u);
+  const float dt = world_.FrameTime();
+  // The player's car stands still: the press's first frame already moves it.
+  world_.Press();
+  world_.Step();
+  EXPECT_GT(player_->speedControl->MoveProgress(), 0.f) << "the press moves the car in its own frame";
+  // Holding, then lifting; every frame, every car's step is its speed after the frame's decision.
+  for (int frame = 0; frame < 240; ++frame) {
+    if (frame == 120) world_.Release();
+    std::vector<float> before;
+    for (const BaseCarControl* car : cars) before.push_back(car->speedControl->MoveProgress());
+    world_.Step();
+    for (size_t i = 0; i < cars.size(); ++i)
+      ASSERT_NEAR(cars[i]->speedControl->MoveProgress() - before[i], cars[i]->Speed() * dt, 1e-4f)
+          << cars[i]->GetGameObject().Name() << " in frame " << frame;
+  }
+  EXPECT_GT(enemy_->Speed(), 0.f) << "the computer cars drove";
+}
+
 TEST_F(BaseCarControlTest, FailTestIsStrictAtThePassageSpeed) {
   StartRace();
   player_->driftControl->EnterTurn(*turn_);
@@ -64,6 +91,18 @@ TEST_F(BaseCarControlTest, FailTestIsStrictAtThePassageSpeed) {
   world_.Step();
   EXPECT_TRUE(player_->IsFailed());
   EXPECT_EQ(Fired("CarFailSignal"), 1);
+}
+
+// A turn destroyed under a fast car is gone at once: the car does not fail on it in the frame
+// the turn goes, while the turn's memory still lives until that frame ends.
+TEST_F(BaseCarControlTest, ACarDoesNotFailOnATurnDestroyedInTheSameFrame) {
+  PlaceInTurn(30.f, 80.f);
+  StartRace();
+  player_->speedControl->SetSpeed(50.f);
+  world_->DestroyNow(turn_->GetGameObject());
+  world_.Step();
+  EXPECT_FALSE(player_->IsFailed());
+  EXPECT_EQ(Fired("CarFailSignal"), 0);
 }
 
 TEST_F(BaseCarControlTest, ProgressIsMeasuredByTheMainPathAndTheLevelsLaps) {

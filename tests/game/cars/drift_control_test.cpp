@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -103,13 +104,32 @@ TEST_F(DriftControlTest, StateTable) {
   }
 }
 
+// A destroyed turn stops counting at the moment it is destroyed, although its memory lives on
+// until the frame ends: a car must not fail, nor be held back, on a turn that is gone.
 TEST_F(DriftControlTest, ATurnThatGoesAwayNoLongerCounts) {
-  drift_->EnterTurn(*a_);
-  world_->Destroy(a_->GetGameObject());
-  world_.Step();
-  EXPECT_FALSE(drift_->InTurn());
-  EXPECT_TRUE(drift_->IsSuccess(100.f));
-  EXPECT_EQ(drift_->MaxSpeedOnTurn(), std::nullopt);
+  struct Case {
+    const char* name;
+    std::function<void(Engine::World&, Engine::GameObject&)> destroy;
+  };
+  const Case cases[] = {
+      {"destroyed now, asked in the same frame", [](Engine::World& w, Engine::GameObject& o) { w.DestroyNow(o); }},
+      {"destroyed at the end of a frame",
+       [this](Engine::World& w, Engine::GameObject& o) {
+         w.Destroy(o);
+         world_.Step();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Turn& doomed = MakeTurn(drift_->GetGameObject().GetScene(), "Doomed", 20.f, 30.f, false);
+    drift_->EnterTurn(doomed);
+    ASSERT_EQ(drift_->CurrentTurn(), &doomed);
+    c.destroy(world_.GetWorld(), doomed.GetGameObject());
+    EXPECT_EQ(drift_->CurrentTurn(), nullptr);
+    EXPECT_FALSE(drift_->InTurn());
+    EXPECT_TRUE(drift_->IsSuccess(100.f));
+    EXPECT_EQ(drift_->MaxSpeedOnTurn(), std::nullopt);
+  }
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ SceneManagementSettings WithExcluded(std::vector<std::string> names) {
 
 TEST(SceneServiceTest, SceneNameIsTheFileNameWithoutFoldersAndExtension) {
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"Assets/Scenes/Level1Scene.unity", "Level1Scene"},
+      {"content/levels/Level1Scene.json", "Level1Scene"},
       {"EntryPointScene", "EntryPointScene"},   // no "/" keeps the whole file name
       {"a/b/My.Scene.v2.json", "My.Scene.v2"},  // only the last dot ends the name
       {"dir.v1/Name", "Name"},                  // dots in folders do not count
