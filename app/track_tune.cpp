@@ -55,7 +55,6 @@ class Tuning {
       : levelFile_(std::move(levelFile)), content_(std::move(content)), level_(level), options_(std::move(options)) {
     settingsFile_ = content_ / "settings" / "GameSettings.json";
     settings_ = nlohmann::ordered_json::parse(ReadWholeFile(settingsFile_).value_or("{}"));
-    levelJson_ = nlohmann::ordered_json::parse(ReadWholeFile(levelFile_).value_or("{}"));
     const Scenes::LevelFile parsed = Scenes::LevelFile::LoadFromFile(levelFile_);
     for (const Scenes::LevelCar& car : parsed.cars)
       if (car.aiId) profiles_.push_back(*car.aiId);
@@ -117,7 +116,7 @@ class Tuning {
   fs::path levelFile_, content_, settingsFile_;
   int level_;
   SimOptions options_;
-  nlohmann::ordered_json settings_, levelJson_;
+  nlohmann::ordered_json settings_;
   std::vector<int> profiles_;
   std::vector<std::pair<double, double>> baseBands_;
 };
@@ -133,8 +132,8 @@ std::optional<int> LevelOfScene(const fs::path& content, const std::string& scen
   return std::nullopt;
 }
 
-// Bisects one knob over [lo, hi] (win rate falling as it grows when `rising` is false) until
-// the rate is within kTolerance of the target; returns the last rate measured.
+// Bisects one knob over [lo, hi] (the win rate falls as it grows when harderWhenHigher) until
+// the rate is within `within` of the target; returns the last rate measured.
 template <class Set, class Describe>
 double Bisect(Tuning& tuning, double lo, double hi, bool harderWhenHigher, double target, double within, Set set,
               Describe describe, const fs::path& file, bool& reached) {
