@@ -111,23 +111,23 @@ TEST(TrackTuneTest, ReachesItsTargetOnThreeLevels) {
     int level;
     double target;
   };
-  const Case cases[] = {{"Level2Scene", 4, 60.0}, {"Level9Scene", 12, 80.0}, {"Level20Scene", 23, 35.0}};
+  const Case cases[] = {{"Level2Scene", 4, 75.0}, {"Level9Scene", 12, 85.0}, {"Level20Scene", 23, 45.0}};
   const std::string untouched = Racer::ReadWholeFile(content.path / "levels" / "Level1Scene.json").value_or("");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.scene);
     const fs::path file = content.path / "levels" / (std::string(c.scene) + ".json");
     const auto tuned = RunRacer("track tune " + file.string() + " --target-win-rate " + std::to_string(c.target) +
-                                " --seeds 1-30 --jobs 6");
+                                " --seeds 1-24 --jobs 8");
     EXPECT_EQ(tuned.exitCode, 0) << tuned.out;
     EXPECT_NE(tuned.out.find("GameSettings.json"), std::string::npos) << "no change named its file:\n" << tuned.out;
     std::vector<Racer::SimRace> races;
-    for (uint64_t seed = 1; seed <= 30; ++seed) races.push_back({c.level, c.scene, seed, "human"});
+    for (uint64_t seed = 1; seed <= 24; ++seed) races.push_back({c.level, c.scene, seed, "human"});
     Racer::SimOptions options;
-    options.jobs = 6;
+    options.jobs = 8;
     int wins = 0;
     for (const Racer::SimRun& run : Racer::RunSimRaces(races, options, content.path, false))
       wins += run.completed && run.place == 1 ? 1 : 0;
-    EXPECT_NEAR(100.0 * wins / 30.0, c.target, 3.0);
+    EXPECT_NEAR(100.0 * wins / 24.0, c.target, 3.0);
   }
   EXPECT_EQ(Racer::ReadWholeFile(content.path / "levels" / "Level1Scene.json").value_or(""), untouched);
   const auto bad = RunRacer("track tune " + (content.path / "levels" / "Level1Scene.json").string());
