@@ -357,6 +357,16 @@ racer sim [--levels LIST] [--seeds LIST] [--bot careful|human|hold|all] [--jobs 
           [--json FILE] [--csv FILE] [--svg FILE] [--remote K=V ...] [--content DIR]
                           many headless races on all cores: how a bot fares on every
                           level (LIST: A-B, A,B,C or a mix; default every race, seeds 1-100)
+racer track new --seed N [--theme meadow|desert|dusk|snow] [--length L] [--turns K]
+          [--sharpness S] [--ai A,B] [--arrows LENGTH] [--content DIR] --out FILE
+                          generate a race level (a closed track, its turns, arrow zones,
+                          start line, cars and theme) that passes --validate
+racer track show FILE --png OUT [--size PIXELS]
+                          a top view of a level: road, turns (red), arrow zones (yellow),
+                          start line, grid and driving direction
+racer track tune FILE --target-win-rate W [--bot human] [--seeds LIST] [--jobs N]
+                          bisect the level's computer pace (GameSettings.json) and then its
+                          arrow zones on simulated races until the bot wins W % +- 3
 exit codes: 0 done, 2 bad command line or replay (or an output path that cannot be
             written), 3 content error, 4 --until not reached, 5 an output file could not be
             written during or at the end of the run

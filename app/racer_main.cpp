@@ -21,6 +21,7 @@
 #include "app/run_observer.h"
 #include "app/sim.h"
 #include "engine/audio/audio_system.h"
+#include "app/track_tool.h"
 #include "engine/core/world.h"
 #include "engine/log/log.h"
 #include "engine/render/font_system.h"
@@ -167,6 +168,7 @@ int Main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
 #ifndef __EMSCRIPTEN__
   if (!args.empty() && args.front() == "sim") return RunSim({args.begin() + 1, args.end()});
+  if (!args.empty() && args.front() == "track") return RunTrackTool({args.begin() + 1, args.end()});
 #endif
   auto parsed = ParseOptions(args);
   if (auto* error = std::get_if<std::string>(&parsed)) return Fail(kExitUsage, *error);

@@ -306,6 +306,7 @@ std::vector<SimLevelSummary> Summarise(const std::vector<SimRun>& runs) {
   std::vector<SimLevelSummary> out;
   std::map<std::pair<int, std::string>, size_t> indexOf;
   std::vector<std::map<std::string, std::vector<double>>> finishes;  // per summary, per car
+  std::vector<std::vector<double>> raceTimes;                        // per summary
   for (const SimRun& run : runs) {
     auto [it, added] = indexOf.emplace(std::make_pair(run.race.level, run.race.bot), out.size());
     if (added) {
@@ -314,6 +315,7 @@ std::vector<SimLevelSummary> Summarise(const std::vector<SimRun>& runs) {
       out.back().scene = run.race.scene;
       out.back().bot = run.race.bot;
       finishes.emplace_back();
+      raceTimes.emplace_back();
     }
     SimLevelSummary& s = out[it->second];
     ++s.races;
@@ -326,6 +328,7 @@ std::vector<SimLevelSummary> Summarise(const std::vector<SimRun>& runs) {
     s.meanFailures += run.failures;
     s.computerFailureRate += run.computerFailures > 0 ? 1 : 0;
     s.meanRaceTime += run.raceTime;
+    raceTimes[it->second].push_back(run.raceTime);
     for (const auto& [car, time] : run.computerFinishes) finishes[it->second][car].push_back(time);
   }
   for (size_t i = 0; i < out.size(); ++i) {
@@ -336,6 +339,10 @@ std::vector<SimLevelSummary> Summarise(const std::vector<SimRun>& runs) {
       s.meanFailures /= completed;
       s.computerFailureRate /= completed;
       s.meanRaceTime /= completed;
+      std::vector<double>& times = raceTimes[i];
+      std::sort(times.begin(), times.end());
+      const size_t middle = times.size() / 2;
+      s.medianRaceTime = times.size() % 2 ? times[middle] : (times[middle - 1] + times[middle]) / 2;
     }
     std::optional<double> smallest;
     for (const auto& [car, times] : finishes[i]) {
@@ -381,6 +388,7 @@ std::string SimJson(const std::vector<SimRun>& runs, const std::vector<SimLevelS
     row["meanFailures"] = Round(s.meanFailures, 4);
     row["computerFailureRate"] = Round(s.computerFailureRate, 4);
     row["meanRaceTime"] = Round(s.meanRaceTime, 3);
+    row["medianRaceTime"] = Round(s.medianRaceTime, 3);
     row["computerFinishSpread"] = Round(s.computerFinishSpread, 3);
     doc["levels"].push_back(row);
   }

@@ -69,6 +69,7 @@ struct SimLevelSummary {
   int races = 0, wins = 0, notCompleted = 0;
   int places[3] = {0, 0, 0};
   double winRate = 0, meanFailures = 0, computerFailureRate = 0, meanRaceTime = 0;
+  double medianRaceTime = 0;  // of the completed races
   // The smallest, over the computer cars, of the spread (max - min) of that car's finish time
   // across the seeds: how much every computer car's race can turn out differently.
   double computerFinishSpread = 0;

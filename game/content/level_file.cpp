@@ -7,6 +7,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "game/content/json_layout.h"
 #include "game/content/settings_reader.h"
 
 namespace TessarinFramework::Game::Scenes {
@@ -37,6 +38,39 @@ glm::vec3 LevelPoint(const std::vector<float>& values) {
   if (values.size() >= 3) return {values[0], values[1], values[2]};
   return glm::vec3(0.f);
 }
+
+namespace {
+
+// A value as the file writes it, records without the fields that hold their defaults.
+template <class T>
+nlohmann::ordered_json Lean(const T& value) {
+  if constexpr (Settings::SettingsRecord<T>) {
+    const T defaults{};
+    nlohmann::ordered_json defaultFields = nlohmann::ordered_json::object();
+    Settings::ForEachField(defaults, [&](const char* name, const auto& field) {
+      defaultFields[name] = Settings::Detail::WriteValue<nlohmann::ordered_json>(field);
+    });
+    nlohmann::ordered_json object = nlohmann::ordered_json::object();
+    Settings::ForEachField(value, [&](const char* name, const auto& field) {
+      nlohmann::ordered_json written = Lean(field);
+      if (!written.is_null() && Settings::Detail::WriteValue<nlohmann::ordered_json>(field) != defaultFields[name])
+        object[name] = std::move(written);
+    });
+    return object;
+  } else if constexpr (Settings::Detail::IsVector<T>::value) {
+    nlohmann::ordered_json items = nlohmann::ordered_json::array();
+    for (const auto& item : value) items.push_back(Lean(item));
+    return items;
+  } else {
+    return Settings::Detail::WriteValue<nlohmann::ordered_json>(value);
+  }
+}
+
+}  // namespace
+
+nlohmann::ordered_json LevelFile::ToJson() const { return Lean(*this); }
+
+std::string LevelFile::ToText() const { return Content::LayoutJson(ToJson()); }
 
 LevelFile LevelFile::LoadFromFile(const std::filesystem::path& file) {
   return FromJson(Settings::ReadJsonFile(file), file.string());

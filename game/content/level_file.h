@@ -4,11 +4,11 @@
 //
 // Sections:
 //   1. Records of the file (track, start line, turns, arrow zones, cars, scenery, shots)
-//   2. LevelFile: reading (the level check, level_check.h, judges what was read)
+//   2. LevelFile: reading (the level check, level_check.h, judges what was read) and writing
 #include <cstdint>
 #include <filesystem>
 #include <glm/glm.hpp>
-#include <nlohmann/json_fwd.hpp>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <span>
 #include <string>
@@ -214,6 +214,11 @@ struct LevelFile {
   static LevelFile LoadFromFile(const std::filesystem::path& file);
   // The same from parsed JSON; `file` names the source in messages.
   static LevelFile FromJson(const nlohmann::json& json, std::string_view file);
+  // The level as its file holds it, in the order of the keys above, leaving out every key
+  // (also of a list's entries) that holds its default: reading it back gives this level.
+  nlohmann::ordered_json ToJson() const;
+  // ToJson laid out as the content tools write files (json_layout.h).
+  std::string ToText() const;
 
   // Hands each field of `self` (this record, const or not) to v(name, field[, range]), in order.
   template <class Self, class V>

@@ -47,6 +47,7 @@ void FinishController::LevelCompletedSignalHandler(const Signals::LevelCompleted
 Engine::Routine FinishController::ShowWaiting(Signals::LevelCompletedSignal signal, float delay) {
   co_await Engine::WaitSeconds(delay);
   view_->FillLeaderboard(LeaderboardOf(signal));
+  view_->SetLevel(signal.LevelNumber());
   view_->GetGameObject().SetActive(true);
   view_->VisibleTapToContinue(false);
   tapToContinue_.Refuse();

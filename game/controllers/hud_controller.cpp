@@ -11,6 +11,7 @@
 #include "game/signals/level_completed_signal.h"
 #include "game/signals/level_loaded_signal.h"
 #include "game/signals/player_changed_place_signal.h"
+#include "game/signals/race_start_signal.h"
 
 namespace TessarinFramework::Game::Controllers {
 
@@ -31,16 +32,18 @@ void HUDController::OnEnabled() {
   connections_.Add(Engine::Di::Connect(*signalBus_, *this, &HUDController::CircleCompleteSignalHandler));
   connections_.Add(Engine::Di::Connect(*signalBus_, *this, &HUDController::PlayerChangedPlaceSignalHandler));
   connections_.Add(Engine::Di::Connect(*signalBus_, *this, &HUDController::CarBuildSignalHandler));
+  connections_.Add(Engine::Di::Connect(*signalBus_, *this, &HUDController::RaceStartSignalHandler));
 }
 
 void HUDController::OnDisabled() { connections_.DisconnectAll(); }
 
-void HUDController::LevelLoadedSignalHandler(const Signals::LevelLoadedSignal&) {
+void HUDController::LevelLoadedSignalHandler(const Signals::LevelLoadedSignal& signal) {
   playerControl_ = GetWorld().FindFirstActive<PlayerControl>();
   levelData_ = levelsSettings_->GetLevelData(levelsManager_->LevelNumber());
   view_->GetGameObject().SetActive(!TODO_forceHide);
   view_->SetPosition(kCarsInRace, kCarsInRace);
   view_->SetLaps(1, levelData_.circles);
+  view_->ShowLevel(signal.LevelNumber());
   TODO_forceHide = false;
 }
 
@@ -60,6 +63,8 @@ void HUDController::PlayerChangedPlaceSignalHandler(const Signals::PlayerChanged
 }
 
 void HUDController::CarBuildSignalHandler(const Signals::CarBuildSignal&) { TODO_forceHide = true; }
+
+void HUDController::RaceStartSignalHandler(const Signals::RaceStartSignal&) { view_->HideLevel(); }
 
 void HUDController::OnAfterFrame() {
   const PlayerControl* car = playerControl_.Get();

@@ -34,6 +34,7 @@ class LevelCompletedSignal;
 class CircleCompleteSignal;
 class PlayerChangedPlaceSignal;
 class CarBuildSignal;
+class RaceStartSignal;
 }  // namespace TessarinFramework::Game::Signals
 
 namespace TessarinFramework::Game::Controllers {
@@ -52,6 +53,8 @@ class HUDController : public Engine::Component {
   void CircleCompleteSignalHandler(const Signals::CircleCompleteSignal& signal);
   void PlayerChangedPlaceSignalHandler(const Signals::PlayerChangedPlaceSignal& signal);
   void CarBuildSignalHandler(const Signals::CarBuildSignal& signal);
+  // The level banner shows from the level's load through its preview and countdown.
+  void RaceStartSignalHandler(const Signals::RaceStartSignal& signal);
 
   // True when the next level load leaves the HUD hidden.
   bool ForceHide() const { return TODO_forceHide; }

@@ -76,12 +76,24 @@ void BuildHud(Scene& scene, Engine::Di::Context& context) {
   AddPulse(tooFast, 1.08f, 0.5f);
   tooFast.SetActive(false);
 
+  // Below the HUD rows, above the countdown in the middle.
+  GameObject& banner = MakeRect(scene, root, "LevelBanner", {0.5f, 0.82f}, {0.f, 0.f}, {560.f, 140.f});
+  auto& bannerBack = banner.AddComponent<Ui::Image>();
+  bannerBack.sprite = "Pill";
+  bannerBack.color = Colors::kPanel;
+  bannerBack.raycastTarget = false;
+  Ui::Text& levelText =
+      MakeText(scene, banner, "LevelText", {0.5f, 0.5f}, {0.f, 4.f}, {560.f, 140.f}, "LEVEL 1", 84, Colors::kWhite);
+  banner.SetActive(false);
+
   auto& view = root.AddComponent<Views::HUDView>();
   view.positionGroup = &placeGroup;
   view.lapsGroup = &lapGroup;
   view.positionText = place;
   view.lapsText = lap;
   view.tooFast = &tooFast;
+  view.levelBanner = &banner;
+  view.levelText = &levelText;
   // Until the first level load the HUD shows its resting values.
   place->text = "3/3";
   lap->text = "1/3";
@@ -167,9 +179,11 @@ void BuildFinish(Scene& scene, Engine::Di::Context& context) {
   shade.w = 0.84f;
   MakeBackdrop(scene, root, shade);
   MakeText(scene, root, "Title", {0.5f, 1.f}, {0.f, -260.f}, {kTitleWidth, 230.f}, "FINISH!", 180, Colors::kGold);
-  MakeText(scene, root, "Subtitle", {0.5f, 1.f}, {0.f, -470.f}, {1000.f, 90.f}, "RACE RESULTS", 60, Colors::kSoftWhite);
+  Ui::Text& subtitle = MakeText(scene, root, "Subtitle", {0.5f, 1.f}, {0.f, -470.f}, {1000.f, 90.f}, "RACE RESULTS", 60,
+                                Colors::kSoftWhite);
 
   auto& view = root.AddComponent<Views::FinishView>();
+  view.subtitle = &subtitle;
   GameObject& board = MakeRect(scene, root, "Leaderboard", {0.5f, 0.5f}, {0.f, 10.f}, {900.f, 640.f});
   const glm::vec4 medals[] = {Colors::kGold, {0.8f, 0.83f, 0.9f, 1.f}, {0.85f, 0.52f, 0.28f, 1.f}};
   for (int i = 0; i < 3; ++i) {

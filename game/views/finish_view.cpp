@@ -1,6 +1,8 @@
 #include "game/views/finish_view.h"
 
 #include "engine/core/game_object.h"
+#include "engine/ui/text.h"
+#include "game/views/hud_view.h"
 
 namespace TessarinFramework::Game::Views {
 
@@ -12,6 +14,10 @@ void FinishView::FillLeaderboard(const std::vector<LeaderboardEntry>& winnerName
     row->GetGameObject().SetActive(shown);
     if (shown) row->SetData(winnerNames[k].first, winnerNames[k].second);
   }
+}
+
+void FinishView::SetLevel(int levelNumber) {
+  if (Engine::Ui::Text* text = subtitle.Get()) text->text = FormatCount(subtitleFormat, levelNumber, levelNumber);
 }
 
 void FinishView::VisibleTapToContinue(bool visible) {

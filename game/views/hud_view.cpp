@@ -54,4 +54,18 @@ void HUDView::SetTooFastVisible(bool visible) {
   if (Engine::GameObject* warning = tooFast.Get()) warning->SetActive(visible);
 }
 
+void HUDView::ShowLevel(int levelNumber) {
+  if (Engine::Ui::Text* text = levelText.Get()) text->text = FormatCount(levelTextFormat, levelNumber, levelNumber);
+  if (Engine::GameObject* banner = levelBanner.Get()) banner->SetActive(true);
+}
+
+void HUDView::HideLevel() {
+  if (Engine::GameObject* banner = levelBanner.Get()) banner->SetActive(false);
+}
+
+bool HUDView::LevelVisible() const {
+  const Engine::GameObject* banner = levelBanner.Get();
+  return banner && banner->IsActiveSelf();
+}
+
 }  // namespace TessarinFramework::Game::Views

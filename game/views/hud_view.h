@@ -1,6 +1,7 @@
 #pragma once
-// HUDView: the race HUD on the "HUDCanvas" object: the player's place, the current lap and
-// the too-fast warning. It formats the numbers; the HUDController decides what they are.
+// HUDView: the race HUD on the "HUDCanvas" object: the player's place, the current lap, the
+// too-fast warning and the level banner ("LEVEL 12", shown until the start). It formats the numbers; the HUDController
+// decides what they are.
 #include <string>
 
 #include "engine/core/component.h"
@@ -30,6 +31,9 @@ class HUDView : public Engine::Component {
   Engine::Weak<Engine::Ui::Text> positionText;                    // shows the place
   Engine::Weak<Engine::Ui::Text> lapsText;                        // shows the lap
   Engine::Weak<Engine::GameObject> tooFast;                       // the too-fast warning
+  Engine::Weak<Engine::GameObject> levelBanner;                   // the banner naming the level
+  Engine::Weak<Engine::Ui::Text> levelText;                       // its text
+  std::string levelTextFormat = "LEVEL {0}";                      // = "LEVEL {0}"
   std::string positionTextFormat = "{0}/{1}";                     // = "{0}/{1}"
   std::string lapsTextFormat = "{0}/{1}";                         // = "{0}/{1}"
 
@@ -41,6 +45,12 @@ class HUDView : public Engine::Component {
   bool TooFastVisible() const;
   // Activates or deactivates the warning object.
   void SetTooFastVisible(bool visible);
+  // Names the level on the banner and shows the banner.
+  void ShowLevel(int levelNumber);
+  // Hides the banner.
+  void HideLevel();
+  // Whether the banner is itself active.
+  bool LevelVisible() const;
 };
 
 }  // namespace TessarinFramework::Game::Views

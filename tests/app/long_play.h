@@ -17,6 +17,7 @@
 #include "app/game_link.h"
 #include "app/options.h"
 #include "app/run_observer.h"
+#include "engine/core/scene.h"
 #include "engine/core/world.h"
 #include "engine/log/log.h"
 #include "engine/sdk/publisher_sdk.h"
@@ -25,9 +26,9 @@
 
 namespace Racer::LongPlay {
 
-// Levels of the first loop: the level order's nine, then one pass over the six races that
-// follow it. Caches and pools fill up during it; after it the figures must stay flat.
-inline constexpr int kFirstLoopLevels = 15;
+// Levels of the first loop: the level order's 33, which race every track once. Caches and
+// pools fill up during it; after it the figures must stay flat.
+inline constexpr int kFirstLoopLevels = 33;
 
 struct Figures {
   int level = 0;                      // levels completed so far
@@ -36,6 +37,7 @@ struct Figures {
   int openFiles = 0;                  // open file descriptors of this process
   std::int64_t liveObjects = 0;       // scene objects alive in the world
   std::uintmax_t analyticsBytes = 0;  // analytics.jsonl and its rotated predecessor
+  std::string scene;                  // the active scene: the level just completed
 };
 
 inline std::int64_t ResidentKb() {
@@ -98,6 +100,7 @@ class Game {
     Figures figures;
     figures.level = Completed();
     figures.storedLevel = world_->Storage().GetInt("CurrentLevelNumber", 0);
+    if (const Engine::Scene* active = world_->Scenes().GetActiveScene()) figures.scene = active->Name();
     figures.residentKb = ResidentKb();
     figures.openFiles = OpenFiles();
     world_->ForEachObject([&](Engine::GameObject&) {

@@ -1,4 +1,4 @@
-// Thirty levels in a row with the careful bot: after the first loop through the levels no
+// Forty-five levels in a row with the careful bot: after the first loop through the levels no
 // object, open file or analytics line is left behind to pile up. (Resident memory over 300
 // levels is measured by bench_long_play.)
 #include "app/long_play.h"
@@ -7,14 +7,15 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
 namespace Racer::LongPlay {
 namespace {
 
-TEST(LongPlay, ThirtyLevelsLeaveNothingToPileUp) {
-  constexpr int kLevels = 30;
+TEST(LongPlay, AFirstLoopAndMoreLeaveNothingToPileUp) {
+  constexpr int kLevels = kFirstLoopLevels + 12;
   constexpr std::uintmax_t kRotate = 16 * 1024;  // small, so these levels rotate it several times
   const std::filesystem::path dataDir =
       std::filesystem::temp_directory_path() / ("long_play_test-" + std::to_string(::getpid()));
@@ -44,9 +45,17 @@ TEST(LongPlay, ThirtyLevelsLeaveNothingToPileUp) {
     // Rotated between whole lines: the file and its predecessor hold at most a line past it each.
     EXPECT_LT(f.analyticsBytes, 2 * kRotate + 1024);
   }
-  // The race levels repeat: the same level of a later loop has as many objects as before.
-  for (size_t i = kFirstLoopLevels + 6; i < figures.size(); ++i)
-    EXPECT_EQ(figures[i].liveObjects, figures[i - 6].liveObjects) << "after level " << figures[i].level;
+  // The race levels repeat: a track raced again has as many objects as the first time, and
+  // the ghost car of the run the first time left (its root and its body).
+  constexpr std::int64_t kGhostCarObjects = 2;
+  std::map<std::string, std::int64_t> firstTime;
+  for (const Figures& f : figures) {
+    const auto [it, first] = firstTime.emplace(f.scene, f.liveObjects);
+    if (!first && f.level > kFirstLoopLevels) {
+      EXPECT_GE(f.liveObjects, it->second) << "after level " << f.level << " (" << f.scene << ")";
+      EXPECT_LE(f.liveObjects, it->second + kGhostCarObjects) << "after level " << f.level << " (" << f.scene << ")";
+    }
+  }
 }
 
 }  // namespace

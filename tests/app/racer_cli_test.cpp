@@ -294,14 +294,16 @@ TEST_F(RacerContent, ValidateReportsEveryProblemOfEveryFileInOneRun) {
     j["track"]["kerbWidth"] = -1;
     j["cars"][1]["mass"] = 0;
   });
-  EditLevel(content, "Level4Scene", [](nlohmann::json& j) { j["startLine"]["distance"] = 190; });
+  // The start line moved into the first turn.
+  EditLevel(content, "Level4Scene",
+            [](nlohmann::json& j) { j["startLine"]["distance"] = j["turns"][0]["from"].get<float>() + 2.f; });
   RunResult r = RunRacer("--validate --content " + content.string());
   EXPECT_EQ(r.exitCode, 3) << r.out;
   const std::vector<std::pair<std::string, std::string>> expected = {
       {"settings/GameSettings.json: ", "startRaceDelay"},
       {"levels/Level2Scene.json: ", "track.kerbWidth: expected a width of 0 or more"},
       {"levels/Level2Scene.json: ", "(EnemyCar1).mass: expected a mass above 0"},
-      {"levels/Level4Scene.json: ", "the start line at 190 lies within reach of this turn"},
+      {"levels/Level4Scene.json: ", "lies within reach of this turn"},
   };
   std::vector<std::string> problems;
   for (const std::string& line : Lines(r.out))

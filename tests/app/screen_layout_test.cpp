@@ -56,9 +56,9 @@ std::vector<Visit> Visits() {
       {"--level 5", {{"workshop", 1.5, "BUILD A NEW CAR"}}},
       {"--level 3", {{"countdown", 1.5, "2"}, {"go", 4.0, "GO!"}}},
       {"--level 3 --bot careful",
-       {{"race", 12.0, "LAP"}, {"finish", 89.0, "FINISH!"}, {"reward progress", 92.5, "NEXT REWARD"}}},
+       {{"race", 12.0, "LAP"}, {"finish", 55.0, "FINISH!"}, {"reward progress", 58.5, "NEXT REWARD"}}},
       {"--level 3 --bot careful",
-       {{"reward reveal", 94.5, "NEW REWARD!"}},
+       {{"reward reveal", 60.5, "NEW REWARD!"}},
        R"({"floats":{"CollectProgress":0.9},"ints":{}})"},
   };
 }

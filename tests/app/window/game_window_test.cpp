@@ -327,7 +327,7 @@ class Twin {
 // ---- The windowed run, shared by the tests ------------------------------------------------------
 
 constexpr const char* kRaceScene = "Level1Scene";
-constexpr double kRunSeconds = 41.0;
+constexpr double kRunSeconds = 31.0;
 // Every frame of the run steps this much game time, however long the software renderer takes
 // to draw it: the run pictures the same frames on any machine.
 constexpr double kFrameSeconds = 0.02;
@@ -382,7 +382,7 @@ class GameWindowTest : public ::testing::Test {
     for (double t = 0.02; t < 0.6; t += 0.02) times.push_back(t);
     for (double t = 0.75; t < 3.0; t += 0.25) times.push_back(t);
     for (double t = 3.5; t < 12.0; t += 0.25) times.push_back(t);
-    for (double t = 29.0; t <= kRunSeconds; t += 0.5) times.push_back(t);
+    for (double t = 19.0; t <= kRunSeconds; t += 0.5) times.push_back(t);
     std::string command = "DISPLAY=" + xvfb_->Display() +
                           // The GL driver and the X client libraries keep allocations until the
                           // process ends; our own code's leaks are checked by the headless runs.

@@ -152,9 +152,10 @@ TEST(GameBootTest, StartLevelActsAsTheStoredNumber) {
     int loaded;
     const char* scene;
   };
-  // The order list of the content names the first nine levels; level 10 is past it.
+  // The order list of the content names the first 33 levels; level 40 is past it, where the
+  // level-scene list plays what level 10 played.
   for (const Case c : {Case{std::nullopt, 1, "FirstCarScene"}, Case{3, 3, "Level1Scene"}, Case{8, 8, "Level5Scene"},
-                       Case{10, 10, "Level4Scene"}, Case{0, 1, "FirstCarScene"}, Case{-3, 1, "FirstCarScene"}}) {
+                       Case{40, 40, "Level7Scene"}, Case{0, 1, "FirstCarScene"}, Case{-3, 1, "FirstCarScene"}}) {
     SCOPED_TRACE(c.level ? std::to_string(*c.level) : "none");
     GameRun run(nullptr, c.level);
     ASSERT_TRUE(run.StepUntilBooted());
@@ -328,10 +329,10 @@ TEST(GameBootTest, ContentErrorsStopTheStartNamingFileAndPlace) {
        {"GameSettings.json", "genericSettings.startRaceDelay", "-1 is out of range [0, 60]"}},
       {"build_list.json",
        [](auto& j) { j["scenes"].push_back("scenes/NoSuchScene"); },
-       {"build_list.json", "scenes[15]", "NoSuchScene"}},
+       {"build_list.json", "scenes[39]", "NoSuchScene"}},
       {"build_list.json",
        [](auto& j) { j["scenes"].push_back("other/UIScene"); },
-       {"build_list.json", "scenes[15]", "twice"}},
+       {"build_list.json", "scenes[39]", "twice"}},
       {"levels/Level2Scene.json", [](auto& j) { j["fogEnd"] = 10; }, {"Level2Scene.json", "fogEnd", "unknown key"}},
       // A level order naming a scene no level can be would leave the game stuck on it.
       {"settings/GameSettings.json",
@@ -346,8 +347,8 @@ TEST(GameBootTest, ContentErrorsStopTheStartNamingFileAndPlace) {
        [](auto& j) { j["genericSettings"]["TODO_OrderScenes"][1]["NameScene"] = "UIScene"; },
        {"GameSettings.json", "genericSettings.TODO_OrderScenes[1].NameScene", "\"UIScene\"", "start-up scene"}},
       {"settings/GameSettings.json",
-       [](auto& j) { j["genericSettings"]["TODO_OrderScenes"][4]["NameScene"] = "Level9Scene"; },
-       {"GameSettings.json", "genericSettings.TODO_OrderScenes[4].NameScene", "\"Level9Scene\"",
+       [](auto& j) { j["genericSettings"]["TODO_OrderScenes"][4]["NameScene"] = "Level99Scene"; },
+       {"GameSettings.json", "genericSettings.TODO_OrderScenes[4].NameScene", "\"Level99Scene\"",
         "not in the build list", "level 5"}},
   };
   for (const Case& c : cases) {

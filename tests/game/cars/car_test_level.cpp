@@ -4,6 +4,7 @@
 
 #include "game/boot/game_boot.h"
 #include "game/content/shipped_models.h"
+#include "game/content/levels_settings.h"
 #include "game/scenes/level_builder.h"
 
 namespace TessarinFramework::Game::Testing {
@@ -31,6 +32,8 @@ void CarTestLevel::Load(const std::function<void()>& prepare, const std::functio
   cars_ = &project.Resolve<Settings::Game::CarsSettings>();
   generic_->startRaceDelay = 1000.f;
   generic_->resetCarTime = 2.f;
+  // Three laps, whatever the shipped levels list gives the first level number.
+  project.Resolve<Settings::Game::LevelsSettings>().levels.assign(1, Settings::Game::LevelData{3});
   if (prepare) prepare();
   nlohmann::json json = CarTestLevelJson();
   if (editLevel) editLevel(json);

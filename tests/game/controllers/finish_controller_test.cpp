@@ -86,6 +86,15 @@ TEST_F(FinishControllerTest, RowsFollowTheLeadersListWithThePlayersRowMarked) {
   }
 }
 
+TEST_F(FinishControllerTest, TheSubtitleNamesTheFinishedLevel) {
+  for (int level : {1, 12, 140}) {
+    ScreensTestWorld fresh;
+    fresh.CompleteLevel(2, level);
+    fresh.StepSeconds(1.1f);
+    EXPECT_EQ(fresh.Get<Views::FinishView>().subtitle->text, "LEVEL " + std::to_string(level) + " RESULTS");
+  }
+}
+
 TEST_F(FinishControllerTest, TheContinueCarriesCollectProgressOnceEveryRewardIsCollected) {
   struct Case {
     int storedIndex;  // 0: none stored

@@ -13,6 +13,7 @@
 #include "game/screens/screens_test_world.h"
 #include "game/services/race_service.h"
 #include "game/services/remote_keys.h"
+#include "game/signals/race_start_signal.h"
 #include "game/views/hud_view.h"
 
 namespace TessarinFramework::Game::Controllers {
@@ -47,6 +48,23 @@ TEST_F(HUDControllerTest, EveryLevelLoadShowsLastPlaceAndTheFirstLapOfTheLevelsL
     EXPECT_EQ(view.positionText->text, "3/3") << "level " << c.storedLevel;
     EXPECT_EQ(view.lapsText->text, c.lap) << "level " << c.storedLevel;
   }
+}
+
+// The banner names the level from its load through the preview and the countdown, and goes
+// at the start; the next level's load names that one.
+TEST_F(HUDControllerTest, TheLevelBannerShowsTheLevelNumberUntilTheStart) {
+  auto& view = world.Get<Views::HUDView>();
+  EXPECT_FALSE(view.LevelVisible()) << "no banner before a level has loaded";
+  LevelLoaded(12);
+  EXPECT_TRUE(view.LevelVisible());
+  EXPECT_EQ(view.levelText->text, "LEVEL 12");
+  world.StepSeconds(3.f);
+  EXPECT_TRUE(view.LevelVisible()) << "the countdown keeps it";
+  world.Fire(Signals::RaceStartSignal());
+  EXPECT_FALSE(view.LevelVisible());
+  LevelLoaded(13);
+  EXPECT_TRUE(view.LevelVisible());
+  EXPECT_EQ(view.levelText->text, "LEVEL 13");
 }
 
 TEST_F(HUDControllerTest, LapsAndPlacesAreClampedAndComputerLapsIgnored) {

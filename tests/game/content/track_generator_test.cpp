@@ -1,0 +1,131 @@
+// The track generator: closed tracks that never cross themselves and pass the level check on
+// a thousand seeds, the same level from the same seed, its knobs' errors, and arrow zones
+// that fit between the turns.
+#include "game/content/track_generator.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "game/content/game_settings_asset.h"
+#include "game/content/level_check.h"
+#include "game/scenes/level_geometry.h"
+#include "support/content_folder.h"
+
+namespace TessarinFramework::Game::Content {
+namespace {
+
+using Scenes::LevelFile;
+
+// True when segments ab and cd cross (touching ends do not count).
+bool Cross(glm::vec2 a, glm::vec2 b, glm::vec2 c, glm::vec2 d) {
+  auto side = [](glm::vec2 p, glm::vec2 q, glm::vec2 r) {
+    return (q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x);
+  };
+  return side(a, b, c) * side(a, b, d) < 0.f && side(c, d, a) * side(c, d, b) < 0.f;
+}
+
+// Where the game's centre line crosses itself, or -1.
+int FirstSelfCrossing(const Engine::SampledPath& line) {
+  std::vector<glm::vec2> p;
+  for (float d = 0.f; d < line.Length(); d += 3.f)
+    p.emplace_back(line.GetPointAtDistance(d).x, line.GetPointAtDistance(d).z);
+  const size_t n = p.size();
+  for (size_t i = 0; i < n; ++i)
+    for (size_t j = i + 2; j < n; ++j) {
+      if (i == 0 && j == n - 1) continue;  // neighbours across the lap's end
+      if (Cross(p[i], p[i + 1], p[j], p[(j + 1) % n])) return static_cast<int>(i);
+    }
+  return -1;
+}
+
+TrackParams ParamsOfSeed(uint64_t seed) {
+  TrackParams params;
+  params.seed = seed;
+  params.theme = std::string(kTrackThemes[seed % std::size(kTrackThemes)]);
+  params.turns = 3 + static_cast<int>(seed % 8);
+  params.sharpness = static_cast<float>(seed % 11) / 10.f;
+  params.length = 300.f + static_cast<float>((seed * 37) % 900);
+  return params;
+}
+
+TEST(TrackGeneratorTest, AThousandSeedsGiveClosedClearTracksThatPassTheLevelCheck) {
+  const auto settings =
+      Settings::GameSettingsAsset::LoadFromFile(Engine::Testing::kContent / "settings" / "GameSettings.json");
+  for (uint64_t seed = 1; seed <= 1000; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    const TrackParams params = ParamsOfSeed(seed);
+    const LevelFile level = GenerateTrack(params);
+    const Engine::SampledPath line = Scenes::LevelCentreLine(level);
+    ASSERT_TRUE(line.IsClosed());
+    EXPECT_LT(glm::distance(line.GetPointAtDistance(0.f), line.GetPointAtDistance(line.Length() - 0.01f)), 0.1f);
+    EXPECT_NEAR(line.Length(), params.length, params.length * 0.02f);
+    EXPECT_EQ(FirstSelfCrossing(line), -1);
+    EXPECT_EQ(Scenes::CheckLevel(level, {&settings.carsSettings, &settings.aiSettings}), std::vector<std::string>{});
+    EXPECT_GE(level.turns.size(), 2u);
+    EXPECT_FALSE(level.arrows.empty());
+    if (testing::Test::HasFailure()) break;
+  }
+}
+
+TEST(TrackGeneratorTest, TheSameSeedGivesTheSameFileAndOtherSeedsOtherTracks) {
+  const std::string first = GenerateTrack(ParamsOfSeed(7)).ToText();
+  EXPECT_EQ(GenerateTrack(ParamsOfSeed(7)).ToText(), first);
+  TrackParams other = ParamsOfSeed(7);
+  other.seed = 8;
+  EXPECT_NE(GenerateTrack(other).ToText(), first);
+  // What the file holds reads back as the same level.
+  const LevelFile back = LevelFile::FromJson(nlohmann::json::parse(first), "written");
+  EXPECT_EQ(back.ToText(), first);
+}
+
+TEST(TrackGeneratorTest, KnobsOutsideTheirRangesAreRefused) {
+  struct Case {
+    void (*change)(TrackParams&);
+    const char* fragment;
+  };
+  const Case cases[] = {
+      {[](TrackParams& p) { p.theme = "moon"; }, "--theme"},
+      {[](TrackParams& p) { p.length = 100.f; }, "--length"},
+      {[](TrackParams& p) { p.length = 1e9f; }, "--length"},
+      {[](TrackParams& p) { p.turns = 2; }, "--turns"},
+      {[](TrackParams& p) { p.turns = 40; }, "--turns"},
+      {[](TrackParams& p) { p.sharpness = -0.1f; }, "--sharpness"},
+      {[](TrackParams& p) { p.sharpness = std::nanf(""); }, "--sharpness"},
+  };
+  EXPECT_EQ(CheckTrackParams(TrackParams{}), "");
+  for (const Case& c : cases) {
+    TrackParams params;
+    c.change(params);
+    const std::string problem = CheckTrackParams(params);
+    EXPECT_NE(problem.find(c.fragment), std::string::npos) << problem;
+    EXPECT_THROW(GenerateTrack(params), std::runtime_error);
+  }
+}
+
+TEST(TrackGeneratorTest, ArrowZonesEndBeforeTheirTurnAndKeepOutOfTheTurnBefore) {
+  auto turn = [](float from, float to) {
+    Scenes::LevelTurn t;
+    t.from = from;
+    t.to = to;
+    return t;
+  };
+  // A turn with room, one right behind another (shortened), one too close for a zone.
+  const std::vector<Scenes::LevelTurn> turns = {turn(100, 130), turn(160, 180), turn(190, 200), turn(700, 760)};
+  const auto zones = ArrowZonesFor(turns, 800.f, 40.f);
+  ASSERT_EQ(zones.size(), 3u);
+  EXPECT_FLOAT_EQ(zones[0].from, 59.f);
+  EXPECT_FLOAT_EQ(zones[0].to, 99.f);
+  EXPECT_FLOAT_EQ(zones[1].from, 131.f);  // just after the turn before
+  EXPECT_FLOAT_EQ(zones[1].to, 159.f);
+  EXPECT_FLOAT_EQ(zones[2].from, 659.f);
+  // The first turn's zone never reaches back over the lap's start.
+  const auto early = ArrowZonesFor({turn(30, 50), turn(400, 450)}, 500.f, 40.f);
+  ASSERT_FALSE(early.empty());
+  EXPECT_GE(early[0].from, 0.5f);
+}
+
+}  // namespace
+}  // namespace TessarinFramework::Game::Content
