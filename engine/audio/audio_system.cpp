@@ -15,6 +15,7 @@
 #include "engine/audio/browser_audio.h"
 #include "engine/audio/synth.h"
 #include "engine/audio/wav_writer.h"
+#include "engine/core/world.h"
 #include "engine/log/log.h"
 
 // The loopback device (render into memory instead of a sound card) is an OpenAL Soft

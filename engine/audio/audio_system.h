@@ -27,7 +27,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/world.h"
+#include "engine/core/world_system.h"
 
 namespace Engine::Audio {
 

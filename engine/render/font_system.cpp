@@ -1,5 +1,6 @@
 #include "engine/render/font_system.h"
 
+#include "engine/core/world.h"
 #include "engine/log/log.h"
 #include "engine/render/text_layout.h"
 #include "engine/ui/layout_system.h"
