@@ -17,6 +17,7 @@
 #include "engine/audio/browser_audio.h"
 #include "engine/audio/synth.h"
 #include "engine/audio/wav_writer.h"
+#include "engine/core/world.h"
 #include "engine/log/log.h"
 
 namespace Engine::Audio {

@@ -30,7 +30,7 @@
 #include <string>
 
 #include "engine/audio/mixer.h"
-#include "engine/core/world.h"
+#include "engine/core/world_system.h"
 
 namespace Engine::Audio {
 

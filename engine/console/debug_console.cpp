@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/console/console_panel.h"
+#include "engine/core/world.h"
 #include "engine/log/log.h"
 
 namespace Engine::Console {
@@ -16,6 +17,8 @@ constexpr const char* kUnavailable = "the debug console exists only in developme
 float FloatVariableSpec::Get(DebugConsole& console) const { return console.CreateFloat(label, defaultValue).value; }
 
 DebugConsole::DebugConsole(World& world) : world_(world), panel_(std::make_unique<ConsolePanel>(world)) {}
+
+bool DebugConsole::IsAvailable() const { return world_.IsDevelopmentBuild(); }
 
 // The panel's objects belong to the whole-run scene; at the end of a run they are
 // released with it, so nothing is destroyed here.

@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "engine/core/handle.h"
-#include "engine/core/world.h"
+#include "engine/core/world_system.h"
 
 namespace Engine::Console {
 
@@ -67,7 +67,7 @@ class DebugConsole : public WorldSystem {
   ~DebugConsole() override;
 
   // True in development builds: the console exists.
-  bool IsAvailable() const { return world_.IsDevelopmentBuild(); }
+  bool IsAvailable() const;
 
   // --- Actions -----------------------------------------------------------------------
   // Adds an action at the end of the list; a label already listed gets the new callback

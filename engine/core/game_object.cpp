@@ -3,18 +3,24 @@
 #include <atomic>
 
 #include "engine/core/scene.h"
+#include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/log/log.h"
 
 namespace Engine {
 
 GameObject::GameObject(World& world, Scene& scene, std::string name)
-    : world_(&world), scene_(&scene), name_(std::move(name)), transform_(*this) {}
+    : world_(&world), scene_(&scene), name_(std::move(name)), transform_(new (transformStorage_) Transform(*this)) {}
 
-GameObject::~GameObject() = default;
+GameObject::~GameObject() {
+  static_assert(sizeof(Transform) <= kTransformSize && alignof(Transform) <= 8,
+                "GameObject::kTransformSize must hold a Transform");
+  components_.clear();  // as members would go: the components before the transform
+  transform_->~Transform();
+}
 
 bool GameObject::IsActiveInHierarchy() const {
-  for (const Transform* t = &transform_; t; t = t->Parent())
+  for (const Transform* t = transform_; t; t = t->Parent())
     if (!t->GetGameObject().activeSelf_) return false;
   return true;
 }
@@ -53,8 +59,20 @@ void GameObject::Attach(std::shared_ptr<Component> component) {
   world_->RefreshComponent(ref);
 }
 
+GameObject* GameObject::ParentObject() const {
+  Transform* parent = transform_->Parent();
+  return parent ? &parent->GetGameObject() : nullptr;
+}
+
+std::vector<GameObject*> GameObject::ChildObjects() const {
+  std::vector<GameObject*> children;
+  children.reserve(transform_->ChildCount());
+  for (Transform* child : transform_->Children()) children.push_back(&child->GetGameObject());
+  return children;
+}
+
 void GameObject::OnHierarchyChanged(bool wasActiveInHierarchy) {
-  Transform* parent = transform_.Parent();
+  Transform* parent = transform_->Parent();
   if (parent && &parent->GetGameObject().GetScene() != scene_)
     world_->MoveToScene(*this, parent->GetGameObject().GetScene());
   world_->RefreshActivation(*this, wasActiveInHierarchy);

@@ -5,6 +5,7 @@
 // released only at the end of the frame in which they were destroyed; until then
 // IsDestroyed() tells that they are gone. Hold a Weak<T> to keep a reference across
 // frames, scenes or services.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -14,7 +15,6 @@
 #include <vector>
 
 #include "engine/core/component.h"
-#include "engine/core/transform.h"
 
 namespace Engine {
 
@@ -50,8 +50,8 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   // Changes the active flag; components get their moments for the resulting change.
   void SetActive(bool active);
 
-  Transform& GetTransform() { return transform_; }
-  const Transform& GetTransform() const { return transform_; }
+  Transform& GetTransform() { return *transform_; }
+  const Transform& GetTransform() const { return *transform_; }
   Scene& GetScene() const { return *scene_; }
   World& GetWorld() const { return *world_; }
   bool IsDestroyed() const { return destroyed_; }
@@ -111,8 +111,8 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   // This object or the nearest ancestor carrying a T.
   template <class T>
   T* GetComponentInParent() {
-    for (Transform* t = &transform_; t; t = t->Parent())
-      if (T* found = t->GetGameObject().GetComponent<T>()) return found;
+    for (GameObject* o = this; o; o = o->ParentObject())
+      if (T* found = o->GetComponent<T>()) return found;
     return nullptr;
   }
 
@@ -124,8 +124,8 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   bool VisitSubtree(bool includeInactive, F&& visit) {
     if (!includeInactive && !activeSelf_) return true;
     if (!visit(*this)) return false;
-    for (Transform* child : std::vector<Transform*>(transform_.Children()))
-      if (!child->GetGameObject().VisitSubtree(includeInactive, visit)) return false;
+    for (GameObject* child : ChildObjects())
+      if (!child->VisitSubtree(includeInactive, visit)) return false;
     return true;
   }
 
@@ -164,6 +164,11 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   }
 
   void Attach(std::shared_ptr<Component> component);
+  // The parent's object (nullptr for a root) and the children's objects in order, taken
+  // before a visit so that the visit may re-parent; out of line so that this header does
+  // not need the transform's.
+  GameObject* ParentObject() const;
+  std::vector<GameObject*> ChildObjects() const;
   void OnHierarchyChanged(bool wasActiveInHierarchy);
 
   World* world_;
@@ -173,7 +178,11 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   bool activeSelf_ = true;
   bool destroyed_ = false;
   bool destroyQueued_ = false;
-  Transform transform_;
+  // The transform lives inside the object, as a member would, but is made and destroyed in
+  // game_object.cpp so that this header needs no transform.h (the .cpp checks the size).
+  static constexpr size_t kTransformSize = (5 * sizeof(void*) + 48 + 7) / 8 * 8;  // 2 pointers, a vector, pose, version
+  alignas(8) std::byte transformStorage_[kTransformSize];
+  Transform* transform_;  // in transformStorage_
   std::vector<std::shared_ptr<Component>> components_;
 };
 

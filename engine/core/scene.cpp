@@ -1,6 +1,7 @@
 #include "engine/core/scene.h"
 
 #include "engine/core/game_object.h"
+#include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/di/container.h"
 

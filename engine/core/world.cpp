@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/transform.h"
 #include "engine/core/type_name.h"
 #include "engine/di/container.h"
 #include "engine/di/context.h"
@@ -285,11 +286,11 @@ void World::DestroyObjectTree(GameObject& root) {
       if (comp.created_) Send(comp, "OnDestroyed", ComponentMoments::Destroyed);
     }
   }
-  if (Transform* parent = root.transform_.parent_) {
+  if (Transform* parent = root.transform_->parent_) {
     auto& siblings = parent->children_;
-    siblings.erase(std::remove(siblings.begin(), siblings.end(), &root.transform_), siblings.end());
-    root.transform_.parent_ = nullptr;
-    ++root.transform_.version_;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), root.transform_), siblings.end());
+    root.transform_->parent_ = nullptr;
+    ++root.transform_->version_;
   }
   for (GameObject* o : subtree) std::erase_if(o->scene_->objects_, [o](const auto& p) { return p.get() == o; });
   componentsDirty_ = true;

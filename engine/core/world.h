@@ -38,6 +38,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/time.h"
+#include "engine/core/world_system.h"
 #include "engine/routine/routine_scheduler.h"
 
 namespace Engine {
@@ -51,19 +52,6 @@ namespace Di {
 class Container;
 class SignalBus;
 }  // namespace Di
-
-// An engine service with its own share of the frame (physics, cameras, tweens, renderer).
-class WorldSystem {
- public:
-  virtual ~WorldSystem() = default;
-  virtual void PhysicsStep(float /*fixedDeltaTime*/) {}
-  virtual void Frame() {}
-  virtual void AfterFrame() {}
-  virtual void Render() {}
-  virtual void ImmediateGui() {}
-  // An object is about to be destroyed (drop references to it).
-  virtual void ObjectDestroyed(GameObject& /*object*/) {}
-};
 
 struct WorldConfig {
   uint64_t seed = 1;

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/world.h"
 #include "engine/log/log.h"
 
 namespace Engine {

@@ -8,7 +8,7 @@
 #include <functional>
 #include <utility>
 
-#include "engine/core/world.h"
+#include "engine/core/world_system.h"
 #include "engine/ui/callback_list.h"
 
 namespace Engine {

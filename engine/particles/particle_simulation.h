@@ -6,7 +6,7 @@
 // (a car's drift smoke on a straight) cost nothing per frame.
 #include <vector>
 
-#include "engine/core/world.h"
+#include "engine/core/world_system.h"
 
 namespace Engine {
 

@@ -7,6 +7,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/type_name.h"
+#include "engine/core/world.h"
 #include "engine/log/log.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/collision.h"

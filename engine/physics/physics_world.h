@@ -37,7 +37,7 @@
 #include <vector>
 
 #include "engine/core/transform.h"
-#include "engine/core/world.h"
+#include "engine/core/world_system.h"
 #include "engine/physics/contact_solver.h"
 #include "engine/physics/shapes.h"
 #include "engine/physics/spatial_hash.h"

@@ -5,6 +5,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/game_object.h"
+#include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/vcam/camera_director.h"
 #include "engine/vcam/virtual_camera.h"  // before camera_director.h, which needs the complete type

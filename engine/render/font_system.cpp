@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/world.h"
 #include "engine/log/log.h"
 #include "engine/render/text_layout.h"
 #include "engine/ui/layout_system.h"

@@ -5,7 +5,7 @@
 // renderer draws them. Headless runs may make it too, to lay out with the same metrics.
 #include <memory>
 
-#include "engine/core/world.h"
+#include "engine/core/world_system.h"
 #include "engine/render/font_atlas.h"
 
 namespace Engine {

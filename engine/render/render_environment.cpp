@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/render/light.h"
 

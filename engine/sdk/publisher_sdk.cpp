@@ -5,6 +5,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
+#include "engine/core/world.h"
 #include "engine/log/log.h"
 #include "engine/trace/trace.h"
 #include "engine/ui/canvas.h"

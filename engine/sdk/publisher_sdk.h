@@ -32,7 +32,7 @@
 #include <string_view>
 
 #include "engine/core/handle.h"
-#include "engine/core/world.h"
+#include "engine/core/world_system.h"
 
 namespace Engine::Sdk {
 

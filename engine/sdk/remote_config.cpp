@@ -10,6 +10,7 @@
 #include <optional>
 #include <system_error>
 
+#include "engine/core/world.h"
 #include "engine/di/container.h"
 #include "engine/log/log.h"
 
@@ -115,6 +116,8 @@ nlohmann::json ToJson(const RemoteValue& value) {
 }  // namespace
 
 RemoteConfig::RemoteConfig(World& world) : world_(world) {}
+
+Log& RemoteConfig::GetLog() const { return world_.GetLog(); }
 
 RemoteConfig::Entry* RemoteConfig::FindEntry(std::string_view name) {
   for (Entry& entry : entries_)

@@ -23,7 +23,11 @@
 #include <variant>
 #include <vector>
 
-#include "engine/core/world.h"
+#include "engine/core/world_system.h"
+
+namespace Engine {
+class Log;
+}
 
 namespace Engine::Sdk {
 
@@ -86,7 +90,7 @@ class RemoteConfig : public WorldSystem {
   bool SetValue(std::string_view key, std::string_view text, std::string* problem = nullptr);
 
   // The run's log, for the services that interpret the values.
-  Log& GetLog() const { return world_.GetLog(); }
+  Log& GetLog() const;
 
  private:
   struct Entry {

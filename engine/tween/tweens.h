@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "engine/core/handle.h"
-#include "engine/core/world.h"
+#include "engine/core/world_system.h"
 #include "engine/tween/ease.h"
 
 namespace Engine {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/world.h"
+#include "engine/core/world_system.h"
 #include "engine/ui/ui_types.h"
 
 namespace Engine::Ui {

@@ -1,6 +1,8 @@
 #include "engine/ui/input_system.h"
 
 #include "engine/core/game_object.h"
+#include "engine/core/transform.h"
+#include "engine/core/world.h"
 #include "engine/ui/button.h"
 #include "engine/ui/draw_list.h"
 #include "engine/ui/tap_feedback.h"

@@ -8,8 +8,10 @@
 // is clicked if it again owns the topmost target under the pointer and is interactable.
 // So a press that is dragged off the button and released elsewhere clicks nothing, and a
 // panel drawn over a button shields it. Every click is announced on TapFeedback.
+#include <glm/glm.hpp>
+
 #include "engine/core/handle.h"
-#include "engine/core/world.h"
+#include "engine/core/world_system.h"
 
 namespace Engine::Ui {
 

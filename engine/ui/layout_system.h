@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine/core/handle.h"
-#include "engine/core/world.h"
+#include "engine/core/world_system.h"
 
 namespace Engine::Ui {
 

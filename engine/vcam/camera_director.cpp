@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/game_object.h"
+#include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/vcam/virtual_camera.h"
 #include "engine/vcam/virtual_camera_system.h"

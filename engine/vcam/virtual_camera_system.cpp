@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/world.h"
 #include "engine/vcam/camera_director.h"
 #include "engine/vcam/virtual_camera.h"
 

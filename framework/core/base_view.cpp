@@ -1,6 +1,7 @@
 #include "framework/core/base_view.h"
 
 #include "engine/core/game_object.h"
+#include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/tween/tweens.h"
 #include "engine/ui/image.h"

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "engine/core/game_object.h"
+#include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
 #include "engine/sdk/publisher_sdk.h"

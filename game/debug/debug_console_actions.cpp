@@ -1,6 +1,7 @@
 #include "game/debug/debug_console_actions.h"
 
 #include "engine/console/debug_console.h"
+#include "engine/core/transform.h"
 #include "engine/log/log.h"
 #include "engine/storage/record_store.h"
 #include "engine/storage/stored_settings.h"

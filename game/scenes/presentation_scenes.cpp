@@ -10,6 +10,7 @@
 #include "engine/animation/timeline_player.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
+#include "engine/core/transform.h"
 #include "engine/di/context.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"

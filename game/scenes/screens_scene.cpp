@@ -4,6 +4,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
+#include "engine/core/transform.h"
 #include "engine/di/context.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"

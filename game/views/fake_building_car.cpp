@@ -5,6 +5,7 @@
 #include "engine/animation/animator.h"
 #include "engine/animation/timeline_player.h"
 #include "engine/core/game_object.h"
+#include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "game/signals/car_build_signal.h"
 #include "game/signals/car_builded_signal.h"

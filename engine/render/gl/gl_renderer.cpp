@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/core/world.h"
 #include "engine/log/log.h"
 #include "engine/render/camera.h"
 #include "engine/render/font_system.h"

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/world.h"
+#include "engine/core/world_system.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/render_environment.h"
 #include "engine/render/sprite_atlas.h"

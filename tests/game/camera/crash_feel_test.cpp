@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "engine/core/game_object.h"
+#include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/haptics/haptics.h"
 #include "engine/log/log.h"

@@ -3,8 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include "game/boot/game_boot.h"
-#include "game/content/shipped_models.h"
 #include "game/content/levels_settings.h"
+#include "game/content/shipped_models.h"
 #include "game/scenes/level_builder.h"
 
 namespace TessarinFramework::Game::Testing {

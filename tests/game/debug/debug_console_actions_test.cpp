@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/console/debug_console.h"
+#include "engine/core/transform.h"
 #include "engine/log/log.h"
 #include "engine/storage/file_stored_settings.h"
 #include "engine/storage/temp_folder.h"

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/game_object.h"
+#include "engine/core/transform.h"
 #include "engine/particles/particle_system.h"
 #include "engine/render/camera.h"
 #include "engine/vcam/camera_director.h"

@@ -9,6 +9,7 @@
 
 #include "engine/animation/animator.h"
 #include "engine/animation/timeline_player.h"
+#include "engine/core/transform.h"
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
 #include "game/controllers/ok_button_controller.h"

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/haptics/haptics.h"
 #include "game/scenes/screens_scene.h"

@@ -1,6 +1,7 @@
 #include "framework/core/accurate_patterns/object_pool/scene_object_pool.h"
 
 #include "engine/core/scene.h"
+#include "engine/core/transform.h"
 #include "engine/core/world.h"
 
 namespace TessarinFramework::Core::AccuratePatterns::ObjectPool {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/scene.h"
+#include "engine/core/transform.h"
 #include "support/test_world.h"
 
 namespace {

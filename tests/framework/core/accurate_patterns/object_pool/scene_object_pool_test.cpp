@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/scene.h"
+#include "engine/core/transform.h"
 #include "support/test_world.h"
 
 namespace {
