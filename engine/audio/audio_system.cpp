@@ -276,7 +276,11 @@ void AudioSystem::RenderFrames(int frames) {
 uint64_t AudioSystem::FramesRendered() const { return offline_ ? offline_->wav.FramesWritten() : 0; }
 
 void AudioSystem::AfterFrame() {
-  if (stream_) FillStream();
+  if (stream_) {
+    FillStream();
+    const int loops = mixer_->BusyLoops();
+    ReportPageVoices(loops, mixer_->BusyVoices() - loops);
+  }
   if (!offline_) return;
   pendingFrames_ += static_cast<double>(world_.GetTime().UnscaledDeltaTime()) * sampleRate_;
   const int frames = static_cast<int>(pendingFrames_);

@@ -15,8 +15,10 @@ EM_JS(void, TessarinConnectPageAudio, (), {
     return list;
   };
   Module["racerAudioState"] = function() { var c = contexts(); return c.length ? c[0].state : "none"; };
-  // The voices playing now (AL_PLAYING), looping and not.
+  // The voices of the game's mix playing now, looping and not (the mix reaches the page
+  // through one streaming source).
   Module["racerAudioVoices"] = function() {
+    if (Module["racerMixVoices"]) return Module["racerMixVoices"];
     var voices = { loops: 0, oneShots: 0 };
     if (typeof AL === "undefined" || !AL.contexts) return voices;
     for (var id in AL.contexts) {
@@ -76,9 +78,16 @@ EM_JS(int, TessarinPageAudioRunning, (), {
 });
 // clang-format on
 
+// clang-format off
+EM_JS(void, TessarinReportPageVoices, (int loops, int oneShots), {
+  Module["racerMixVoices"] = { loops: loops, oneShots: oneShots };
+});
+// clang-format on
+
 namespace Engine::Audio {
 void ConnectPageAudio() { TessarinConnectPageAudio(); }
 bool PageAudioRunning() { return TessarinPageAudioRunning() != 0; }
+void ReportPageVoices(int loops, int oneShots) { TessarinReportPageVoices(loops, oneShots); }
 }  // namespace Engine::Audio
 
 #else
@@ -86,6 +95,7 @@ bool PageAudioRunning() { return TessarinPageAudioRunning() != 0; }
 namespace Engine::Audio {
 void ConnectPageAudio() {}
 bool PageAudioRunning() { return true; }
+void ReportPageVoices(int, int) {}
 }  // namespace Engine::Audio
 
 #endif

@@ -13,4 +13,8 @@ void ConnectPageAudio();
 // when it runs; loops may start, they play from that moment. Always true natively.
 bool PageAudioRunning();
 
+// Tells the page how many of the mix's voices play now, looping and not (read by
+// Module.racerAudioVoices()). Nothing natively.
+void ReportPageVoices(int loops, int oneShots);
+
 }  // namespace Engine::Audio

@@ -94,6 +94,11 @@ int Mixer::BusyVoices() const {
   return static_cast<int>(std::count_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.active; }));
 }
 
+int Mixer::BusyLoops() const {
+  return static_cast<int>(
+      std::count_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.active && v.loop; }));
+}
+
 void Mixer::SetMasterGain(float gain) { masterTarget_ = std::max(0.f, gain); }
 
 void Mixer::PlayMusic(const Score* score, float fadeSeconds) {

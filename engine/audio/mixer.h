@@ -56,6 +56,8 @@ class Mixer {
   void Stop(VoiceHandle voice);
   bool IsPlaying(VoiceHandle voice) const;
   int BusyVoices() const;
+  // Of the busy voices, how many loop.
+  int BusyLoops() const;
 
   // The gain of the whole mix (volume, muting), eased.
   void SetMasterGain(float gain);
