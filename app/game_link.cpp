@@ -1,6 +1,7 @@
 #include "app/game_link.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "app/demo_scene.h"
 #include "app/headless_runner.h"
@@ -23,6 +24,8 @@
 #include "game/services/remote_keys.h"
 #include "game/ui/tap_to_continue_bot.h"
 #ifdef RACER_HAS_WINDOW
+#include "engine/render/font_system.h"
+#include "engine/render/gl/gl_renderer.h"
 #include "engine/window/run_windowed.h"
 #endif
 
@@ -78,29 +81,67 @@ void OpenAudio(Engine::World& world, const RacerOptions& options) {
 
 }  // namespace
 
+std::function<bool()> GameInstallSteps(Engine::World& world, const GameLaunch& launch) {
+  // The pieces in order: the SDK, the game's content one file or so at a time, the sound
+  // (opening the audio device is slow in a browser), then the overlays and the bots.
+  struct Steps {
+    Engine::World& world;
+    GameLaunch launch;
+    std::unique_ptr<Game::GameInstall> game;
+    int stage = 0;
+
+    bool Next() {
+      const RacerOptions& options = *launch.options;
+      switch (stage) {
+        case 0:
+          // The publisher's SDK comes first: the whole-run container binds its remote values.
+          Engine::Sdk::InstallPublisherSdk(world, {launch.dataDir});
+          Game::Services::RemoteKeys::DeclareIn(world.System<Engine::Sdk::RemoteConfig>());
+          Engine::Sdk::InstallRemoteConfig(world, {launch.dataDir, options.remote});
+          game = std::make_unique<Game::GameInstall>(world, Game::GameBootOptions{launch.contentDir, options.level});
+          ++stage;
+          return true;
+        case 1:
+          if (game->Step()) return true;
+          game.reset();
+          Game::InstallDebugTools(world);
+          if (!options.console.empty()) {
+            std::vector<std::pair<std::string, double>> presses;
+            for (const ConsolePress& press : options.console) presses.emplace_back(press.label, press.seconds);
+            Engine::Console::ScheduleConsolePresses(world, presses);
+          }
+          ++stage;
+          return true;
+        case 2:
+          OpenAudio(world, options);
+          ++stage;
+          return true;
+        case 3: {
+          Game::Audio::GameAudio& gameAudio = Game::Audio::InstallGameAudio(world, launch.contentDir);
+          if (options.audioWithout) gameAudio.SilenceOneShot(*options.audioWithout);
+          ++stage;
+          return true;
+        }
+        case 4:
+          Game::Scenes::BuildGameOverlay(world);
+          Game::InstallCrashFeel(world);
+          AddDemoSceneIfAsked(world, options);
+          InstallBot(world, options, launch.contentDir);
+          ++stage;
+          return false;
+        default:
+          return false;
+      }
+    }
+  };
+  auto steps = std::make_shared<Steps>(Steps{world, launch, nullptr});
+  return [steps] { return steps->Next(); };
+}
+
 void InstallGameInto(Engine::World& world, const GameLaunch& launch) {
-  const RacerOptions& options = *launch.options;
-  // The publisher's SDK comes first: the whole-run container binds its remote values.
-  Engine::Sdk::InstallPublisherSdk(world, {launch.dataDir});
-  Game::Services::RemoteKeys::DeclareIn(world.System<Engine::Sdk::RemoteConfig>());
-  Engine::Sdk::InstallRemoteConfig(world, {launch.dataDir, options.remote});
-  Game::GameBootOptions boot;
-  boot.contentDir = launch.contentDir;
-  boot.startLevel = options.level;
-  Game::InstallGame(world, boot);
-  Game::InstallDebugTools(world);
-  if (!options.console.empty()) {
-    std::vector<std::pair<std::string, double>> presses;
-    for (const ConsolePress& press : options.console) presses.emplace_back(press.label, press.seconds);
-    Engine::Console::ScheduleConsolePresses(world, presses);
+  const std::function<bool()> next = GameInstallSteps(world, launch);
+  while (next()) {
   }
-  OpenAudio(world, options);
-  Game::Audio::GameAudio& gameAudio = Game::Audio::InstallGameAudio(world, launch.contentDir);
-  if (options.audioWithout) gameAudio.SilenceOneShot(*options.audioWithout);
-  Game::Scenes::BuildGameOverlay(world);
-  Game::InstallCrashFeel(world);
-  AddDemoSceneIfAsked(world, options);
-  InstallBot(world, options, launch.contentDir);
 }
 
 void StartGameIn(Engine::World& world, const GameLaunch& launch) {
@@ -133,6 +174,16 @@ bool IsContentError(const std::exception& error) {
 }
 
 #ifdef RACER_HAS_WINDOW
+bool PrepareGameWindow(Engine::World& world) {
+  // The fonts, then the renderer's own sprite atlas: each takes a while, so they are two steps.
+  if (!world.FindSystem<Engine::FontSystem>()) {
+    world.System<Engine::FontSystem>();
+    return true;
+  }
+  world.System<Engine::GlRenderer>();
+  return false;
+}
+
 int RunGameWindow(Engine::World& world, const GameLaunch& launch, const RunObserver& observer) {
   const RacerOptions& options = *launch.options;
   Engine::WindowedRunOptions run;
@@ -168,6 +219,7 @@ int RunGameWindow(Engine::World& world, const GameLaunch& launch, const RunObser
 #endif
 }
 #else
+bool PrepareGameWindow(Engine::World&) { return false; }
 int RunGameWindow(Engine::World&, const GameLaunch&, const RunObserver&) { return kExitUsage; }
 #endif
 

@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <variant>
@@ -31,6 +33,10 @@
 #include "engine/storage/local_storage_settings.h"
 #include "engine/storage/record_store.h"
 #include "engine/trace/trace.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#endif
 
 namespace Racer {
 
@@ -162,6 +168,137 @@ int FinishOutputs(Run& run, const Engine::TraceSink* trace, int code) {
   return failed ? kExitOutputFailed : code;
 }
 
+// What the start needs once the options are read. In the browser it outlives Main: the
+// start's steps run in tasks of their own.
+struct Start {
+  // Torn down after the run, as the folder and the trace must be.
+  ReplayStart replayStart;
+  std::shared_ptr<Engine::TraceSink> trace;
+  std::unique_ptr<Run> run;
+  GameLaunch launch;
+  std::vector<PointerEvent> script;
+  std::function<bool()> install;  // the next piece of the install; false once it is done
+  int stage = 0;                  // 0 installing, 1 starting the scene, 2 the window's set-up, 3 the run
+};
+
+struct StepResult {
+  bool done = false;  // the run is over (or handed to the page), with this exit code
+  int code = kExitOk;
+};
+
+// The scene the run starts in, with the input it is fed and the layouts it writes.
+std::optional<int> BeginGame(Start& start) {
+  Engine::World& world = start.run->world;
+  const RacerOptions& opts = start.run->options;
+  const Replay* replay = start.replayStart.replay.get();
+  if (replay) {
+    // Texts of a windowed run were measured by the font; the same layout puts every button
+    // where the recorded finger found it.
+    if (replay->windowed) world.System<Engine::FontSystem>();
+    world.GetInput().SetFeed(MakeReplayFeed(world, start.replayStart.replay));
+  } else if (!start.script.empty()) {
+    world.GetInput().SetFeed(MakeScriptFeed(world, start.script));
+  }
+  if (opts.safeArea)
+    world.GetInput().SetSafeAreaInsets(
+        {opts.safeArea->left, opts.safeArea->right, opts.safeArea->bottom, opts.safeArea->top});
+  if (!opts.layouts.empty()) {
+    // Texts measured by the font, headless too, so the boxes are the ones a window draws.
+    world.System<Engine::FontSystem>();
+    world.System<LayoutDumps>().SetMarks(opts.layouts);
+  }
+  if (opts.scene) {
+    if (world.Scenes().BuildIndexOf(*opts.scene) < 0)
+      return Fail(kExitUsage, "--scene: no scene named '" + *opts.scene + "' in the build list");
+    world.Scenes().LoadNow(*opts.scene);
+  } else {
+    StartGameIn(world, start.launch);
+  }
+  return std::nullopt;
+}
+
+// Plays the run to its end, headless or in a window (which in the browser hands the frames
+// to the page and returns at once).
+int PlayRun(Start& start) {
+  Run& run = *start.run;
+  const RacerOptions& opts = run.options;
+  int code = 0;
+  if (!opts.headless) {
+#ifdef RACER_HAS_WINDOW
+    code = RunGameWindow(run.world, start.launch, run.observer);
+#ifdef __EMSCRIPTEN__
+    return code;  // the page's frame loop goes on using the run
+#endif
+#else
+    return Fail(kExitUsage, "this build has no window; run it with --headless");
+#endif
+  } else {
+    const Replay* replay = start.replayStart.replay.get();
+    HeadlessFrameHooks hooks;
+    if (replay) hooks.frameTime = [replay](int64_t frame) { return replay->frameTimes[size_t(frame - 1)]; };
+    if (ReplayRecorder* recorder = run.recorder.get())
+      hooks.afterFrame = [recorder](Engine::World& w) { recorder->CaptureFrame(w); };
+    code = RunHeadless(run.world, opts, run.observer, hooks);
+  }
+  return FinishOutputs(run, start.trace.get(), code);
+}
+
+// The next step of the start: a piece of the install, the first scene, the window's set-up,
+// then the run. A fault of the content ends it with the content's exit code.
+StepResult RunStartStep(Start& start) {
+  try {
+    switch (start.stage) {
+      case 0:
+        if (!start.install()) start.stage = 1;
+        return {};
+      case 1:
+        if (std::optional<int> failed = BeginGame(start)) return {true, *failed};
+        start.stage = start.run->options.headless ? 3 : 2;
+        return {};
+      case 2:
+        if (!PrepareGameWindow(start.run->world)) start.stage = 3;
+        return {};
+      default:
+        return {true, PlayRun(start)};
+    }
+  } catch (const std::exception& e) {
+    return {true, Fail(IsContentError(e) ? kExitContent : 1, e.what())};
+  }
+}
+
+#ifdef __EMSCRIPTEN__
+EM_JS(void, RacerStartFailed, (int code), {
+  if (Module.startFailed) Module.startFailed(code);
+});
+
+// One task runs steps for about this long before it gives the page its turn: short enough
+// that a phone whose CPU is four times slower stays well under a frozen-looking 400 ms.
+constexpr double kStartSliceMs = 30.0;
+
+// Runs the start's steps a slice at a time, each slice in a task of its own, until the run
+// is handed to the page's frame loop; a start that fails says so on the page.
+void RunStartStepsInPage(std::unique_ptr<Start> start) {
+  emscripten_async_call(
+      [](void* arg) {
+        std::unique_ptr<Start> start(static_cast<Start*>(arg));
+        const double begin = emscripten_get_now();
+        do {
+          const StepResult step = RunStartStep(*start);
+          if (step.done) {
+            if (step.code != kExitOk) {
+              RacerStartFailed(step.code);
+            } else {
+              start.release();  // the page's frame loop keeps using the run
+            }
+            return;
+          }
+        } while (emscripten_get_now() - begin < kStartSliceMs);
+        RunStartStepsInPage(std::move(start));
+      },
+      start.release(), 0);
+}
+#endif
+
 }  // namespace
 
 int Main(int argc, char** argv) {
@@ -282,63 +419,29 @@ int Main(int argc, char** argv) {
     run->recorder = std::make_unique<ReplayRecorder>(std::move(start));
   }
 
-  GameLaunch launch;
+  auto start = std::make_unique<Start>();
+  start->run = std::move(run);
+  start->replayStart = std::move(replayStart);
+  start->script = std::move(script);
+  start->trace = config.trace;
+  GameLaunch& launch = start->launch;
   launch.contentDir = contentDir;
   launch.dataDir = dataDir;
-  launch.options = &run->options;
-  launch.recorder = run->recorder.get();
-  try {
-    InstallGameInto(world, launch);
-    if (replay) {
-      // Texts of a windowed run were measured by the font; the same layout puts every button
-      // where the recorded finger found it.
-      if (replay->windowed) world.System<Engine::FontSystem>();
-      world.GetInput().SetFeed(MakeReplayFeed(world, replayStart.replay));
-    } else if (!script.empty()) {
-      world.GetInput().SetFeed(MakeScriptFeed(world, script));
-    }
-    if (opts.safeArea)
-      world.GetInput().SetSafeAreaInsets(
-          {opts.safeArea->left, opts.safeArea->right, opts.safeArea->bottom, opts.safeArea->top});
-    if (!opts.layouts.empty()) {
-      // Texts measured by the font, headless too, so the boxes are the ones a window draws.
-      world.System<Engine::FontSystem>();
-      world.System<LayoutDumps>().SetMarks(opts.layouts);
-    }
-    if (opts.scene) {
-      if (world.Scenes().BuildIndexOf(*opts.scene) < 0)
-        return Fail(kExitUsage, "--scene: no scene named '" + *opts.scene + "' in the build list");
-      world.Scenes().LoadNow(*opts.scene);
-    } else {
-      StartGameIn(world, launch);
-    }
-  } catch (const std::exception& e) {
-    return Fail(IsContentError(e) ? kExitContent : 1, e.what());
-  }
-
-  int code = 0;
-  try {
-    if (!opts.headless) {
-#ifdef RACER_HAS_WINDOW
-      code = RunGameWindow(world, launch, observer);
+  launch.options = &start->run->options;
+  launch.recorder = start->run->recorder.get();
+  start->install = GameInstallSteps(world, launch);
 #ifdef __EMSCRIPTEN__
-      run.release();  // the page's frame loop keeps using it
-      return code;
-#endif
-#else
-      return Fail(kExitUsage, "this build has no window; run it with --headless");
-#endif
-    } else {
-      HeadlessFrameHooks hooks;
-      if (replay) hooks.frameTime = [replay](int64_t frame) { return replay->frameTimes[size_t(frame - 1)]; };
-      if (ReplayRecorder* recorder = run->recorder.get())
-        hooks.afterFrame = [recorder](Engine::World& w) { recorder->CaptureFrame(w); };
-      code = RunHeadless(world, opts, observer, hooks);
-    }
-  } catch (const std::exception& e) {
-    return Fail(IsContentError(e) ? kExitContent : 1, e.what());
+  // The page runs the start one step per task, so it never freezes for long; the steps
+  // report a failure to the page themselves.
+  if (!opts.headless) {
+    RunStartStepsInPage(std::move(start));
+    return kExitOk;
   }
-  return FinishOutputs(*run, config.trace.get(), code);
+#endif
+  while (true) {
+    const StepResult step = RunStartStep(*start);
+    if (step.done) return step.code;
+  }
 }
 
 }  // namespace Racer

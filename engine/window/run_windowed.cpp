@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 
 #define GLFW_INCLUDE_NONE
@@ -42,6 +43,13 @@ WindowedLoop::WindowedLoop(World& world, Window& window, GlRenderer& renderer, W
 bool WindowedLoop::Tick() {
   window_.PollEvents();
   if (window_.ShouldClose() || world_.QuitRequested()) return false;
+  // In the browser the renderer makes its programs and textures in the first frame, a task
+  // of its own after the one that opened the window, so the page never waits for both at once.
+  if (!renderer_.IsReady() && !window_.ContextLost()) {
+    if (renderer_.Initialize()) return true;
+    failedRenderer_ = true;
+    return false;
+  }
   // A lost context draws nothing and the game waits for it; once it is back, the renderer
   // makes every GPU resource again (programs, textures, meshes) and the game goes on.
   if (window_.ContextLost()) return true;
@@ -61,6 +69,7 @@ bool WindowedLoop::Tick() {
   const bool resumed = window_.TakeResumed();
   const float measured = lastTime_ < 0.0 || resumed ? 1.f / 60.f : QuantizedFrameTime(now - lastTime_);
   lastTime_ = now;
+  FollowFramePace(measured);
   world_.Step(options_.fixedFrameSeconds.value_or(measured));
   if (resumed && world_.Tracing()) world_.Trace({{"page", "shown"}});
 
@@ -86,7 +95,21 @@ bool WindowedLoop::Tick() {
   return true;
 }
 
+void WindowedLoop::FollowFramePace(float frameSeconds) {
+  // A run given fixed frame times draws the same pictures on any machine: its scene keeps
+  // the screen's density (up to the cap) whatever the frames cost.
+  sceneScale_.AddFrame(options_.fixedFrameSeconds ? 0.f : frameSeconds, window_.PixelRatio());
+  const float scale = sceneScale_.SceneScale();
+  if (scale == renderer_.SceneScale()) return;
+  renderer_.SetSceneScale(scale);
+  char line[96];
+  std::snprintf(line, sizeof line, "the scene is drawn at %.2f pixels per point (%.0f%% of the screen's side)",
+                double(sceneScale_.PixelRatio()), double(scale) * 100.0);
+  world_.GetLog().Info("Render", line);
+}
+
 int WindowedLoop::ExitCode() const {
+  if (failedRenderer_) return 1;
   if (world_.QuitRequested()) return world_.ExitCode();
   return failedShot_ ? options_.screenshotFailedCode : 0;
 }
@@ -110,10 +133,12 @@ int RunWindowed(World& world, const WindowedRunOptions& options) {
   run->window.Attach(&world);
   run->window.SetKeyListener(options.keyPressed);
   GlRenderer& renderer = world.System<GlRenderer>();
+#ifndef __EMSCRIPTEN__
   if (!renderer.Initialize()) {
     run->window.Close();
     return 1;
   }
+#endif
   run->loop = std::make_unique<WindowedLoop>(world, run->window, renderer, options);
 
 #ifdef __EMSCRIPTEN__
@@ -126,7 +151,16 @@ int RunWindowed(World& world, const WindowedRunOptions& options) {
   emscripten_set_main_loop_arg(
       [](void* arg) {
         auto* r = static_cast<WindowedRun*>(arg);
-        if (!r->loop->Tick()) emscripten_cancel_main_loop();
+        if (r->loop->Tick()) return;
+        emscripten_cancel_main_loop();
+        // The page says a start failed (index.html's Module.startFailed) as it does for any
+        // other exit code than 0.
+        if (const int code = r->loop->ExitCode())
+          EM_ASM(
+              {
+                if (Module.startFailed) Module.startFailed($0);
+              },
+              code);
       },
       current, 0, 0);
   return 0;

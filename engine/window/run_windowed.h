@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/render_scale.h"
 #include "engine/window/window.h"
 
 namespace Engine {
@@ -45,7 +46,8 @@ struct WindowedRunOptions {
 
 class WindowedLoop {
  public:
-  // The window must be open and attached to the world; the renderer initialised.
+  // The window must be open and attached to the world. A renderer not initialised yet is
+  // initialised by the first Tick, which draws nothing else (a failure ends the run with 1).
   WindowedLoop(World& world, Window& window, GlRenderer& renderer, WindowedRunOptions options);
 
   // Runs one frame; false when the run is over (window closed, quit requested, time up).
@@ -56,14 +58,19 @@ class WindowedLoop {
   int ScreenshotsTaken() const { return taken_; }
 
  private:
+  // Lowers or raises the scene's density by whether frames keep their deadline.
+  void FollowFramePace(float frameSeconds);
+
   World& world_;
   Window& window_;
   GlRenderer& renderer_;
   WindowedRunOptions options_;
   std::vector<bool> done_;
+  RenderScale sceneScale_;  // the 3D scene's density, from the frames' pace
   double lastTime_ = -1.0;
   int taken_ = 0;
   bool failedShot_ = false;
+  bool failedRenderer_ = false;  // the renderer could not be made: the run ends with 1
 };
 
 // Opens a window on the world, runs it until the window is closed, the World requests a

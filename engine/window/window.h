@@ -78,6 +78,9 @@ class Window {
 
   // Size of the frame buffer in pixels.
   glm::ivec2 FramebufferSize() const;
+  // Frame-buffer pixels per CSS pixel (the browser) or per window point (the desktop): the
+  // screen's density as the window uses it. 1 while unknown.
+  float PixelRatio() const;
   // True when the context is OpenGL ES / WebGL.
   bool IsEs() const { return es_; }
   GLFWwindow* Handle() const { return window_; }

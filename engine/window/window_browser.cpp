@@ -75,6 +75,7 @@ struct Window::Backend {
   glm::vec2 fingerAt{0.f};
   long touchId = -1;  // the touch that is the finger; -1: none
   glm::ivec2 canvasSize{0};
+  float pixelRatio = 1.f;  // canvas pixels per CSS pixel
   bool hidden = false;
   bool resumed = false;               // shown again since the last TakeResumed
   bool contextLost = false;           // the WebGL context is gone until restored
@@ -93,6 +94,7 @@ struct Window::Backend {
     scale = std::min(scale, kMaxCanvasSide / std::max(cssWidth, cssHeight));
     const glm::ivec2 wanted{std::max(1, int(std::lround(cssWidth * scale))),
                             std::max(1, int(std::lround(cssHeight * scale)))};
+    pixelRatio = float(wanted.x / cssWidth);
     SyncSafeArea(glm::vec2(wanted) / glm::vec2(float(cssWidth), float(cssHeight)));
     if (wanted == canvasSize) return;
     canvasSize = wanted;
@@ -315,5 +317,7 @@ bool Window::TakeResumed() {
 }
 
 glm::ivec2 Window::FramebufferSize() const { return backend_ ? backend_->canvasSize : glm::ivec2(0); }
+
+float Window::PixelRatio() const { return backend_ ? backend_->pixelRatio : 1.f; }
 
 }  // namespace Engine

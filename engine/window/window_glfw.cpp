@@ -78,6 +78,13 @@ bool Window::TakeResumed() { return false; }
 bool Window::ContextLost() const { return false; }
 bool Window::TakeContextRestored() { return false; }
 
+float Window::PixelRatio() const {
+  int points = 0, height = 0;
+  if (window_) glfwGetWindowSize(window_, &points, &height);
+  const int pixels = FramebufferSize().x;
+  return points > 0 && pixels > 0 ? float(pixels) / float(points) : 1.f;
+}
+
 glm::ivec2 Window::FramebufferSize() const {
   int w = 0, h = 0;
   if (window_) glfwGetFramebufferSize(window_, &w, &h);

@@ -145,20 +145,46 @@ void InstallWholeRun(Engine::World& world, GameSettingsFiles settings) {
   context.AddInstaller(project.AddComponent<GameInstaller>());
 }
 
-void InstallGame(Engine::World& world, const GameBootOptions& options) {
+GameInstall::GameInstall(Engine::World& world, GameBootOptions options) : world_(world), options_(std::move(options)) {}
+
+GameInstall::~GameInstall() = default;
+
+bool GameInstall::Step() {
   // All content is read before anything is made, so bad content leaves the world untouched.
-  GameSettingsFiles settings = LoadGameSettings(options.contentDir);
-  Scenes::RegisterGameScenes(world, options.contentDir, &settings.game);
+  if (!settings_) {
+    settings_ = LoadGameSettings(options_.contentDir);
+    return true;
+  }
+  if (!scenes_) {
+    scenes_ = std::make_unique<Scenes::GameSceneReader>(options_.contentDir, &settings_->game);
+    return true;
+  }
+  if (!scenesRead_) {
+    scenesRead_ = !scenes_->ReadNext();
+    return true;
+  }
+  if (finished_) return false;
+  finished_ = true;
+  scenes_->RegisterInto(world_);
+  GameSettingsFiles& settings = *settings_;
   CheckBootSettles(
-      settings.sceneManagement, world.Scenes(),
-      AssetFile(options.contentDir, Modules::SceneManagement::SceneManagementSOInstaller::kDefaultAssetName));
+      settings.sceneManagement, world_.Scenes(),
+      AssetFile(options_.contentDir, Modules::SceneManagement::SceneManagementSOInstaller::kDefaultAssetName));
   const std::filesystem::path gameFile =
-      AssetFile(options.contentDir, Settings::GameSettingsSOInstaller::kDefaultAssetName);
-  CheckLevelOrder(settings.sceneManagement, settings.game.genericSettings, world.Scenes(), gameFile);
+      AssetFile(options_.contentDir, Settings::GameSettingsSOInstaller::kDefaultAssetName);
+  CheckLevelOrder(settings.sceneManagement, settings.game.genericSettings, world_.Scenes(), gameFile);
   for (const std::string& warning : settings.game.DuplicateIdWarnings(gameFile.string()))
-    world.GetLog().Warning("Content", warning);
-  InstallWholeRun(world, std::move(settings));
-  if (options.startLevel) StoreStartLevel(world, *options.startLevel);
+    world_.GetLog().Warning("Content", warning);
+  scenes_.reset();  // it points into the settings, which the whole run takes over
+  InstallWholeRun(world_, std::move(settings));
+  if (options_.startLevel) StoreStartLevel(world_, *options_.startLevel);
+  return false;
+}
+
+void InstallGame(Engine::World& world, const GameBootOptions& options) {
+  GameInstall install(world, options);
+  while (install.Step()) {
+  }
 }
 
 void StoreStartLevel(Engine::World& world, int levelNumber) {

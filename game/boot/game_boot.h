@@ -12,6 +12,7 @@
 // built when the first scene loads (or at the first frame), so a level number stored
 // before then is the one the game starts from.
 #include <filesystem>
+#include <memory>
 #include <optional>
 
 #include "framework/modules/scene_management/scene_management_settings.h"
@@ -25,6 +26,10 @@ class World;
 }  // namespace Engine
 
 namespace TessarinFramework::Game {
+
+namespace Scenes {
+class GameSceneReader;
+}
 
 struct GameBootOptions {
   std::filesystem::path contentDir{};            // holds settings/, levels/ and build_list.json
@@ -47,6 +52,29 @@ inline constexpr const char* kPreparationRoutineHostObject = "PreparationRoutine
 // Settings::ContentError, naming file, key and what was expected, for bad content; logs a
 // warning (tag "Content") for each car record or driving profile whose id is repeated.
 void InstallGame(Engine::World& world, const GameBootOptions& options);
+
+// InstallGame in pieces of a few dozen milliseconds each (the settings, the models, one
+// scene data file, what is left), for a start that must not hold a page for long: each Step
+// does the next piece and returns false once the game is installed. It throws what
+// InstallGame throws, from the piece that meets the fault; the world is touched only by the
+// last piece.
+class GameInstall {
+ public:
+  GameInstall(Engine::World& world, GameBootOptions options);
+  ~GameInstall();
+  GameInstall(const GameInstall&) = delete;
+  GameInstall& operator=(const GameInstall&) = delete;
+
+  bool Step();
+
+ private:
+  Engine::World& world_;
+  GameBootOptions options_;
+  std::optional<GameSettingsFiles> settings_;
+  std::unique_ptr<Scenes::GameSceneReader> scenes_;
+  bool scenesRead_ = false;
+  bool finished_ = false;
+};
 
 // Reads <contentDir>/settings/*.json; a ContentError names file, key and what was expected.
 GameSettingsFiles LoadGameSettings(const std::filesystem::path& contentDir);

@@ -19,23 +19,27 @@ std::vector<std::filesystem::path> ModelFiles(const std::filesystem::path& folde
   return files;
 }
 
+// Reads one model file into `into`; a fault goes to `problems` as one line.
+void ReadModel(const std::filesystem::path& file, bool car, std::map<std::string, Engine::Model, std::less<>>& into,
+               std::vector<std::string>& problems) {
+  Engine::ModelLoad load = Engine::LoadGltfModelFile(file);
+  if (!load.model) {
+    problems.push_back(file.string() + ": " + load.error);
+    return;
+  }
+  if (car) {
+    if (std::string problem = CarModelProblem(*load.model); !problem.empty()) {
+      problems.push_back(file.string() + ": " + problem);
+      return;
+    }
+  }
+  into.emplace(load.model->name, std::move(*load.model));
+}
+
 // Reads every model of a folder into `into`; each fault goes to `problems` as one line.
 void ReadModels(const std::filesystem::path& folder, bool cars, std::map<std::string, Engine::Model, std::less<>>& into,
                 std::vector<std::string>& problems) {
-  for (const std::filesystem::path& file : ModelFiles(folder)) {
-    Engine::ModelLoad load = Engine::LoadGltfModelFile(file);
-    if (!load.model) {
-      problems.push_back(file.string() + ": " + load.error);
-      continue;
-    }
-    if (cars) {
-      if (std::string problem = CarModelProblem(*load.model); !problem.empty()) {
-        problems.push_back(file.string() + ": " + problem);
-        continue;
-      }
-    }
-    into.emplace(load.model->name, std::move(*load.model));
-  }
+  for (const std::filesystem::path& file : ModelFiles(folder)) ReadModel(file, cars, into, problems);
 }
 
 std::vector<std::string> Names(const std::map<std::string, Engine::Model, std::less<>>& models) {
@@ -65,10 +69,24 @@ std::string CarModelProblem(const Engine::Model& model) {
 }
 
 ModelLibrary ModelLibrary::LoadFromFolder(const std::filesystem::path& modelsDir) {
+  Loader loader(modelsDir);
+  while (loader.ReadNext()) {
+  }
+  return loader.Take();
+}
+
+ModelLibrary::Loader::Loader(const std::filesystem::path& modelsDir) {
+  for (const std::filesystem::path& file : ModelFiles(modelsDir / "cars")) files_.emplace_back(file, true);
+  for (const std::filesystem::path& file : ModelFiles(modelsDir / "props")) files_.emplace_back(file, false);
+}
+
+bool ModelLibrary::Loader::ReadNext() {
+  if (next_ == files_.size()) return false;
+  const auto& [file, car] = files_[next_++];
   std::vector<std::string> problems;
-  ModelLibrary library = ReadFolder(modelsDir, problems);
+  ReadModel(file, car, car ? library_.cars_ : library_.props_, problems);
   if (!problems.empty()) throw Settings::ContentError(problems.front());
-  return library;
+  return next_ < files_.size();
 }
 
 ModelLibrary ModelLibrary::ReadFolder(const std::filesystem::path& modelsDir, std::vector<std::string>& problems) {

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/model/model.h"
@@ -33,6 +34,9 @@ class ModelLibrary {
   // order) and the library holds the models that could be read (for --validate).
   static ModelLibrary ReadFolder(const std::filesystem::path& modelsDir, std::vector<std::string>& problems);
 
+  // LoadFromFolder a file at a time (below).
+  class Loader;
+
   // The car or prop model of that name, or nullptr.
   const Engine::Model* FindCar(std::string_view name) const;
   const Engine::Model* FindProp(std::string_view name) const;
@@ -43,6 +47,21 @@ class ModelLibrary {
  private:
   std::map<std::string, Engine::Model, std::less<>> cars_;
   std::map<std::string, Engine::Model, std::less<>> props_;
+};
+
+// LoadFromFolder a file at a time, for a start that must not hold a page for long: each
+// ReadNext reads the next file and returns false once none is left (a fault is the same
+// ContentError, from the file that has it); Take then gives the library.
+class ModelLibrary::Loader {
+ public:
+  explicit Loader(const std::filesystem::path& modelsDir);
+  bool ReadNext();
+  ModelLibrary Take() { return std::move(library_); }
+
+ private:
+  std::vector<std::pair<std::filesystem::path, bool>> files_;  // each with whether it is a car
+  size_t next_ = 0;
+  ModelLibrary library_;
 };
 
 // Why a model cannot serve as a car ("" when it can): the parts it lacks.

@@ -79,15 +79,21 @@ void BuildPreparationExampleScene(Engine::Scene& scene) {
   scene.CreateObject("PreparationExample").AddComponent<PreparationExample>();
 }
 
-void RegisterGameScenes(Engine::World& world, const std::filesystem::path& contentDir,
-                        const Settings::GameSettingsAsset* gameSettings) {
-  const BuildListFile buildList = BuildListFile::LoadFromFile(contentDir / "build_list.json");
-  auto rewards = std::make_shared<RewardsFile>(RewardsFile::LoadFromFile(contentDir / "rewards.json"));
-  auto models = std::make_shared<const ModelLibrary>(ModelLibrary::LoadFromFolder(contentDir / "models"));
-  // The first-car and first-track screens present the cars of the first race of the build list
-  // (known once the level files are read, below), the player's first.
-  auto presented = std::make_shared<std::vector<PresentedCar>>();
-  const std::map<std::string, Engine::SceneBuilder> codeScenes{
+// What the reader shares with the builders it registers, which outlive it.
+struct GameSceneReader::Shared {
+  std::shared_ptr<RewardsFile> rewards;
+  std::shared_ptr<const ModelLibrary> models;
+  // The first-car and first-track screens present the cars of the first race of the build
+  // list (known once the level files are read), the player's first.
+  std::shared_ptr<std::vector<PresentedCar>> presented = std::make_shared<std::vector<PresentedCar>>();
+  std::shared_ptr<std::map<std::string, LevelFile>> levels = std::make_shared<std::map<std::string, LevelFile>>();
+};
+
+std::map<std::string, Engine::SceneBuilder> GameSceneReader::CodeScenes() const {
+  auto rewards = shared_->rewards;
+  auto models = shared_->models;
+  auto presented = shared_->presented;
+  return {
       {kEntryPointScene, BuildEntryPointScene},
       {kPreparationScene, BuildPreparationScene},
       {kUIScene, [rewards](Engine::Scene& scene) { BuildUISceneWith(scene, *rewards); }},
@@ -110,42 +116,79 @@ void RegisterGameScenes(Engine::World& world, const std::filesystem::path& conte
       {kDemoVibrationsScene, BuildDemoVibrationsScene},
       {kDemoMetaScene, BuildDemoMetaScene},
   };
-  // Every data file is read now, so a broken level stops the start instead of a race.
-  auto levels = std::make_shared<std::map<std::string, LevelFile>>();
-  for (size_t i = 0; i < buildList.scenes.size(); ++i) {
-    const std::string& path = buildList.scenes[i];
+}
+
+GameSceneReader::GameSceneReader(std::filesystem::path contentDir, const Settings::GameSettingsAsset* gameSettings)
+    : contentDir_(std::move(contentDir)),
+      gameSettings_(gameSettings),
+      buildList_(std::make_unique<BuildListFile>(BuildListFile::LoadFromFile(contentDir_ / "build_list.json"))),
+      shared_(std::make_unique<Shared>()) {
+  shared_->rewards = std::make_shared<RewardsFile>(RewardsFile::LoadFromFile(contentDir_ / "rewards.json"));
+  modelLoader_ = std::make_unique<ModelLibrary::Loader>(contentDir_ / "models");
+}
+
+GameSceneReader::~GameSceneReader() = default;
+
+bool GameSceneReader::ReadNext() {
+  // The models first, a file at a time: the level checks and the builders need them.
+  if (modelLoader_) {
+    if (modelLoader_->ReadNext()) return true;
+    shared_->models = std::make_shared<const ModelLibrary>(modelLoader_->Take());
+    modelLoader_.reset();
+    codeScenes_ = CodeScenes();
+    return true;
+  }
+  const std::vector<std::string>& paths = buildList_->scenes;
+  // Every data file is read before the game starts, so a broken level stops the start
+  // instead of a race.
+  for (; next_ < paths.size(); ++next_) {
+    const std::string& path = paths[next_];
     if (IsSceneDataPath(path)) {
       LevelCheckSettings ids;
-      if (gameSettings) ids = {&gameSettings->carsSettings, &gameSettings->aiSettings};
-      ids.models = models.get();
-      LevelFile level = LoadLevel(contentDir / path, ids);
-      if (levels->empty()) *presented = PresentedCars(level, *models);
-      (*levels)[path] = std::move(level);
-      continue;
+      if (gameSettings_) ids = {&gameSettings_->carsSettings, &gameSettings_->aiSettings};
+      ids.models = shared_->models.get();
+      LevelFile level = LoadLevel(contentDir_ / path, ids);
+      if (shared_->levels->empty()) *shared_->presented = PresentedCars(level, *shared_->models);
+      (*shared_->levels)[path] = std::move(level);
+      ++next_;
+      return next_ < paths.size();
     }
     const std::string name = Engine::SceneManager::NameFromPath(path);
-    if (!codeScenes.count(name))
-      throw Settings::ContentError((contentDir / "build_list.json").string() + ": scenes[" + std::to_string(i) +
+    if (!codeScenes_.count(name))
+      throw Settings::ContentError((contentDir_ / "build_list.json").string() + ": scenes[" + std::to_string(next_) +
                                    "]: no code builder makes scene \"" + name +
                                    "\"; give it a .json data file or register a builder");
   }
-  if (presented->empty()) {
+  return false;
+}
+
+void GameSceneReader::RegisterInto(Engine::World& world) {
+  while (ReadNext()) {
+  }
+  const ModelLibrary& models = *shared_->models;
+  if (shared_->presented->empty()) {
     const LevelCar car;
-    const Engine::Model* model = models->FindCar(car.model);
+    const Engine::Model* model = models.FindCar(car.model);
     if (!model)
-      throw Settings::ContentError((contentDir / "models" / "cars").string() + ": no car model \"" + car.model +
+      throw Settings::ContentError((contentDir_ / "models" / "cars").string() + ": no car model \"" + car.model +
                                    "\" for the first-car screen");
-    presented->push_back({model, car.color});
+    shared_->presented->push_back({model, car.color});
   }
   Engine::SceneManager& scenes = world.Scenes();
-  scenes.SetBuildList(buildList.scenes);
-  for (const auto& [name, builder] : codeScenes) scenes.RegisterBuilder(name, builder);
-  scenes.SetFileBuilder([levels, models](const std::string& path, Engine::Scene& scene) {
-    const auto it = levels->find(path);
-    if (it == levels->end()) return false;
-    BuildLevelScene(scene, it->second, *models);
-    return true;
-  });
+  scenes.SetBuildList(buildList_->scenes);
+  for (const auto& [name, builder] : codeScenes_) scenes.RegisterBuilder(name, builder);
+  scenes.SetFileBuilder(
+      [levels = shared_->levels, models = shared_->models](const std::string& path, Engine::Scene& scene) {
+        const auto it = levels->find(path);
+        if (it == levels->end()) return false;
+        BuildLevelScene(scene, it->second, *models);
+        return true;
+      });
+}
+
+void RegisterGameScenes(Engine::World& world, const std::filesystem::path& contentDir,
+                        const Settings::GameSettingsAsset* gameSettings) {
+  GameSceneReader(contentDir, gameSettings).RegisterInto(world);
 }
 
 }  // namespace TessarinFramework::Game::Scenes

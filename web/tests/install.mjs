@@ -33,15 +33,16 @@ export async function checkOfflineAndInstall(browser, { device, webDir, outDir, 
     check(await game.waitFor(() => game.signals('LevelLoadedSignal').length > 0, loadTimeoutMs),
           `${name} install: the first visit starts the game`);
 
-    // The manifest the page names: installable, portrait, full screen, with its icons.
+    // The manifest the page names: installable, turning with the phone (landscape plays too),
+    // full screen, with its icons.
     const manifest = await game.page.evaluate(async () => {
       const link = document.querySelector('link[rel=manifest]');
       const response = await fetch(link.href);
       return response.json();
     });
     check(manifest.name === 'Tessarin Racer' && manifest.short_name && manifest.display === 'fullscreen' &&
-          manifest.orientation === 'portrait' && /^#[0-9a-f]{6}$/i.test(manifest.theme_color) && manifest.start_url,
-          `${name} install: the manifest has name, short name, full screen, portrait, theme colour, start address`);
+          manifest.orientation === 'any' && /^#[0-9a-f]{6}$/i.test(manifest.theme_color) && manifest.start_url,
+          `${name} install: the manifest has name, short name, full screen, any orientation, theme colour, start address`);
     for (const icon of manifest.icons ?? []) {
       const png = decodePng(await readFile(join(root, icon.src)));
       const [w, h] = icon.sizes.split('x').map(Number);

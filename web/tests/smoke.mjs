@@ -128,15 +128,20 @@ async function checkBoot(browser, origin, device) {
   }
   check(game.problems.length === 0, `${name}: no uncaught error during the boot${game.problems.length ? ': ' + game.problems.join('; ') : ''}`);
 
-  // A start that fails (here an option the game does not know) says so on the page.
-  await game.page.goto(`${origin}/index.html?no-such-option`);
+  // A start that fails says so on the page: refused at once (an option the game does not
+  // know), or by one of the start's later steps, which run in tasks of their own (a scene
+  // the build list does not have, found once the game is installed).
   const failedStart = () => game.page.evaluate(() => document.getElementById('status').textContent);
-  let status = '';
-  for (const end = Date.now() + loadTimeoutMs; Date.now() < end && !/exit code/.test(status);) {
-    await game.page.waitForTimeout(200);
-    status = await failedStart();
+  for (const [query, when] of [['no-such-option', 'at once'], ['scene=NoSuchScene', 'in a later step']]) {
+    await game.page.goto(`${origin}/index.html?${query}`);
+    let status = '';
+    for (const end = Date.now() + loadTimeoutMs; Date.now() < end && !/exit code/.test(status);) {
+      await game.page.waitForTimeout(200);
+      status = await failedStart();
+    }
+    check(/could not start \(exit code 2;/.test(status),
+          `${name}: a start refused by the game ${when} is shown on the page (?${query}: '${status}')`);
   }
-  check(/could not start \(exit code 2;/.test(status), `${name}: a start refused by the game is shown on the page ('${status}')`);
   await game.context.close();
 }
 

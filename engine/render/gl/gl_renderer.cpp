@@ -11,6 +11,7 @@
 #include "engine/render/gl/gl_api.h"
 #include "engine/render/gl/gl_mesh_cache.h"
 #include "engine/render/gl/gl_program.h"
+#include "engine/render/gl/gl_scene_target.h"
 #include "engine/render/gl/gl_shaders.h"
 #include "engine/render/gl/gl_state.h"
 #include "engine/render/gl/screenshot.h"
@@ -53,7 +54,10 @@ GLuint MakeTexture(GLint internalFormat, GLenum format, int w, int h, const void
 }  // namespace
 
 GlRenderer::GlRenderer(World& world)
-    : world_(world), fonts_(world.System<FontSystem>().Atlas()), meshes_(std::make_unique<Gl::GlMeshCache>()) {
+    : world_(world),
+      fonts_(world.System<FontSystem>().Atlas()),
+      meshes_(std::make_unique<Gl::GlMeshCache>()),
+      sceneTarget_(std::make_unique<Gl::SceneTarget>()) {
   // Made first so its ImmediateGui hook (which publishes the frame's labels) runs before
   // ours: the labels drawn are then those of the same frame.
   world.System<Ui::ImmediateGuiSystem>();
@@ -132,6 +136,7 @@ bool GlRenderer::Initialize() {
 void GlRenderer::Shutdown() {
   if (!ready_ && !meshProgram_) return;
   meshes_->Clear();
+  sceneTarget_->Release();
   meshProgram_.reset();
   uiProgram_.reset();
   shadowProgram_.reset();
@@ -175,6 +180,8 @@ bool GlRenderer::MakeShadowTargets() {
   return complete;
 }
 
+void GlRenderer::SetSceneScale(float scale) { sceneScale_ = std::clamp(scale, 0.05f, 1.f); }
+
 glm::ivec2 GlRenderer::FramebufferSize() const {
   glm::vec2 s = world_.GetInput().ScreenSize();
   return {std::max(1, static_cast<int>(s.x + 0.5f)), std::max(1, static_cast<int>(s.y + 0.5f))};
@@ -210,8 +217,13 @@ void GlRenderer::Render() {
   lastVisible_.clear();
   renderers_ = CollectRenderers(world_);
 
+  // The scene at its own scale (fewer pixels than the screen), the UI at the screen's.
+  const glm::ivec2 reduced = glm::max(glm::ivec2(1), glm::ivec2(glm::round(glm::vec2(fb) * sceneScale_)));
+  const bool intoTarget = reduced != fb && sceneTarget_->Begin(reduced);
+  const glm::ivec2 scene = intoTarget ? reduced : fb;
+
   glDisable(GL_SCISSOR_TEST);
-  glViewport(0, 0, fb.x, fb.y);
+  glViewport(0, 0, scene.x, scene.y);
   glDepthMask(GL_TRUE);
   glStencilMask(0xFF);
   Gl::ApplyColorMask(15);
@@ -223,8 +235,9 @@ void GlRenderer::Render() {
     glClearColor(env.skyColor.x, env.skyColor.y, env.skyColor.z, 1.f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   }
-  for (size_t i = 0; i < cameras.size(); ++i) DrawCamera(*cameras[i], i == 0, env, fb);
+  for (size_t i = 0; i < cameras.size(); ++i) DrawCamera(*cameras[i], i == 0, env, scene);
   stats_.cameras = static_cast<int>(cameras.size());
+  if (intoTarget) sceneTarget_->Finish(fb);
 
   // Screen-space UI over everything, in its own stencil space.
   glDisable(GL_SCISSOR_TEST);

@@ -32,6 +32,7 @@ namespace Engine {
 namespace Gl {
 class GlMeshCache;
 class GlProgram;
+class SceneTarget;
 }  // namespace Gl
 class FontAtlas;
 
@@ -56,6 +57,12 @@ class GlRenderer : public WorldSystem {
   // Releases every GL object while the context is still current.
   void Shutdown();
   bool IsReady() const { return ready_; }
+
+  // The 3D scene's pixels per side as a fraction of the frame buffer's (0 < scale <= 1): below
+  // one the cameras draw into a smaller target stretched over the screen, while the UI keeps
+  // every pixel. = 1
+  void SetSceneScale(float scale);
+  float SceneScale() const { return sceneScale_; }
 
   // Draw calls and triangles of the most recent frame (complete once World::Step returned).
   const RenderStats& FrameStats() const { return stats_; }
@@ -95,6 +102,8 @@ class GlRenderer : public WorldSystem {
   std::unique_ptr<Gl::GlProgram> shadowProgram_;
   std::unique_ptr<Gl::GlProgram> skyProgram_;
   std::unique_ptr<MeshUniforms> meshUniforms_;
+  std::unique_ptr<Gl::SceneTarget> sceneTarget_;
+  float sceneScale_ = 1.f;
   unsigned shadowTexture_ = 0;  // the sun's depth, compared in the mesh shader
   unsigned shadowFramebuffer_ = 0;
   unsigned skyVao_ = 0;  // no attributes: the sky's triangle comes from the vertex index

@@ -368,6 +368,43 @@ TEST(GameBootTest, ContentErrorsStopTheStartNamingFileAndPlace) {
   }
 }
 
+// The install in pieces (how the page starts the game, a piece per task): a file or so per
+// piece, nothing of the game made before the last, and then the same game as InstallGame's.
+TEST(GameBootTest, InstallInPiecesMakesTheGameOnlyInItsLastPiece) {
+  Engine::World stepped;
+  GameInstall install(stepped, {.contentDir = kContent});
+  int pieces = 1;
+  while (install.Step()) {
+    ++pieces;
+    EXPECT_TRUE(stepped.Scenes().BuildList().empty()) << "piece " << pieces;
+    EXPECT_TRUE(stepped.Scenes().PersistentScene().Objects().empty()) << "piece " << pieces;
+  }
+  size_t files = 0;
+  for (const char* folder : {"models/cars", "models/props", "levels"})
+    for (const auto& entry : std::filesystem::directory_iterator(kContent / folder))
+      files += entry.path().extension() == ".glb" || entry.path().extension() == ".json";
+  EXPECT_GE(size_t(pieces), files) << "no piece reads more than about one file";
+
+  Engine::World whole;
+  InstallGame(whole, {.contentDir = kContent});
+  EXPECT_EQ(stepped.Scenes().BuildList(), whole.Scenes().BuildList());
+  EXPECT_EQ(stepped.Scenes().PersistentScene().Objects().size(), whole.Scenes().PersistentScene().Objects().size());
+
+  // A damaged level stops the pieces with the same error, the world still untouched.
+  ContentCopy content;
+  content.Edit("levels/Level2Scene.json", [](auto& j) { j["fogEnd"] = 10; });
+  Engine::World broken;
+  GameInstall failing(broken, {.contentDir = content.dir()});
+  try {
+    while (failing.Step()) {
+    }
+    ADD_FAILURE() << "no content error";
+  } catch (const Settings::ContentError& error) {
+    EXPECT_NE(std::string(error.what()).find("Level2Scene.json"), std::string::npos) << error.what();
+  }
+  EXPECT_TRUE(broken.Scenes().PersistentScene().Objects().empty());
+}
+
 // Repeated ids are resolved as before (the first in list order wins), but not silently: the
 // start warns, naming both records.
 TEST(GameBootTest, RepeatedCarAndProfileIdsAreWarnedAboutNamingBoth) {

@@ -1,0 +1,43 @@
+#pragma once
+// SceneTarget: the 3D scene drawn with fewer pixels than the screen has. The renderer draws
+// its cameras into this colour, depth and stencil target of a reduced size, then stretches it
+// over the frame buffer (bilinear) and draws the UI on top at the screen's own density.
+#include <glm/glm.hpp>
+#include <memory>
+
+#include "engine/render/gl/gl_api.h"
+
+namespace Engine::Gl {
+
+class GlProgram;
+
+class SceneTarget {
+ public:
+  SceneTarget();
+  ~SceneTarget();
+  SceneTarget(const SceneTarget&) = delete;
+  SceneTarget& operator=(const SceneTarget&) = delete;
+
+  // Binds a target of this size, made or resized as needed, remembering the frame buffer
+  // bound before. false when this GL cannot make one: the scene is then drawn into the frame
+  // buffer as it is (and no other attempt is made until Release).
+  bool Begin(glm::ivec2 size);
+  // Binds the frame buffer of Begin again and draws the target over the whole of it.
+  void Finish(glm::ivec2 framebufferSize);
+  // Deletes the GL objects (while the context is current; after a loss they are gone anyway).
+  void Release();
+
+ private:
+  bool Make(glm::ivec2 size);
+
+  std::unique_ptr<GlProgram> program_;
+  GLuint framebuffer_ = 0;
+  GLuint color_ = 0;
+  GLuint depthStencil_ = 0;
+  GLuint vao_ = 0;  // no attributes: the covering triangle comes from the vertex index
+  glm::ivec2 size_{0};
+  GLint previous_ = 0;
+  bool failed_ = false;
+};
+
+}  // namespace Engine::Gl
