@@ -59,6 +59,11 @@ try {
   }
   for (const id of ['first-contentful-paint', 'largest-contentful-paint', 'total-blocking-time', 'speed-index', 'long-tasks'])
     if (audits[id]) console.log(`${audits[id].title}: ${audits[id].displayValue ?? ''}`);
+  // What the blocking time comes from: the longest tasks, as Lighthouse estimates them for
+  // its phone (4x CPU).
+  const tasks = (audits['long-tasks']?.details?.items ?? []).slice(0, 6);
+  if (tasks.length)
+    console.log(`  the longest tasks: ${tasks.map((t) => `${Math.round(t.duration)} ms at ${Math.round(t.startTime)}`).join(', ')}`);
 } finally {
   const exited = new Promise((done) => chrome.once('exit', done));
   chrome.kill();

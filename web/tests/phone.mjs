@@ -7,7 +7,8 @@
 //     engine loops playing from then on; the first failure after a tap vibrates the phone;
 //   - fit: screens at phone sizes, upright and turned, with a camera cut-out emulated by
 //     DevTools' safe-area override, keep their texts and buttons inside the safe area;
-//   - context: a lost and restored WebGL context, with a notice meanwhile, and the race after.
+//   - context: a lost and restored WebGL context, with a notice meanwhile, and the race after;
+//   - scale: the 3D scene of a 3x phone drawn at a pixel ratio of 1 to 2, the UI at the full 3.
 import { GamePage, check, countPixels } from './browser.mjs';
 
 // A DevTools session on the game's page: touches and gesture-free evaluations.
@@ -254,5 +255,37 @@ export async function checkContextLoss(browser, { device, url, outDir, loadTimeo
   await phone.touchEnd();
   check(failed, `${name} context loss: the finger still drives the car after the restore`);
   check(game.problems.length === 0, `${name} context loss: no uncaught error${game.problems.length ? ': ' + game.problems.join('; ') : ''}`);
+  await game.context.close();
+}
+
+// Render scale on a dense phone (3x): the 3D scene drawn at a pixel ratio of at most 2, and
+// when lowered (software WebGL misses its frames at this size) never below 1, while the canvas,
+// and with it the UI, keeps the phone's full density; the race is drawn, ground and all.
+export async function checkRenderScale(browser, { url, outDir, loadTimeoutMs }) {
+  const device = { name: 'phone-3x', touch: true,
+                   context: { viewport: { width: 360, height: 740 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true } };
+  const game = await GamePage.open(browser, device, outDir);
+  const ratios = [];
+  game.page.on('console', (message) => {
+    const ratio = /scene is drawn at ([\d.]+) pixels per point/.exec(message.text());
+    if (ratio) ratios.push(Number(ratio[1]));
+  });
+  const phone = await PhoneSession.open(game);
+  await game.page.goto(`${url}?level=3&trace=-`);
+  check(await game.waitFor(() => game.signals('RaceStartSignal').length > 0, loadTimeoutMs),
+        `${device.name} render scale: the race starts`);
+  await phone.touchStart(0.5, 0.7);
+  await game.page.waitForTimeout(4000);
+  const canvas = await phone.read(`[document.getElementById('canvas').width, document.getElementById('canvas').height]`);
+  const shot = await game.shoot('render-scale');
+  await phone.touchEnd();
+  console.log(`  ${device.name} render scale: canvas ${canvas.join('x')}, scene pixel ratio ${ratios.join(' -> ')}`);
+  check(ratios[0] === 2, `${device.name} render scale: the scene starts at a pixel ratio of 2, not the phone's 3 (${ratios[0]})`);
+  check(ratios.every((r) => r >= 1 && r <= 2), `${device.name} render scale: it stays between 1 and 2 (${ratios.join(', ')})`);
+  check(canvas[0] === 1080 && canvas[1] === 2220, `${device.name} render scale: the canvas keeps every pixel of the screen for the UI (${canvas.join('x')})`);
+  const skyBelow = countPixels(shot.image, [0, 0.55, 1, 1], (p) => p[2] >= 200 && p[2] - p[0] >= 60) /
+                   (shot.image.width * shot.image.height * 0.45);
+  check(shot.distinct >= 16 && skyBelow < 0.2, `${device.name} render scale: the stretched scene is drawn, ground and all (${shot.distinct} colours)`);
+  check(game.problems.length === 0, `${device.name} render scale: no uncaught error${game.problems.length ? ': ' + game.problems.join('; ') : ''}`);
   await game.context.close();
 }

@@ -20,11 +20,12 @@
 //   - single: build/web/racer-single.html opened from file:// plays a race,
 //   - touch: sound and vibration start from a phone's first lift (phone.mjs),
 //   - fit: screens at phone sizes, upright, turned and with a camera cut-out, fit the safe area,
-//   - context: a lost WebGL context shows a notice and, restored, the race goes on drawn.
+//   - context: a lost WebGL context shows a notice and, restored, the race goes on drawn,
+//   - scale: on a 3x phone the 3D scene is drawn at a pixel ratio between 1 and 2, the UI at 3.
 // Screenshots go to the folder given by --out (default: build/web-smoke/).
 //
 // Usage: node smoke.mjs [--web DIR] [--out DIR] [--chromium PATH] [--seconds S] [--race-scene NAME]
-//                       [--only fonts,boot,race,flow,cyrillic,storage,pause,install,single,touch,fit,context] [--dt S] [--race-seconds S]
+//                       [--only fonts,boot,race,flow,cyrillic,storage,pause,install,single,touch,fit,context,scale] [--dt S] [--race-seconds S]
 // Exit code 0 when every check passed, 1 otherwise.
 import { mkdir } from 'node:fs/promises';
 import { existsSync } from 'node:fs';
@@ -37,7 +38,7 @@ import { checkCyrillic, checkFullFlow, checkThrowingStorage } from './flow.mjs';
 import { checkOfflineAndInstall, checkPauseWhileHidden } from './install.mjs';
 import { checkFontGlyphs } from './fonts.mjs';
 import { checkSingleFile } from './single_file.mjs';
-import { checkContextLoss, checkScreensFit, checkTouchAudio } from './phone.mjs';
+import { checkContextLoss, checkRenderScale, checkScreensFit, checkTouchAudio } from './phone.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const repo = resolve(here, '..', '..');
@@ -210,7 +211,7 @@ async function checkAudioContext(game, name, how) {
 }
 
 // The checks by name; --only NAME[,NAME] runs some of them.
-const kChecks = ['fonts', 'boot', 'race', 'flow', 'cyrillic', 'storage', 'pause', 'install', 'single', 'touch', 'fit', 'context'];
+const kChecks = ['fonts', 'boot', 'race', 'flow', 'cyrillic', 'storage', 'pause', 'install', 'single', 'touch', 'fit', 'context', 'scale'];
 const only = option('--only', kChecks.join(',')).split(',');
 // Game time per frame for the played-through races (the game's own ?dt= option).
 const frameSeconds = Number(option('--dt', '0.1'));
@@ -255,6 +256,7 @@ async function main() {
     await run('touch', () => checkTouchAudio(browser, { ...page, device: phone }));
     await run('fit', () => checkScreensFit(browser, page));
     await run('context', () => checkContextLoss(browser, { ...page, device: phone }));
+    await run('scale', () => checkRenderScale(browser, page));
     await run('cyrillic', () => checkCyrillic(browser, { ...page, device: phone }));
     await run('storage', () => checkThrowingStorage(browser, { ...page, device: desktop }));
     await run('pause', () => checkPauseWhileHidden(browser, { ...page, device: desktop }));
