@@ -271,9 +271,10 @@ EM_JS(void, RacerStartFailed, (int code), {
   if (Module.startFailed) Module.startFailed(code);
 });
 
-// One task runs steps for about this long before it gives the page its turn: short enough
-// that a phone whose CPU is four times slower stays well under a frozen-looking 400 ms.
-constexpr double kStartSliceMs = 30.0;
+// One task starts no further step once it has run this long. A task then lasts this plus
+// the step that crossed it; the longest steps (the sound, the sprite atlas) take 50 to 90 ms
+// on a desktop, so even a phone four times slower stays under a frozen-looking 400 ms.
+constexpr double kStartSliceMs = 15.0;
 
 // Runs the start's steps a slice at a time, each slice in a task of its own, until the run
 // is handed to the page's frame loop; a start that fails says so on the page.
