@@ -18,6 +18,7 @@
 #include "game/content/content_check.h"
 #include "game/content/content_error.h"
 #include "game/content/human_bot_settings.h"
+#include "game/daily/daily_race.h"
 #include "game/debug/debug_tools.h"
 #include "game/scenes/overlay_screen.h"
 #include "game/services/remote_keys.h"
@@ -88,6 +89,9 @@ void InstallGameInto(Engine::World& world, const GameLaunch& launch) {
   boot.contentDir = launch.contentDir;
   boot.startLevel = options.level;
   Game::InstallGame(world, boot);
+  if (options.daily)
+    world.System<Game::Daily::DailyRaces>().StartWith(options.dailyDate ? *Game::Daily::ParseDate(*options.dailyDate)
+                                                                        : Game::Daily::LocalToday());
   Game::InstallDebugTools(world);
   if (!options.console.empty()) {
     std::vector<std::pair<std::string, double>> presses;

@@ -36,12 +36,15 @@ void AdsService::OnDisabled() { connections_.DisconnectAll(); }
 
 Engine::Sdk::PublisherSdk& AdsService::Sdk() const { return GetWorld().System<Engine::Sdk::PublisherSdk>(); }
 
+// A daily race reports its own event (game/daily/daily_race.h), none of the levels' calls.
 void AdsService::LevelLoadedSignalHandler(const LevelLoadedSignal& signal) {
+  if (levelsManager->IsDailyRace()) return;
   Sdk().ReportLevelStarted(signal.LevelNumber());
   isStartCircle = false;
 }
 
 void AdsService::LevelCompletedSignalHandler(const LevelCompletedSignal& signal) {
+  if (levelsManager->IsDailyRace()) return;
   if (signal.IsPlayerWin())
     Sdk().ReportLevelCompleted(signal.LevelNumber(), 0);
   else
@@ -50,7 +53,7 @@ void AdsService::LevelCompletedSignalHandler(const LevelCompletedSignal& signal)
 }
 
 void AdsService::CircleCompleteSignalHandler(const CircleCompleteSignal& signal) {
-  if (!signal.IsPlayer()) return;
+  if (!signal.IsPlayer() || levelsManager->IsDailyRace()) return;
   if (isStartCircle) Sdk().ReportChunkCompleted();
   Sdk().ReportChunkStarted("Level " + std::to_string(levelsManager->LevelNumber()), signal.Number());
   isStartCircle = true;
@@ -65,6 +68,7 @@ void AdsService::ContinueSignalHandler(const ContinueSignal& signal) {
 }
 
 void AdsService::CarFailSignalHandler(const CarFailSignal&) {
+  if (levelsManager->IsDailyRace()) return;
   Sdk().ReportCustomEvent("Turn Failed", "Level №" + std::to_string(levelsManager->LevelNumber()));
 }
 

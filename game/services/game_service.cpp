@@ -27,6 +27,8 @@ void GameService::OnDisabled() {
 }
 
 void GameService::LevelCompletedSignalHandler(const Signals::LevelCompletedSignal&) {
+  // A daily race is no level's race: the stored level is still to be raced.
+  if (levelsManager_->IsDailyRace()) return;
   // Stored at once: the game may close on the finish screen, before the next level loads.
   Managers::FinishedRace::RecordFinish(GetWorld().Storage(), levelsManager_->LevelNumber());
 }

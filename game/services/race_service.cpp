@@ -164,7 +164,7 @@ void RaceService::OnEnabled() {
 void RaceService::OnDisabled() { connection_.Disconnect(); }
 
 void RaceService::CircleCompleteSignalHandler(const Signals::CircleCompleteSignal& signal) {
-  const int32_t levelNumber = levelsManager_ ? levelsManager_->LevelNumber() : 0;
+  const int32_t levelNumber = levelsManager_ ? levelsManager_->RaceLevelNumber() : 0;
   const int32_t laps = levelsSettings_ ? levelsSettings_->GetLevelData(levelNumber).Circles() : 0;
   if (signal.Number() <= laps) return;
   ++currentNumberFinished_;
