@@ -53,9 +53,9 @@ EM_JS(void, TessarinCopyToClipboard, (const char* text), {
 // (null for no such date), for the page's test that it is the native build's byte for byte.
 EM_JS(void, TessarinExposeDailyLevel, (), {
   Module["racerDailyLevel"] = function(text) {
-    const parts = /^(\d{4})-(\d{2})-(\d{2})$/.exec(text);
-    if (!parts) return null;
-    const level = Module["_racer_daily_level"](Number(parts[1]), Number(parts[2]), Number(parts[3]));
+    const parts = String(text).split("-");
+    if (parts.length != 3 || parts[0].length != 4 || parts[1].length != 2 || parts[2].length != 2) return null;
+    const level = Module["_racer_daily_level"](Number(parts[0]), Number(parts[1]), Number(parts[2]));
     return level ? UTF8ToString(level) : null;
   };
 });
@@ -329,7 +329,7 @@ Engine::GameObject& MakeBandButton(Engine::Scene& scene, Engine::GameObject& par
   MakeImage(scene, object, "Shadow", {0.5f, 0.5f}, {0.f, -12.f}, size, "RoundedRect",
             {color.x * 0.55f, color.y * 0.55f, color.z * 0.55f, 1.f});
   MakeImage(scene, object, "Face", {0.5f, 0.5f}, {0.f, 0.f}, size, "RoundedRect", color);
-  MakeText(scene, object, "Label", {0.5f, 0.5f}, {0.f, 4.f}, size, label, 64, Colors::kWhite);
+  MakeText(scene, object, "Label", {0.5f, 0.5f}, {0.f, 4.f}, size, label, 56, Colors::kWhite);
   return object;
 }
 

@@ -20,11 +20,14 @@
 //   - single: build/web/racer-single.html opened from file:// plays a race,
 //   - touch: sound and vibration start from a phone's first lift (phone.mjs),
 //   - fit: screens at phone sizes, upright, turned and with a camera cut-out, fit the safe area,
-//   - context: a lost WebGL context shows a notice and, restored, the race goes on drawn.
+//   - context: a lost WebGL context shows a notice and, restored, the race goes on drawn,
+//   - daily: ?daily=DATE races the day's track, and the page's daily levels are the native
+//     build's byte for byte (daily.mjs; the native racer from --native-racer).
 // Screenshots go to the folder given by --out (default: build/web-smoke/).
 //
 // Usage: node smoke.mjs [--web DIR] [--out DIR] [--chromium PATH] [--seconds S] [--race-scene NAME]
-//                       [--only fonts,boot,race,flow,cyrillic,storage,pause,install,single,touch,fit,context] [--dt S] [--race-seconds S]
+//                       [--only fonts,boot,race,flow,cyrillic,storage,pause,install,single,touch,fit,context,daily] [--dt S] [--race-seconds S]
+//                       [--native-racer PATH]
 // Exit code 0 when every check passed, 1 otherwise.
 import { mkdir } from 'node:fs/promises';
 import { existsSync } from 'node:fs';
@@ -38,6 +41,7 @@ import { checkOfflineAndInstall, checkPauseWhileHidden } from './install.mjs';
 import { checkFontGlyphs } from './fonts.mjs';
 import { checkSingleFile } from './single_file.mjs';
 import { checkContextLoss, checkScreensFit, checkTouchAudio } from './phone.mjs';
+import { checkDailyLevels } from './daily.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const repo = resolve(here, '..', '..');
@@ -205,7 +209,9 @@ async function checkAudioContext(game, name, how) {
 }
 
 // The checks by name; --only NAME[,NAME] runs some of them.
-const kChecks = ['fonts', 'boot', 'race', 'flow', 'cyrillic', 'storage', 'pause', 'install', 'single', 'touch', 'fit', 'context'];
+const kChecks = ['fonts', 'boot', 'race', 'flow', 'cyrillic', 'storage', 'pause', 'install', 'single', 'touch', 'fit', 'context', 'daily'];
+// The native build the daily levels are compared with.
+const nativeRacer = resolve(option('--native-racer', join(repo, 'build', 'default', 'racer')));
 const only = option('--only', kChecks.join(',')).split(',');
 // Game time per frame for the played-through races (the game's own ?dt= option).
 const frameSeconds = Number(option('--dt', '0.1'));
@@ -250,6 +256,7 @@ async function main() {
     await run('touch', () => checkTouchAudio(browser, { ...page, device: phone }));
     await run('fit', () => checkScreensFit(browser, page));
     await run('context', () => checkContextLoss(browser, { ...page, device: phone }));
+    await run('daily', () => checkDailyLevels(browser, { ...page, device: phone, nativeRacer }));
     await run('cyrillic', () => checkCyrillic(browser, { ...page, device: phone }));
     await run('storage', () => checkThrowingStorage(browser, { ...page, device: desktop }));
     await run('pause', () => checkPauseWhileHidden(browser, { ...page, device: desktop }));
