@@ -177,13 +177,14 @@ void DailyRaceScreens::OnCreated() {
   // Beside the claim that is there already (the settings panel's): a press either claims
   // is taken from the game.
   Engine::Input& input = GetWorld().GetInput();
-  Engine::Input::PressClaim before = input.GetPressClaim();
-  input.SetPressClaim([this, before](glm::vec2 p) { return Claims(p) || (before && before(p)); });
+  claimBefore_ = input.GetPressClaim();
+  input.SetPressClaim([this, before = claimBefore_](glm::vec2 p) { return Claims(p) || (before && before(p)); });
   claimed_ = true;
 }
 
 void DailyRaceScreens::OnDestroyed() {
-  if (claimed_) GetWorld().GetInput().SetPressClaim(nullptr);
+  // The claim that was there before stays.
+  if (claimed_) GetWorld().GetInput().SetPressClaim(std::move(claimBefore_));
 }
 
 void DailyRaceScreens::OnEnabled() {

@@ -21,6 +21,7 @@
 #include <string>
 
 #include "engine/core/component.h"
+#include "engine/core/input.h"
 #include "engine/core/world_system.h"
 #include "engine/routine/routine.h"
 #include "game/content/level_file.h"
@@ -171,6 +172,7 @@ class DailyRaceScreens : public Engine::Component {
   std::string shareLine_;
   Engine::GameObject* pressed_ = nullptr;
   bool claimed_ = false;  // the press claim is chained in
+  Engine::Input::PressClaim claimBefore_;
 };
 
 // Makes the button's and the finish screen's canvases in the UI scene, once its finish and

@@ -53,3 +53,51 @@ export async function checkDailyLevels(browser, { url, device, outDir, loadTimeo
     await game.context.close();
   }
 }
+
+// The daily race played in the page to its finish screen, and SHARE tapped: the line goes to
+// the clipboard (the test's page is allowed to write it) and is the one the screen shows.
+export async function checkDailyShare(browser, { url, device, outDir, loadTimeoutMs, raceTimeoutMs, frameSeconds }) {
+  const name = device.name;
+  const game = await GamePage.open(browser, device, outDir);
+  try {
+    await game.context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: new URL(url).origin });
+    await game.page.goto(`${url}?daily=2027-01-02&trace=-&dt=${frameSeconds}`);
+    const started = await game.waitFor(() => game.signalsWith('LevelLoadedSignal', { LevelNumber: 0 }).length > 0,
+                                       loadTimeoutMs);
+    check(started, `${name} share: the daily race loads`);
+    if (!started) return;
+    // Held all the way: full speed, failed turns and all, to the finish.
+    const lift = await game.press(0.5, 0.5);
+    const finished = await game.waitFor(() => game.signalsWith('LevelCompletedSignal', { LevelNumber: 0 }).length > 0,
+                                        raceTimeoutMs);
+    await lift();
+    check(finished, `${name} share: the daily race is finished`);
+    if (!finished) return;
+    // SHARE where the game laid it out (boxes in canvas pixels, origin bottom left).
+    let share = null;
+    for (const end = Date.now() + 30000; Date.now() < end && !share;) {
+      const layout = await game.page.evaluate(() => (Module.racerLayout ? Module.racerLayout() : null));
+      share = layout?.boxes?.find((b) => b.kind === 'text' && !b.covered && b.text === 'SHARE') ?? null;
+      if (!share) await game.page.waitForTimeout(250);
+    }
+    check(share !== null, `${name} share: the daily finish screen shows SHARE`);
+    if (!share) return;
+    const box = await game.canvasBox();
+    const [x, y, w, h] = share.rect;
+    const fx = (x + w / 2) / box.pixelWidth, fy = 1 - (y + h / 2) / box.pixelHeight;
+    let line = null;
+    for (let i = 0; i < 5 && line === null; ++i) {
+      await game.tap(fx, fy);
+      await game.page.waitForTimeout(500);
+      line = await game.page.evaluate(() => Module.racerLastShare ?? null);
+    }
+    check(/^Tessarin daily 2027-01-02: \d+\.\d\d s$/.test(line ?? ''), `${name} share: SHARE gives the line (${line})`);
+    const clipboard = await game.page.evaluate(() => navigator.clipboard.readText().catch((e) => 'refused: ' + e));
+    check(clipboard === line, `${name} share: the line is on the clipboard (${clipboard})`);
+    check(game.signals('ContinueSignal').length === 0, `${name} share: the level screens saw no tap`);
+    await game.shoot('daily-finish');
+    check(game.problems.length === 0, `${name} share: no uncaught error${game.problems.length ? ': ' + game.problems.join('; ') : ''}`);
+  } finally {
+    await game.context.close();
+  }
+}

@@ -21,8 +21,9 @@
 //   - touch: sound and vibration start from a phone's first lift (phone.mjs),
 //   - fit: screens at phone sizes, upright, turned and with a camera cut-out, fit the safe area,
 //   - context: a lost WebGL context shows a notice and, restored, the race goes on drawn,
-//   - daily: ?daily=DATE races the day's track, and the page's daily levels are the native
-//     build's byte for byte (daily.mjs; the native racer from --native-racer).
+//   - daily: ?daily=DATE races the day's track, the page's daily levels are the native
+//     build's byte for byte (the native racer from --native-racer), and SHARE on the daily
+//     finish screen puts the line on the clipboard (daily.mjs).
 // Screenshots go to the folder given by --out (default: build/web-smoke/).
 //
 // Usage: node smoke.mjs [--web DIR] [--out DIR] [--chromium PATH] [--seconds S] [--race-scene NAME]
@@ -41,7 +42,7 @@ import { checkOfflineAndInstall, checkPauseWhileHidden } from './install.mjs';
 import { checkFontGlyphs } from './fonts.mjs';
 import { checkSingleFile } from './single_file.mjs';
 import { checkContextLoss, checkScreensFit, checkTouchAudio } from './phone.mjs';
-import { checkDailyLevels } from './daily.mjs';
+import { checkDailyLevels, checkDailyShare } from './daily.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const repo = resolve(here, '..', '..');
@@ -257,6 +258,7 @@ async function main() {
     await run('fit', () => checkScreensFit(browser, page));
     await run('context', () => checkContextLoss(browser, { ...page, device: phone }));
     await run('daily', () => checkDailyLevels(browser, { ...page, device: phone, nativeRacer }));
+    await run('daily', () => checkDailyShare(browser, { ...page, device: desktop }));
     await run('cyrillic', () => checkCyrillic(browser, { ...page, device: phone }));
     await run('storage', () => checkThrowingStorage(browser, { ...page, device: desktop }));
     await run('pause', () => checkPauseWhileHidden(browser, { ...page, device: desktop }));
