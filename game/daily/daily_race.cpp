@@ -242,7 +242,8 @@ void DailyRaceScreens::RaceStartSignalHandler(const Signals::RaceStartSignal&) {
 }
 
 void DailyRaceScreens::LevelCompletedSignalHandler(const Signals::LevelCompletedSignal& signal) {
-  if (!levelsManager_ || !levelsManager_->IsDailyRace() || !raceStart_) return;
+  // A daily race's finish (announced as level 0), once per race.
+  if (signal.LevelNumber() != Managers::LevelsManager::kDailyRaceLevelNumber || !raceStart_) return;
   const std::optional<CalendarDate> date = GetWorld().System<DailyRaces>().Date();
   if (!date) return;
   Engine::World& world = GetWorld();

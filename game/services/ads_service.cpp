@@ -44,7 +44,7 @@ void AdsService::LevelLoadedSignalHandler(const LevelLoadedSignal& signal) {
 }
 
 void AdsService::LevelCompletedSignalHandler(const LevelCompletedSignal& signal) {
-  if (levelsManager->IsDailyRace()) return;
+  if (signal.LevelNumber() == Managers::LevelsManager::kDailyRaceLevelNumber) return;
   if (signal.IsPlayerWin())
     Sdk().ReportLevelCompleted(signal.LevelNumber(), 0);
   else
