@@ -341,12 +341,12 @@ Engine::GameObject* FindRoot(Engine::Scene& scene, const std::string& name) {
   return nullptr;
 }
 
-}  // namespace
-
 // The buttons of the bottom band: 40 in from the sides of the safe area, 40 up from its bottom,
 // below the tap hint (which starts 190 up).
 constexpr glm::vec2 kBandRight{-40.f, 40.f};
 constexpr glm::vec2 kBandLeft{40.f, 40.f};
+
+}  // namespace
 
 void BuildDailyRaceScreens(Engine::Scene& scene) {
   Engine::GameObject& buttonCanvas = scene.CreateObject("DailyRaceCanvas");

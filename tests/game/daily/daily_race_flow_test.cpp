@@ -23,6 +23,8 @@
 #include "game/daily/daily_track.h"
 #include "game/managers/finished_race.h"
 #include "game/managers/levels_manager.h"
+#include "game/scenes/overlay_screen.h"
+#include "game/ui/settings_panel.h"
 #include "game/ui/tap_to_continue_bot.h"
 #include "game/views/collect_progress_view.h"
 #include "support/content_folder.h"
@@ -43,6 +45,9 @@ struct DailyRun {
     config.storedSettings = std::make_shared<Engine::MemoryStoredSettings>(stored);
     world = std::make_unique<Engine::World>(config);
     InstallGame(*world, {.contentDir = Engine::Testing::kContent});
+    // The settings button over every screen, as the game has it: its press claim and the
+    // daily screens' stand side by side.
+    Scenes::BuildGameOverlay(*world);
     TapOn();
   }
   void TapOn() { world->GetInput().SetFeed(UI::MakeTapToContinueFeed(*world, MakeCarefulBotFeed(*world))); }
@@ -145,8 +150,17 @@ TEST(DailyRaceFlowTest, TheButtonOnTheFinishScreenStartsTodaysRaceAndContinueGoe
   StartGame(*run.world);
   ASSERT_TRUE(run.PlayUntil([&] { return run.Loaded() && run.Screens().ButtonShown(); }));
   EXPECT_TRUE(run.Rows("signal", "ContinueSignal").empty());
-  // The bot stops; a finger taps the button.
+  // Both claims stand: the button's and the settings button's.
   const glm::vec2 at = *run.Screens().TapPointOf(run.Screens().button);
+  const auto* settings = run.world->FindFirstActive<UI::SettingsPanel>();
+  ASSERT_NE(settings, nullptr);
+  const std::optional<glm::vec2> gear = run.Screens().TapPointOf(settings->button);
+  ASSERT_TRUE(gear);
+  const Engine::Input::PressClaim& claim = run.world->GetInput().GetPressClaim();
+  EXPECT_TRUE(claim(at));
+  EXPECT_TRUE(claim(*gear));
+  EXPECT_FALSE(claim(run.world->GetInput().ScreenSize() * 0.5f)) << "the finish screen's own taps stay its own";
+  // The bot stops; a finger taps the button.
   int frame = 0;
   run.world->GetInput().SetFeed([&frame, at](Engine::Input& input) {
     if (frame == 2 && input.PointerHeld()) input.PushPointer(false, input.PointerPosition());  // the racing thumb lifts
