@@ -38,7 +38,8 @@ Engine::Sdk::PublisherSdk& AdsService::Sdk() const { return GetWorld().System<En
 
 // A daily race reports its own event (game/daily/daily_race.h), none of the levels' calls.
 void AdsService::LevelLoadedSignalHandler(const LevelLoadedSignal& signal) {
-  if (levelsManager->IsDailyRace()) return;
+  dailyRace_ = signal.LevelNumber() == Managers::LevelsManager::kDailyRaceLevelNumber;
+  if (dailyRace_) return;
   Sdk().ReportLevelStarted(signal.LevelNumber());
   isStartCircle = false;
 }
@@ -53,7 +54,7 @@ void AdsService::LevelCompletedSignalHandler(const LevelCompletedSignal& signal)
 }
 
 void AdsService::CircleCompleteSignalHandler(const CircleCompleteSignal& signal) {
-  if (!signal.IsPlayer() || levelsManager->IsDailyRace()) return;
+  if (!signal.IsPlayer() || dailyRace_) return;
   if (isStartCircle) Sdk().ReportChunkCompleted();
   Sdk().ReportChunkStarted("Level " + std::to_string(levelsManager->LevelNumber()), signal.Number());
   isStartCircle = true;
@@ -68,7 +69,7 @@ void AdsService::ContinueSignalHandler(const ContinueSignal& signal) {
 }
 
 void AdsService::CarFailSignalHandler(const CarFailSignal&) {
-  if (levelsManager->IsDailyRace()) return;
+  if (dailyRace_) return;
   Sdk().ReportCustomEvent("Turn Failed", "Level №" + std::to_string(levelsManager->LevelNumber()));
 }
 
