@@ -19,6 +19,7 @@
 #include "game/content/content_check.h"
 #include "game/content/content_error.h"
 #include "game/content/human_bot_settings.h"
+#include "game/daily/daily_race.h"
 #include "game/debug/debug_tools.h"
 #include "game/scenes/overlay_screen.h"
 #include "game/services/remote_keys.h"
@@ -104,6 +105,9 @@ std::function<bool()> GameInstallSteps(Engine::World& world, const GameLaunch& l
         case 1:
           if (game->Step()) return true;
           game.reset();
+          if (options.daily)
+            world.System<Game::Daily::DailyRaces>().StartWith(
+                options.dailyDate ? *Game::Daily::ParseDate(*options.dailyDate) : Game::Daily::LocalToday());
           Game::InstallDebugTools(world);
           if (!options.console.empty()) {
             std::vector<std::pair<std::string, double>> presses;

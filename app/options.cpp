@@ -7,6 +7,7 @@
 
 #include "app/plain_text.h"
 #include "engine/trace/trace.h"
+#include "game/daily/daily_calendar.h"
 
 namespace Racer {
 
@@ -279,6 +280,18 @@ std::variant<RacerOptions, std::string> ParseOptions(const std::vector<std::stri
     } else if (arg == "--headless" || arg == "--validate" || arg == "--dev" || arg == "--mute") {
       if (inlineValue) return arg + " takes no value";
       (arg == "--headless" ? o.headless : arg == "--validate" ? o.validate : arg == "--dev" ? o.dev : o.mute) = true;
+    } else if (arg == "--daily") {
+      // The date is optional: the next argument is it unless it is an option.
+      o.daily = true;
+      if (inlineValue) {
+        o.dailyDate = *inlineValue;
+      } else if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) {
+        o.dailyDate = args[++i];
+      }
+      if (o.dailyDate && !TessarinFramework::Game::Daily::ParseDate(*o.dailyDate))
+        return "--daily: '" + *o.dailyDate + "' is not a date YYYY-MM-DD from " +
+               std::to_string(TessarinFramework::Game::Daily::kFirstDailyYear) + " to " +
+               std::to_string(TessarinFramework::Game::Daily::kLastDailyYear);
     } else if (auto it = valued.find(arg); it != valued.end()) {
       std::string value;
       if (inlineValue) {
@@ -293,6 +306,8 @@ std::variant<RacerOptions, std::string> ParseOptions(const std::vector<std::stri
     }
   }
   if (o.frames && o.seconds) return std::string("--frames and --seconds cannot be used together");
+  if (o.daily && o.scene) return std::string("--daily and --scene cannot be used together");
+  if (o.daily && o.record) return std::string("--daily: a replay does not hold the daily race; leave out --record");
   if (!o.traceOnly.empty() && !o.trace) return std::string("--trace-only: give --trace PATH|- too");
   // Both would drive the one finger, and only one feed can: refuse the pair rather than drop one.
   if (o.input && o.bot != "none")
@@ -328,6 +343,8 @@ usage: racer [options]
   --input FILE            pointer events: [{"time":T,"pointer":"down"|"up","x":X,"y":Y}]
                           (x, y in pixels from the window's bottom-left; not with --bot)
   --level N               start from level N (1 to 1000000) as if it were stored
+  --daily [YYYY-MM-DD]    start with the daily race of that date (default: today, local);
+                          CONTINUE on its finish screen goes on to the stored level
   --bot hold|none|careful|human  drive the player's car (human: a new player who
                           reads the arrows late, content/settings/HumanBot.json)
   --until SIGNAL[:COUNT]  stop once SIGNAL has fired COUNT times (exit 4 if time runs out)
@@ -357,7 +374,7 @@ racer sim [--levels LIST] [--seeds LIST] [--bot careful|human|hold|all] [--jobs 
           [--json FILE] [--csv FILE] [--svg FILE] [--remote K=V ...] [--content DIR]
                           many headless races on all cores: how a bot fares on every
                           level (LIST: A-B, A,B,C or a mix; default every race, seeds 1-100)
-racer track new --seed N [--theme meadow|desert|dusk|snow] [--length L] [--turns K]
+racer track new --seed N [--theme meadow|desert|dusk|snow|town] [--length L] [--turns K]
           [--sharpness S] [--ai A,B] [--arrows LENGTH] [--content DIR] --out FILE
                           generate a race level (a closed track, its turns, arrow zones,
                           start line, cars and theme) that passes --validate

@@ -73,6 +73,8 @@ struct RacerOptions {
   std::optional<std::string> input;              // JSON list of pointer events
   std::optional<std::string> contentDir;         // = the content folder of the build
   std::optional<int> level;                      // start as if this level were stored
+  bool daily = false;                            // start with the daily race
+  std::optional<std::string> dailyDate;          // of this date (YYYY-MM-DD; none: the local date)
   std::string bot = "none";                      // hold | none | careful | human
   std::optional<UntilCondition> until;
   std::vector<std::pair<std::string, std::string>> remote;  // remote-configuration overrides

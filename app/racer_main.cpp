@@ -402,7 +402,8 @@ int Main(int argc, char** argv) {
   world.AddTraceListener([&observer](const nlohmann::json& record) { observer.Observe(record); });
   const RacerOptions& opts = run->options;
   // A window run with the development tools always records, so F9 can save it at any moment.
-  if (kReplaysInThisBuild && (opts.record || (opts.dev && !opts.headless))) {
+  // A replay does not hold a daily race (--daily refuses --record).
+  if (kReplaysInThisBuild && !opts.daily && (opts.record || (opts.dev && !opts.headless))) {
     Replay start;
     start.seed = opts.seed;
     start.level = opts.level;

@@ -18,6 +18,7 @@
 #include "game/content/game_settings_asset.h"
 #include "game/content/level_check.h"
 #include "game/content/track_generator.h"
+#include "game/daily/daily_track.h"
 #include "game/scenes/level_geometry.h"
 
 namespace Racer {
@@ -26,6 +27,7 @@ namespace {
 
 namespace Content = TessarinFramework::Game::Content;
 namespace Scenes = TessarinFramework::Game::Scenes;
+namespace Daily = TessarinFramework::Game::Daily;
 
 int Usage(const std::string& message) {
   std::fprintf(stderr, "racer: track: %s\n", message.c_str());
@@ -67,13 +69,49 @@ Scenes::LevelCheckSettings CheckSettingsOf(const TessarinFramework::Game::Settin
 
 // ---- new -----------------------------------------------------------------------------------
 
+// `track new --daily YYYY-MM-DD [--out FILE]`: the day's track, its knobs all from the date;
+// without --out the level's text goes to standard output.
+int NewDaily(Arguments& a) {
+  for (const auto& [key, value] : a.named)
+    if (key != "--daily" && key != "--out")
+      return Usage("new: --daily takes its knobs from the date; " + key + " cannot be given with it");
+  const auto date = Daily::ParseDate(a.named["--daily"]);
+  if (!date)
+    return Usage("new: --daily: expected a date YYYY-MM-DD from " + std::to_string(Daily::kFirstDailyYear) + " to " +
+                 std::to_string(Daily::kLastDailyYear) + ", got '" + a.named["--daily"] + "'");
+  try {
+    const Scenes::LevelFile level = Daily::DailyTrack(*date);
+    if (!a.named.count("--out")) {
+      std::fwrite(level.ToText().data(), 1, level.ToText().size(), stdout);
+      return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+    const std::string out = a.named["--out"];
+    std::ofstream file(out, std::ios::binary | std::ios::trunc);
+    file << level.ToText();
+    if (!file) {
+      std::fprintf(stderr, "racer: track: new: %s cannot be written\n", out.c_str());
+      return 1;
+    }
+    const Content::TrackParams params = Daily::DailyTrackParams(*date);
+    std::printf("racer: track: %s: daily %s, theme %s, lap %.0f, %zu turns, %zu arrow zones\n", out.c_str(),
+                Daily::FormatDate(*date).c_str(), params.theme.c_str(),
+                static_cast<double>(Scenes::LevelCentreLine(level).Length()), level.turns.size(), level.arrows.size());
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "racer: track: new: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}
+
 int New(const std::vector<std::string>& args) {
   Arguments a;
-  if (auto error = Split(
-          args, {"--seed", "--theme", "--length", "--turns", "--sharpness", "--ai", "--arrows", "--content", "--out"},
-          a))
+  if (auto error = Split(args,
+                         {"--seed", "--theme", "--length", "--turns", "--sharpness", "--ai", "--arrows", "--content",
+                          "--out", "--daily"},
+                         a))
     return Usage("new: " + *error);
   if (!a.positional.empty()) return Usage("new: unexpected '" + a.positional.front() + "'");
+  if (a.named.count("--daily")) return NewDaily(a);
   if (!a.named.count("--seed") || !a.named.count("--out")) return Usage("new: --seed and --out are needed");
   Content::TrackParams params;
   const auto seed = ParseWhole<uint64_t>(a.named["--seed"]);

@@ -54,6 +54,8 @@ class Input {
   // sees neither (PointerHeld stays false, PointerWentDown and Up do not fire). = none
   using PressClaim = std::function<bool(glm::vec2 screenPoint)>;
   void SetPressClaim(PressClaim claim) { claim_ = std::move(claim); }
+  // The claim set now (empty: none), for an overlay that claims beside it.
+  const PressClaim& GetPressClaim() const { return claim_; }
   // The claimed press: held, went down or went up in this frame.
   bool ClaimedHeld() const { return claimedHeld_; }
   bool ClaimedWentDown() const { return claimedWentDown_; }

@@ -14,6 +14,7 @@
 #include "framework/modules/preparation_game/preparation_game_service.h"
 #include "framework/modules/scene_management/scene_service.h"
 #include "game/boot/scene_load_preparation.h"
+#include "game/daily/daily_race.h"
 #include "game/managers/levels_manager.h"
 #include "game/signals/game_initialized_signal.h"
 #include "game/signals/game_signals.h"
@@ -63,7 +64,7 @@ void EntryPoint::Constructor(Engine::Di::SignalBus& signalBus, PreparationGameSe
   }
   if (!usePreparationScene) {
     for (int index : StartUpScenes(sceneService, scenes)) sceneService.LoadScene(index, false);
-    levelsManager.LoadLevel(levelsManager.LevelNumber());
+    GetWorld().System<Daily::DailyRaces>().LoadFirstRace(levelsManager);
     return;
   }
   // Everything captured is a whole-run object: the boot keeps no state on this component.
@@ -71,8 +72,8 @@ void EntryPoint::Constructor(Engine::Di::SignalBus& signalBus, PreparationGameSe
       kPreparationSceneName, true, [&signalBus, &preparationGameService, &sceneService, &levelsManager, &scenes] {
         for (int index : StartUpScenes(sceneService, scenes))
           preparationGameService.Add(std::make_shared<SceneLoadPreparation>(sceneService, index));
-        preparationGameService.Add(std::make_shared<PreparationAction>(
-            Once([&levelsManager] { levelsManager.LoadLevel(levelsManager.LevelNumber()); })));
+        preparationGameService.Add(std::make_shared<PreparationAction>(Once(
+            [&levelsManager] { levelsManager.GetWorld().System<Daily::DailyRaces>().LoadFirstRace(levelsManager); })));
         preparationGameService.Add(std::make_shared<PreparationAction>(Once([&sceneService, &signalBus] {
           sceneService.UnloadScene(kPreparationSceneName, true,
                                    [&signalBus] { signalBus.Fire(Signals::GameInitializedSignal()); });

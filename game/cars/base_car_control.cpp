@@ -124,7 +124,7 @@ void BaseCarControl::Init() {
   SetIsRageMode(false);
   StopRageRoutine();
   if (carData_ && speedControl) speedControl->Init(carData_->StartSpeed(), carData_->Speed(), carData_->BrakeSpeed());
-  if (levelsSettings_ && levelsManager_) levelData_ = &levelsSettings_->GetLevelData(levelsManager_->LevelNumber());
+  if (levelsSettings_ && levelsManager_) levelData_ = &levelsSettings_->GetLevelData(levelsManager_->RaceLevelNumber());
 }
 
 void BaseCarControl::OnBeforeFirstUpdate() {

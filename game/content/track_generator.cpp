@@ -227,6 +227,36 @@ std::vector<Stretch> FindTurns(const CentreLine& line) {
   return turns;
 }
 
+// ---- Decisions with room to spare ------------------------------------------------------------
+
+// The level check measures a turn's shape in the engine's float maths, whose sine and arc
+// cosine round differently from build to build. A try is kept only when every such measure
+// of it lies well inside the check's limits as measured here in portable maths, so the
+// check's verdict cannot depend on the build; the margins are far wider than the two
+// measures ever differ (hundredths of a degree).
+//
+// The check refuses a turn whose road bends more than 80 degrees from the line between its
+// ends: kept here below 76.
+constexpr double kCosOfBendFromChord = 0.24192189559966773;  // cos(76 degrees)
+// It refuses a drift against the road's bend once the bend reaches 10 degrees: kept here
+// only when the bend is below 6 degrees, or agrees with the drift and is at least 6 degrees
+// and well short of a half turn, where the bend's sign flips.
+constexpr double kCosOfSmallBend = 0.99452189536827329;     // cos(6 degrees)
+constexpr double kSinOfSmallBend = 0.10452846326765347;     // sin(6 degrees)
+constexpr double kCosOfLargestBend = -0.93969262078590838;  // cos(160 degrees)
+
+bool TurnShapeIsClear(const CentreLine& line, double from, double to, int sign) {
+  const Vec2 chord = line.PointAt(to) - line.PointAt(from);
+  if (Length(chord) < 2.0) return false;
+  const Vec2 along = chord * (1.0 / Length(chord));
+  for (double d = from; d <= to; d += 0.25)
+    if (Dot(line.DirectionAt(d), along) < kCosOfBendFromChord) return false;
+  const Vec2 first = line.DirectionAt(from), last = line.DirectionAt(to);
+  const double cosBend = Dot(first, last), sinBend = Cross(first, last);
+  if (cosBend >= kCosOfSmallBend) return true;
+  return cosBend > kCosOfLargestBend && sinBend * sign >= kSinOfSmallBend;
+}
+
 // The middle of the longest straight between turns, along the line; -1 without turns.
 double StartOfLongestStraight(const std::vector<Stretch>& turns, double lap) {
   if (turns.empty()) return 0;
@@ -293,6 +323,16 @@ const std::vector<Theme>& Themes() {
         {K::Rock, {0.55f, 0.57f, 0.62f, 1}, 0.2},
         {K::Rock, {0.45f, 0.47f, 0.52f, 1}, 0.1},
         {K::Cone, {1, 0.4f, 0.05f, 1}, 0.1}}},
+      // Boxes as the town's blocks, among its trees.
+      {"town",
+       {0.42f, 0.58f, 0.34f, 1},
+       {0.84f, 0.88f, 0.94f, 1},
+       {0.3f, 0.31f, 0.34f, 1},
+       300,
+       {{K::Box, {0.86f, 0.8f, 0.7f, 1}, 0.3},
+        {K::Box, {0.72f, 0.36f, 0.3f, 1}, 0.2},
+        {K::Tree, {0.6f, 0.6f, 0.6f, 1}, 0.35},
+        {K::Cone, {1, 0.45f, 0.05f, 1}, 0.15}}},
   };
   return themes;
 }
@@ -445,6 +485,12 @@ LevelFile GenerateTrack(const TrackParams& params) {
                     [&](const Stretch& t) { return t.from < 40.0 || t.to > line.Lap() - 4.0; }))
       continue;
 
+    // The turns as the level writes them, to a tenth.
+    if (!std::all_of(turns.begin(), turns.end(), [&](const Stretch& t) {
+          return TurnShapeIsClear(line, Round(t.from, 0.1), Round(t.to, 0.1), t.sign);
+        }))
+      continue;
+
     LevelFile level;
     for (const Vec2& a : anchors) level.track.anchors.push_back(Flat(a));
     level.track.width = static_cast<float>(kRoadWidth);
@@ -476,10 +522,15 @@ LevelFile GenerateTrack(const TrackParams& params) {
     level.fogColor = theme.fog;
     level.groundColor = theme.ground;
     SetTheme(level, theme.name);
-    // As the game reads it back: entries without a name take their default ones. A level the
-    // check would refuse (a rare corner the rules above miss) gives way to the next try.
+    // As the game reads it back: entries without a name take their default ones. Every
+    // choice above was made in portable maths with room to spare, so the check passes in
+    // every build; were it ever to refuse, trying on would make a build-dependent track, so
+    // that is an error instead.
     LevelFile read = LevelFile::FromJson(nlohmann::json::parse(level.ToJson().dump()), "generated");
-    if (Scenes::CheckLevel(read).empty()) return read;
+    if (const std::vector<std::string> problems = Scenes::CheckLevel(read); !problems.empty())
+      throw std::logic_error("seed " + std::to_string(params.seed) +
+                             " made a track the level check refuses: " + problems.front());
+    return read;
   }
   throw std::runtime_error("no clear track came out of seed " + std::to_string(params.seed) + " in " +
                            std::to_string(kTries) + " tries; try other knobs");

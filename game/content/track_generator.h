@@ -17,7 +17,7 @@
 namespace TessarinFramework::Game::Content {
 
 // The looks a generated level can take.
-inline constexpr std::string_view kTrackThemes[] = {"meadow", "desert", "dusk", "snow"};
+inline constexpr std::string_view kTrackThemes[] = {"meadow", "desert", "dusk", "snow", "town"};
 
 struct TrackParams {
   uint64_t seed = 1;
@@ -33,7 +33,8 @@ struct TrackParams {
 std::string CheckTrackParams(const TrackParams& params);
 
 // The level; throws std::runtime_error when no clear track came out of the seed's tries
-// (not seen for sound knobs) or the knobs are not usable.
+// (not seen for sound knobs) or the knobs are not usable. Its choices keep well inside the
+// level check's limits, so the check passes in every build; std::logic_error if it refuses.
 Scenes::LevelFile GenerateTrack(const TrackParams& params);
 
 // Arrow zones for a level's turns, each `length` long and ending just before its turn,

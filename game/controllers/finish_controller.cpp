@@ -3,6 +3,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/storage/stored_settings.h"
+#include "game/managers/levels_manager.h"
 #include "game/signals/continue_signal.h"
 #include "game/signals/game_signals.h"
 #include "game/signals/level_completed_signal.h"
@@ -41,6 +42,8 @@ void FinishController::OnBeforeFirstUpdate() { tapToContinue_.Hide(); }
 void FinishController::LevelLoadedSignalHandler(const Signals::LevelLoadedSignal&) { tapToContinue_.Reset(); }
 
 void FinishController::LevelCompletedSignalHandler(const Signals::LevelCompletedSignal& signal) {
+  // A daily race has a finish screen of its own (game/daily/daily_race.h).
+  if (signal.LevelNumber() == Managers::LevelsManager::kDailyRaceLevelNumber) return;
   StartRoutine(ShowWaiting(signal, finishSettings_->ShowDelay()));
 }
 

@@ -39,7 +39,7 @@ void HUDController::OnDisabled() { connections_.DisconnectAll(); }
 
 void HUDController::LevelLoadedSignalHandler(const Signals::LevelLoadedSignal& signal) {
   playerControl_ = GetWorld().FindFirstActive<PlayerControl>();
-  levelData_ = levelsSettings_->GetLevelData(levelsManager_->LevelNumber());
+  levelData_ = levelsSettings_->GetLevelData(levelsManager_->RaceLevelNumber());
   view_->GetGameObject().SetActive(!TODO_forceHide);
   view_->SetPosition(kCarsInRace, kCarsInRace);
   view_->SetLaps(1, levelData_.circles);

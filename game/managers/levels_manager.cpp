@@ -57,6 +57,7 @@ void LevelsManager::LoadLevel(int32_t levelNumber) {
     levelNumber = 1;
   }
   levelNumber_ = levelNumber;
+  dailyRace_ = false;
   GetWorld().Storage().SetInt(kCurrentLevelKey, levelNumber);
   FinishedRace::Forget(GetWorld().Storage());
   signalBus_->Fire(Signals::LevelLoadingSignal(levelNumber));
@@ -71,8 +72,15 @@ void LevelsManager::LoadNext() {
 }
 
 void LevelsManager::RestartLevel() {
-  signalBus_->Fire(Signals::LevelLoadingSignal(levelNumber_));
-  Request(Swap::Restart, ResolveSceneName(levelNumber_));
+  signalBus_->Fire(Signals::LevelLoadingSignal(RaceLevelNumber()));
+  Request(Swap::Restart, dailyRace_ ? dailyScene_ : ResolveSceneName(levelNumber_));
+}
+
+void LevelsManager::LoadDailyRace(std::string sceneName) {
+  dailyRace_ = true;
+  dailyScene_ = sceneName;
+  signalBus_->Fire(Signals::LevelLoadingSignal(kDailyRaceLevelNumber));
+  Request(Swap::Load, std::move(sceneName));
 }
 
 std::string LevelsManager::ResolveSceneName(int32_t levelNumber) {
@@ -144,7 +152,7 @@ void LevelsManager::FinishSwap(uint64_t serial) {
     StartSwap();
     return;
   }
-  signalBus_->Fire(Signals::LevelLoadedSignal(levelNumber_));
+  signalBus_->Fire(Signals::LevelLoadedSignal(RaceLevelNumber()));
 }
 
 Engine::Routine LevelsManager::LoadingSceneCompleted(std::string sceneName, std::function<void()> onCompleted) {

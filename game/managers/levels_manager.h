@@ -51,8 +51,21 @@ class LevelsManager : public Engine::Component {
   void LoadCurrent();
   // LoadLevel(LevelNumber() + 1); at the largest number an int32_t holds, that level again.
   void LoadNext();
-  // Reloads the current level's scene without changing or storing the number.
+  // Reloads the current level's scene without changing or storing the number (a daily
+  // race's scene while one is loaded).
   void RestartLevel();
+
+  // The number a daily race is announced with, in LevelLoadingSignal, LevelLoadedSignal and
+  // LevelCompletedSignal: no level's, since levels count from 1.
+  static constexpr int32_t kDailyRaceLevelNumber = 0;
+  // Swaps the level scene for a daily race's scene, the same way as a level's, but stores
+  // nothing: the level number, its finished-race record and everything kept by level stay.
+  // The next LoadLevel ends the daily race.
+  void LoadDailyRace(std::string sceneName);
+  // True from LoadDailyRace to the next LoadLevel.
+  bool IsDailyRace() const { return dailyRace_; }
+  // The number the race loaded now is announced with: the level's, or kDailyRaceLevelNumber.
+  int32_t RaceLevelNumber() const { return dailyRace_ ? kDailyRaceLevelNumber : levelNumber_; }
 
   // Routine: waits one frame, makes the loaded scene named sceneName active, then calls
   // onCompleted (when given).
@@ -79,6 +92,8 @@ class LevelsManager : public Engine::Component {
   Modules::SceneManagement::SceneService* sceneService_ = nullptr;
   std::vector<int> levelsIndexes_;
   std::string prevLevelScene_;
+  bool dailyRace_ = false;
+  std::string dailyScene_;  // the daily race's scene, while dailyRace_
 
   // The latest request; a running swap compares serials to see whether it is stale.
   Swap requestedKind_ = Swap::Load;

@@ -17,6 +17,7 @@
 #include "game/content/level_check.h"
 #include "game/content/model_library.h"
 #include "game/content/rewards_file.h"
+#include "game/daily/daily_race.h"
 #include "game/scenes/demo_scenes.h"
 #include "game/scenes/level_builder.h"
 #include "game/scenes/preparation_screen.h"
@@ -114,6 +115,7 @@ std::map<std::string, Engine::SceneBuilder> GameSceneReader::CodeScenes() const 
          BuildCreatorCharacterScene(scene, {sports ? sports : presented->front().model, {0.92f, 0.16f, 0.12f, 1.f}});
        }},
       {kDemoVibrationsScene, BuildDemoVibrationsScene},
+      {Daily::kDailyRaceScene, [models](Engine::Scene& scene) { Daily::BuildDailyRaceScene(scene, *models); }},
       {kDemoMetaScene, BuildDemoMetaScene},
   };
 }

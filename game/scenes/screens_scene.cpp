@@ -19,6 +19,7 @@
 #include "game/controllers/collect_progress_controller.h"
 #include "game/controllers/finish_controller.h"
 #include "game/controllers/hud_controller.h"
+#include "game/daily/daily_race.h"
 #include "game/installers/view_installers.h"
 #include "game/scenes/screen_widgets.h"
 #include "game/ui/remote_control.h"
@@ -293,6 +294,7 @@ void BuildScreens(Scene& scene, Engine::Di::Context& context, const RewardsFile&
   BuildRemoteControl(scene);
   BuildFinish(scene, context);
   BuildCollectProgress(scene, context, rewards);
+  Daily::BuildDailyRaceScreens(scene);
 }
 
 }  // namespace TessarinFramework::Game::Scenes

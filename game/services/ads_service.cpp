@@ -36,12 +36,16 @@ void AdsService::OnDisabled() { connections_.DisconnectAll(); }
 
 Engine::Sdk::PublisherSdk& AdsService::Sdk() const { return GetWorld().System<Engine::Sdk::PublisherSdk>(); }
 
+// A daily race reports its own event (game/daily/daily_race.h), none of the levels' calls.
 void AdsService::LevelLoadedSignalHandler(const LevelLoadedSignal& signal) {
+  dailyRace_ = signal.LevelNumber() == Managers::LevelsManager::kDailyRaceLevelNumber;
+  if (dailyRace_) return;
   Sdk().ReportLevelStarted(signal.LevelNumber());
   isStartCircle = false;
 }
 
 void AdsService::LevelCompletedSignalHandler(const LevelCompletedSignal& signal) {
+  if (signal.LevelNumber() == Managers::LevelsManager::kDailyRaceLevelNumber) return;
   if (signal.IsPlayerWin())
     Sdk().ReportLevelCompleted(signal.LevelNumber(), 0);
   else
@@ -50,7 +54,7 @@ void AdsService::LevelCompletedSignalHandler(const LevelCompletedSignal& signal)
 }
 
 void AdsService::CircleCompleteSignalHandler(const CircleCompleteSignal& signal) {
-  if (!signal.IsPlayer()) return;
+  if (!signal.IsPlayer() || dailyRace_) return;
   if (isStartCircle) Sdk().ReportChunkCompleted();
   Sdk().ReportChunkStarted("Level " + std::to_string(levelsManager->LevelNumber()), signal.Number());
   isStartCircle = true;
@@ -65,6 +69,7 @@ void AdsService::ContinueSignalHandler(const ContinueSignal& signal) {
 }
 
 void AdsService::CarFailSignalHandler(const CarFailSignal&) {
+  if (dailyRace_) return;
   Sdk().ReportCustomEvent("Turn Failed", "Level №" + std::to_string(levelsManager->LevelNumber()));
 }
 

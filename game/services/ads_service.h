@@ -74,6 +74,9 @@ class AdsService : public Engine::Component {
   Managers::LevelsManager* levelsManager = nullptr;
   Settings::Game::GenericSettings* genericSettings = nullptr;
   bool isStartCircle = false;
+  // The race loaded last is a daily race (announced as level 0): its laps and failed turns are
+  // no level's, up to the next level's announcement.
+  bool dailyRace_ = false;
 };
 
 }  // namespace TessarinFramework::Game::Services

@@ -26,7 +26,9 @@ void GameService::OnDisabled() {
   finishConnection_.Disconnect();
 }
 
-void GameService::LevelCompletedSignalHandler(const Signals::LevelCompletedSignal&) {
+void GameService::LevelCompletedSignalHandler(const Signals::LevelCompletedSignal& signal) {
+  // A daily race is no level's race: the stored level is still to be raced.
+  if (signal.LevelNumber() == Managers::LevelsManager::kDailyRaceLevelNumber) return;
   // Stored at once: the game may close on the finish screen, before the next level loads.
   Managers::FinishedRace::RecordFinish(GetWorld().Storage(), levelsManager_->LevelNumber());
 }

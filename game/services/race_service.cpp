@@ -74,6 +74,9 @@ Engine::SceneRenderSettings& RaceService::Fog() const { return GetGameObject().G
 // ---- The race start --------------------------------------------------------------------------
 
 void RaceService::OnBeforeFirstUpdate() {
+  // The race this scene holds, kept: a level load asked for just after the finish must not
+  // make the crossings still counted here another race's.
+  levelNumber_ = levelsManager_ ? levelsManager_->RaceLevelNumber() : 0;
   defaultFogEndDistance_ = Fog().fogEndDistance;
   if (mainVCam && !previewTrackVCams.empty()) StartRoutine(CameraSwitching());
   FindCars();
@@ -164,7 +167,7 @@ void RaceService::OnEnabled() {
 void RaceService::OnDisabled() { connection_.Disconnect(); }
 
 void RaceService::CircleCompleteSignalHandler(const Signals::CircleCompleteSignal& signal) {
-  const int32_t levelNumber = levelsManager_ ? levelsManager_->LevelNumber() : 0;
+  const int32_t levelNumber = levelNumber_.value_or(levelsManager_ ? levelsManager_->RaceLevelNumber() : 0);
   const int32_t laps = levelsSettings_ ? levelsSettings_->GetLevelData(levelNumber).Circles() : 0;
   if (signal.Number() <= laps) return;
   ++currentNumberFinished_;

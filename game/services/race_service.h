@@ -22,6 +22,7 @@
 // Lifetime: everything referenced lives in the level scene and is held weakly; the cars are
 // found once, at the service's start. Routines run on the component and end with the scene.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -127,6 +128,7 @@ class RaceService : public Engine::Component {
   Managers::LevelsManager* levelsManager_ = nullptr;
   Settings::Game::LevelsSettings* levelsSettings_ = nullptr;
   int32_t currentNumberFinished_ = 0;
+  std::optional<int32_t> levelNumber_;  // the race's level number, from the first update
   Engine::Weak<PlayerControl> player_;
   std::vector<Engine::Weak<AIControl>> carsEnemies_;
   std::vector<float> enemyProgress_;  // scratch of the place computation

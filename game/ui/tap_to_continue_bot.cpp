@@ -10,6 +10,7 @@
 #include "game/controllers/collect_progress_controller.h"
 #include "game/controllers/finish_controller.h"
 #include "game/controllers/show_car_controller.h"
+#include "game/daily/daily_race.h"
 #include "game/views/car_building_launcher.h"
 #include "game/views/collect_progress_view.h"
 #include "game/views/ok_button_view.h"
@@ -50,6 +51,9 @@ bool Racing(Engine::World& world, BotState& state) {
 
 std::optional<glm::vec2> TapToContinueTarget(Engine::World& world) {
   const glm::vec2 centre = world.GetInput().ScreenSize() * 0.5f;
+  // A daily race's finish goes on with its CONTINUE button.
+  if (auto* daily = world.FindFirstActive<Daily::DailyRaceScreens>(); daily && daily->FinishShown())
+    return daily->TapPointOf(daily->continueButton);
   if (auto* finish = world.FindFirstActive<Controllers::FinishController>(); finish && finish->AcceptsTap())
     return centre;
   // The progress screen is left only once its sequence has played out, so the bot never

@@ -55,7 +55,9 @@ void HUDView::SetTooFastVisible(bool visible) {
 }
 
 void HUDView::ShowLevel(int levelNumber) {
-  if (Engine::Ui::Text* text = levelText.Get()) text->text = FormatCount(levelTextFormat, levelNumber, levelNumber);
+  // Levels count from 1; the daily race is announced as 0.
+  if (Engine::Ui::Text* text = levelText.Get())
+    text->text = levelNumber > 0 ? FormatCount(levelTextFormat, levelNumber, levelNumber) : "DAILY RACE";
   if (Engine::GameObject* banner = levelBanner.Get()) banner->SetActive(true);
 }
 

@@ -12,6 +12,7 @@
 #include "app/plain_text.h"
 #include "app/sim.h"
 #include "game/content/track_generator.h"
+#include "game/daily/daily_calendar.h"
 #include "run_racer.h"
 
 namespace {
@@ -74,6 +75,26 @@ TEST(TrackToolTest, NewWritesAValidLevelAndShowDrawsIt) {
   EXPECT_EQ(std::string(signature + 1, 3), "PNG");
 }
 
+// The day's track from the date alone, the same whether written to a file or printed, and
+// a level the game's whole content check takes.
+TEST(TrackToolTest, NewDailyWritesTheDaysLevel) {
+  ContentCopy content;
+  const fs::path level = content.path / "levels" / "Level1Scene.json";
+  const auto made = RunRacer("track new --daily 2027-01-02 --out " + level.string());
+  ASSERT_EQ(made.exitCode, 0) << made.out;
+  EXPECT_NE(made.out.find("daily 2027-01-02, theme " + std::string(TessarinFramework::Game::Daily::DailyTheme(
+                                                           *TessarinFramework::Game::Daily::ParseDate("2027-01-02")))),
+            std::string::npos)
+      << made.out;
+  std::ifstream file(level, std::ios::binary);
+  const std::string written((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const auto printed = RunRacer("track new --daily 2027-01-02");
+  ASSERT_EQ(printed.exitCode, 0);
+  EXPECT_EQ(printed.out, written);
+  EXPECT_NE(RunRacer("track new --daily 2027-01-03").out, written);
+  EXPECT_EQ(RunRacer("--validate --content " + content.path.string()).exitCode, 0);
+}
+
 TEST(TrackToolTest, BadCommandLinesAndFilesSayWhatIsWrong) {
   struct Case {
     std::string args;
@@ -87,6 +108,10 @@ TEST(TrackToolTest, BadCommandLinesAndFilesSayWhatIsWrong) {
       {"track new --seed 1 --theme moon --out x.json", 2, "--theme"},
       {"track new --seed 1 --turns 99 --out x.json", 2, "--turns"},
       {"track new --seed 1 --out /no/such/folder/x.json", 1, "cannot be written"},
+      {"track new --daily 2027-02-29", 2, "--daily: expected a date YYYY-MM-DD"},
+      {"track new --daily tomorrow", 2, "got 'tomorrow'"},
+      {"track new --daily 2027-01-02 --seed 4", 2, "--seed cannot be given with it"},
+      {"track new --daily 2027-01-02 --out /no/such/folder/x.json", 1, "cannot be written"},
       {"track show", 2, "--png"},
       {"track show /no/such/level.json --png x.png", 3, "level.json"},
   };

@@ -21,11 +21,15 @@
 //   - touch: sound and vibration start from a phone's first lift (phone.mjs),
 //   - fit: screens at phone sizes, upright, turned and with a camera cut-out, fit the safe area,
 //   - context: a lost WebGL context shows a notice and, restored, the race goes on drawn,
-//   - scale: on a 3x phone the 3D scene is drawn at a pixel ratio between 1 and 2, the UI at 3.
+//   - scale: on a 3x phone the 3D scene is drawn at a pixel ratio between 1 and 2, the UI at 3,
+//   - daily: ?daily=DATE races the day's track, the page's daily levels are the native
+//     build's byte for byte (the native racer from --native-racer), and SHARE on the daily
+//     finish screen puts the line on the clipboard (daily.mjs).
 // Screenshots go to the folder given by --out (default: build/web-smoke/).
 //
 // Usage: node smoke.mjs [--web DIR] [--out DIR] [--chromium PATH] [--seconds S] [--race-scene NAME]
-//                       [--only fonts,boot,race,flow,cyrillic,storage,pause,install,single,touch,fit,context,scale] [--dt S] [--race-seconds S]
+//                       [--only fonts,boot,race,flow,cyrillic,storage,pause,install,single,touch,fit,context,scale,daily] [--dt S] [--race-seconds S]
+//                       [--native-racer PATH]
 // Exit code 0 when every check passed, 1 otherwise.
 import { mkdir } from 'node:fs/promises';
 import { existsSync } from 'node:fs';
@@ -39,6 +43,7 @@ import { checkOfflineAndInstall, checkPauseWhileHidden } from './install.mjs';
 import { checkFontGlyphs } from './fonts.mjs';
 import { checkSingleFile } from './single_file.mjs';
 import { checkContextLoss, checkRenderScale, checkScreensFit, checkTouchAudio } from './phone.mjs';
+import { checkDailyLevels, checkDailyShare } from './daily.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const repo = resolve(here, '..', '..');
@@ -211,7 +216,9 @@ async function checkAudioContext(game, name, how) {
 }
 
 // The checks by name; --only NAME[,NAME] runs some of them.
-const kChecks = ['fonts', 'boot', 'race', 'flow', 'cyrillic', 'storage', 'pause', 'install', 'single', 'touch', 'fit', 'context', 'scale'];
+const kChecks = ['fonts', 'boot', 'race', 'flow', 'cyrillic', 'storage', 'pause', 'install', 'single', 'touch', 'fit', 'context', 'scale', 'daily'];
+// The native build the daily levels are compared with.
+const nativeRacer = resolve(option('--native-racer', join(repo, 'build', 'default', 'racer')));
 const only = option('--only', kChecks.join(',')).split(',');
 // Game time per frame for the played-through races (the game's own ?dt= option).
 const frameSeconds = Number(option('--dt', '0.1'));
@@ -257,6 +264,8 @@ async function main() {
     await run('fit', () => checkScreensFit(browser, page));
     await run('context', () => checkContextLoss(browser, { ...page, device: phone }));
     await run('scale', () => checkRenderScale(browser, page));
+    await run('daily', () => checkDailyLevels(browser, { ...page, device: phone, nativeRacer }));
+    await run('daily', () => checkDailyShare(browser, { ...page, device: desktop }));
     await run('cyrillic', () => checkCyrillic(browser, { ...page, device: phone }));
     await run('storage', () => checkThrowingStorage(browser, { ...page, device: desktop }));
     await run('pause', () => checkPauseWhileHidden(browser, { ...page, device: desktop }));

@@ -329,10 +329,10 @@ TEST(GameBootTest, ContentErrorsStopTheStartNamingFileAndPlace) {
        {"GameSettings.json", "genericSettings.startRaceDelay", "-1 is out of range [0, 60]"}},
       {"build_list.json",
        [](auto& j) { j["scenes"].push_back("scenes/NoSuchScene"); },
-       {"build_list.json", "scenes[39]", "NoSuchScene"}},
+       {"build_list.json", "scenes[40]", "NoSuchScene"}},
       {"build_list.json",
        [](auto& j) { j["scenes"].push_back("other/UIScene"); },
-       {"build_list.json", "scenes[39]", "twice"}},
+       {"build_list.json", "scenes[40]", "twice"}},
       {"levels/Level2Scene.json", [](auto& j) { j["fogEnd"] = 10; }, {"Level2Scene.json", "fogEnd", "unknown key"}},
       // A level order naming a scene no level can be would leave the game stuck on it.
       {"settings/GameSettings.json",

@@ -1,0 +1,397 @@
+#include "game/daily/daily_race.h"
+
+#include <cstdio>
+#include <ctime>
+
+#include "engine/core/game_object.h"
+#include "engine/core/scene.h"
+#include "engine/core/world.h"
+#include "engine/log/log.h"
+#include "engine/sdk/publisher_sdk.h"
+#include "engine/storage/stored_settings.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/tap_feedback.h"
+#include "engine/ui/text.h"
+#include "game/daily/daily_track.h"
+#include "game/ghosts/ghost_keeper.h"
+#include "game/managers/finished_race.h"
+#include "game/scenes/level_builder.h"
+#include "game/scenes/screen_widgets.h"
+#include "game/scenes/screens_scene.h"
+#include "game/signals/game_signals.h"
+#include "game/signals/level_completed_signal.h"
+#include "game/signals/level_loaded_signal.h"
+#include "game/signals/race_start_signal.h"
+#include "game/ui/settings_panel.h"
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
+namespace TessarinFramework::Game::Daily {
+
+namespace {
+
+// Above the finish (20) and reward (30) screens, below the settings panel's overlay (50).
+constexpr int kButtonSortingOrder = 35;
+constexpr int kFinishSortingOrder = 36;
+// The finish screen shows this long after the player's finishing crossing (game time).
+constexpr float kFinishDelay = 1.f;
+
+#ifdef __EMSCRIPTEN__
+// clang-format off
+// The page may write the clipboard only soon after a tap, and only where it is allowed; a
+// refusal leaves the line on the screen for the player to read.
+EM_JS(void, TessarinCopyToClipboard, (const char* text), {
+  const line = UTF8ToString(text);
+  Module["racerLastShare"] = line;
+  try {
+    if (navigator.clipboard && navigator.clipboard.writeText) navigator.clipboard.writeText(line).catch(function() {});
+  } catch (e) {}
+});
+// Module.racerDailyLevel("YYYY-MM-DD"): the text of that day's level as this build makes it
+// (null for no such date), for the page's test that it is the native build's byte for byte.
+EM_JS(void, TessarinExposeDailyLevel, (), {
+  Module["racerDailyLevel"] = function(text) {
+    const parts = String(text).split("-");
+    if (parts.length != 3 || parts[0].length != 4 || parts[1].length != 2 || parts[2].length != 2) return null;
+    const level = Module["_racer_daily_level"](Number(parts[0]), Number(parts[1]), Number(parts[2]));
+    return level ? UTF8ToString(level) : null;
+  };
+});
+// clang-format on
+
+[[maybe_unused]] const bool kDailyLevelExposed = (TessarinExposeDailyLevel(), true);
+#endif
+
+bool Hit(const Engine::GameObject* control, glm::vec2 screenPoint) {
+  if (!control || !control->IsActiveInHierarchy()) return false;
+  const auto* rect = control->GetComponent<Engine::Ui::RectTransform>();
+  return rect && rect->ScreenRect().Contains(screenPoint);
+}
+
+std::string Seconds(float seconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f s", static_cast<double>(seconds));
+  return text;
+}
+
+}  // namespace
+
+#ifdef __EMSCRIPTEN__
+// Exported to the page (C linkage: the name Module._racer_daily_level calls); 0 for no such date.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* racer_daily_level(int year, int month, int day) {
+  static std::string text;
+  char date[16];
+  std::snprintf(date, sizeof date, "%04d-%02d-%02d", year, month, day);
+  const std::optional<CalendarDate> parsed = ParseDate(date);
+  if (!parsed) return nullptr;
+  text = DailyTrack(*parsed).ToText();
+  return text.c_str();
+}
+#endif
+
+// ---- Stored records --------------------------------------------------------------------------
+
+std::optional<float> StoredBest(const Engine::StoredSettings& storage, int64_t day) {
+  if (!storage.HasKey(kBestDayKey) || !storage.HasKey(kBestSecondsKey)) return std::nullopt;
+  if (storage.GetInt(kBestDayKey, -1) != day) return std::nullopt;
+  const float best = storage.GetFloat(kBestSecondsKey, 0.f);
+  if (!(best > 0.f)) return std::nullopt;
+  return best;
+}
+
+Streak StoredStreak(const Engine::StoredSettings& storage) {
+  if (!storage.HasKey(kStreakDayKey) || !storage.HasKey(kStreakDaysKey)) return {};
+  const int day = storage.GetInt(kStreakDayKey, -1), days = storage.GetInt(kStreakDaysKey, 0);
+  if (day < 0 || days < 1) return {};
+  return {day, days};
+}
+
+DailyResult RecordDailyFinish(Engine::StoredSettings& storage, const CalendarDate& date, float seconds) {
+  const int64_t day = DayNumber(date);
+  DailyResult result;
+  result.seconds = seconds;
+  const std::optional<float> best = StoredBest(storage, day);
+  result.newBest = !best || seconds < *best;
+  result.best = result.newBest ? seconds : *best;
+  if (result.newBest) {
+    storage.SetInt(kBestDayKey, static_cast<int>(day));
+    storage.SetFloat(kBestSecondsKey, seconds);
+  }
+  const Streak streak = AfterFinish(StoredStreak(storage), day);
+  storage.SetInt(kStreakDayKey, static_cast<int>(streak.lastDay));
+  storage.SetInt(kStreakDaysKey, streak.days);
+  result.streak = StreakOn(streak, day);
+  return result;
+}
+
+CalendarDate LocalToday() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+#ifdef _WIN32
+  localtime_s(&local, &now);
+#else
+  localtime_r(&now, &local);
+#endif
+  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
+
+// ---- The race --------------------------------------------------------------------------------
+
+void DailyRaces::Start(const CalendarDate& date, Managers::LevelsManager& levels) {
+  if (date_ != date) {
+    level_ = DailyTrack(date);
+    level_.source = DailyTrackName(date);
+    date_ = date;
+  }
+  levels.LoadDailyRace(kDailyRaceScene);
+}
+
+void DailyRaces::LoadFirstRace(Managers::LevelsManager& levels) {
+  if (const std::optional<CalendarDate> date = std::exchange(startDate_, std::nullopt)) {
+    Start(*date, levels);
+    return;
+  }
+  levels.LoadLevel(levels.LevelNumber());
+}
+
+void BuildDailyRaceScene(Engine::Scene& scene, const Scenes::ModelLibrary& models) {
+  const DailyRaces& races = scene.GetWorld().System<DailyRaces>();
+  if (!races.Date()) throw std::runtime_error("the daily race's scene was loaded before a day was chosen");
+  Scenes::BuildLevelScene(scene, races.Level(), models);
+  for (Engine::GameObject* object : scene.Objects())
+    if (auto* keeper = object->GetComponent<Ghosts::GhostKeeper>()) keeper->track = DailyTrackName(*races.Date());
+}
+
+// ---- The screens -----------------------------------------------------------------------------
+
+void DailyRaceScreens::Constructor(Engine::Di::SignalBus& signalBus, Managers::LevelsManager& levelsManager) {
+  signalBus_ = &signalBus;
+  levelsManager_ = &levelsManager;
+}
+
+void DailyRaceScreens::OnCreated() {
+  if (finishScreen) finishScreen->SetActive(false);
+  if (button) button->SetActive(false);
+  // Beside the claim that is there already (the settings panel's): a press either claims
+  // is taken from the game.
+  Engine::Input& input = GetWorld().GetInput();
+  claimBefore_ = input.GetPressClaim();
+  input.SetPressClaim([this, before = claimBefore_](glm::vec2 p) { return Claims(p) || (before && before(p)); });
+  claimed_ = true;
+}
+
+void DailyRaceScreens::OnDestroyed() {
+  // The claim that was there before stays.
+  if (claimed_) GetWorld().GetInput().SetPressClaim(std::move(claimBefore_));
+}
+
+void DailyRaceScreens::OnEnabled() {
+  if (!signalBus_) return;
+  connections_.Add(Engine::Di::Connect(*signalBus_, *this, &DailyRaceScreens::LevelLoadedSignalHandler));
+  connections_.Add(Engine::Di::Connect(*signalBus_, *this, &DailyRaceScreens::RaceStartSignalHandler));
+  connections_.Add(Engine::Di::Connect(*signalBus_, *this, &DailyRaceScreens::LevelCompletedSignalHandler));
+}
+
+void DailyRaceScreens::OnDisabled() { connections_.DisconnectAll(); }
+
+std::optional<glm::vec2> DailyRaceScreens::TapPointOf(const Engine::GameObject* control) const {
+  if (!control || !control->IsActiveInHierarchy()) return std::nullopt;
+  const auto* rect = control->GetComponent<Engine::Ui::RectTransform>();
+  if (!rect) return std::nullopt;
+  return rect->ScreenRect().Center();
+}
+
+bool DailyRaceScreens::ButtonShown() const { return button && button->IsActiveInHierarchy(); }
+bool DailyRaceScreens::FinishShown() const { return finishScreen && finishScreen->IsActiveInHierarchy(); }
+
+void DailyRaceScreens::StartToday() {
+  if (!levelsManager_ || levelsManager_->IsLoading()) return;
+  if (button) button->SetActive(false);
+  GetWorld().System<DailyRaces>().Start(LocalToday(), *levelsManager_);
+}
+
+void DailyRaceScreens::Share() {
+  if (shareLine_.empty()) return;
+#ifdef __EMSCRIPTEN__
+  TessarinCopyToClipboard(shareLine_.c_str());
+#else
+  std::printf("%s\n", shareLine_.c_str());
+  std::fflush(stdout);
+#endif
+}
+
+void DailyRaceScreens::Continue() {
+  if (!levelsManager_ || levelsManager_->IsLoading()) return;
+  if (finishScreen) finishScreen->SetActive(false);
+  // Where the level flow stands: the stored level, or the next one when its race was finished
+  // before the daily race (as a start after closing on the finish screen goes on).
+  Engine::World& world = GetWorld();
+  levelsManager_->LoadLevel(
+      Managers::FinishedRace::ResumeLevel(world.Storage(), levelsManager_->LevelNumber(), world.GetLog()));
+}
+
+void DailyRaceScreens::LevelLoadedSignalHandler(const Signals::LevelLoadedSignal&) {
+  raceStart_.reset();
+  if (finishScreen) finishScreen->SetActive(false);
+}
+
+void DailyRaceScreens::RaceStartSignalHandler(const Signals::RaceStartSignal&) {
+  if (levelsManager_ && levelsManager_->IsDailyRace()) raceStart_ = GetWorld().GetTime().TimeSinceStart();
+}
+
+void DailyRaceScreens::LevelCompletedSignalHandler(const Signals::LevelCompletedSignal& signal) {
+  // A daily race's finish (announced as level 0), once per race.
+  if (signal.LevelNumber() != Managers::LevelsManager::kDailyRaceLevelNumber || !raceStart_) return;
+  const std::optional<CalendarDate> date = GetWorld().System<DailyRaces>().Date();
+  if (!date) return;
+  Engine::World& world = GetWorld();
+  const float seconds = static_cast<float>(world.GetTime().TimeSinceStart() - *raceStart_);
+  raceStart_.reset();
+  const DailyResult result = RecordDailyFinish(world.Storage(), *date, seconds);
+  shareLine_ = ShareLine(*date, seconds);
+  char parameter[96];
+  std::snprintf(parameter, sizeof parameter, "%s: %.2f s, place %d", FormatDate(*date).c_str(),
+                static_cast<double>(seconds), static_cast<int>(signal.PlayerPlace()));
+  world.System<Engine::Sdk::PublisherSdk>().ReportCustomEvent(kDailyRaceEvent, parameter);
+#ifndef __EMSCRIPTEN__
+  // A window or headless run says the line too, for whoever runs it.
+  std::printf("%s\n", shareLine_.c_str());
+  std::fflush(stdout);
+#endif
+  StartRoutine(ShowFinish(result, kFinishDelay));
+}
+
+Engine::Routine DailyRaceScreens::ShowFinish(DailyResult result, float delay) {
+  co_await Engine::WaitSeconds(delay);
+  const std::optional<CalendarDate> date = GetWorld().System<DailyRaces>().Date();
+  if (dateText && date) dateText->text = FormatDate(*date);
+  if (timeText) timeText->text = "TIME  " + Seconds(result.seconds);
+  if (bestText) bestText->text = result.newBest ? "NEW BEST!" : "BEST  " + Seconds(result.best);
+  if (streakText)
+    streakText->text = "STREAK  " + std::to_string(result.streak) + (result.streak == 1 ? " DAY" : " DAYS");
+  if (shareText) shareText->text = shareLine_;
+  if (finishScreen) finishScreen->SetActive(true);
+}
+
+bool DailyRaceScreens::Claims(glm::vec2 screenPoint) const {
+  if (!IsActiveAndEnabled()) return false;
+  // The finish screen takes every press while it shows, as a screen of its own.
+  return FinishShown() || ControlAt(screenPoint) != nullptr;
+}
+
+Engine::GameObject* DailyRaceScreens::ControlAt(glm::vec2 screenPoint) const {
+  if (FinishShown()) {
+    for (Engine::GameObject* control : {shareButton, continueButton})
+      if (Hit(control, screenPoint)) return control;
+    return nullptr;
+  }
+  return Hit(button, screenPoint) ? button : nullptr;
+}
+
+void DailyRaceScreens::OnFrame() {
+  Engine::World& world = GetWorld();
+  // The button stands on the finish and the reward screens while no race is being swapped in.
+  const bool onScreen =
+      (finishCanvas && finishCanvas->IsActiveInHierarchy()) || (rewardCanvas && rewardCanvas->IsActiveInHierarchy());
+  const bool show = onScreen && !FinishShown() && levelsManager_ && !levelsManager_->IsLoading();
+  if (button && button->IsActiveSelf() != show) button->SetActive(show);
+
+  const Engine::Input& input = world.GetInput();
+  // A press the open settings panel took is the panel's.
+  const auto* settings = world.FindFirstActive<UI::SettingsPanel>();
+  const bool panelOpen = settings && settings->IsOpen();
+  if (input.ClaimedWentDown()) pressed_ = panelOpen ? nullptr : ControlAt(input.PointerPosition());
+  if (input.ClaimedWentUp()) {
+    Engine::GameObject* released = panelOpen ? nullptr : ControlAt(input.PointerPosition());
+    Engine::GameObject* pressed = std::exchange(pressed_, nullptr);
+    if (released && released == pressed) Tapped(*released);
+  }
+}
+
+void DailyRaceScreens::Tapped(Engine::GameObject& control) {
+  GetWorld().System<Engine::Ui::TapFeedback>().onTap.Invoke();
+  if (&control == button) StartToday();
+  if (&control == shareButton) Share();
+  if (&control == continueButton) Continue();
+}
+
+// ---- Building --------------------------------------------------------------------------------
+
+namespace {
+
+using namespace Scenes::Widgets;
+
+// A button of the bottom band: a face over its shadow, with a label that fits it.
+Engine::GameObject& MakeBandButton(Engine::Scene& scene, Engine::GameObject& parent, const std::string& name,
+                                   glm::vec2 anchor, glm::vec2 position, const std::string& label, glm::vec4 color) {
+  const glm::vec2 size{440.f, 140.f};
+  Engine::GameObject& object = MakeRect(scene, parent, name, anchor, position, size);
+  MakeImage(scene, object, "Shadow", {0.5f, 0.5f}, {0.f, -12.f}, size, "RoundedRect",
+            {color.x * 0.55f, color.y * 0.55f, color.z * 0.55f, 1.f});
+  MakeImage(scene, object, "Face", {0.5f, 0.5f}, {0.f, 0.f}, size, "RoundedRect", color);
+  MakeText(scene, object, "Label", {0.5f, 0.5f}, {0.f, 4.f}, size, label, 56, Colors::kWhite);
+  return object;
+}
+
+Engine::GameObject* FindRoot(Engine::Scene& scene, const std::string& name) {
+  for (Engine::GameObject* object : scene.RootObjects())
+    if (object->Name() == name) return object;
+  return nullptr;
+}
+
+// The buttons of the bottom band: 40 in from the sides of the safe area, 40 up from its bottom,
+// below the tap hint (which starts 190 up).
+constexpr glm::vec2 kBandRight{-40.f, 40.f};
+constexpr glm::vec2 kBandLeft{40.f, 40.f};
+
+}  // namespace
+
+void BuildDailyRaceScreens(Engine::Scene& scene) {
+  Engine::GameObject& buttonCanvas = scene.CreateObject("DailyRaceCanvas");
+  MakeCanvas(buttonCanvas, kButtonSortingOrder);
+  Engine::GameObject& button =
+      MakeBandButton(scene, buttonCanvas, "DailyRaceButton", {1.f, 0.f}, kBandRight, "DAILY RACE", Colors::kOrange);
+
+  Engine::GameObject& finish = scene.CreateObject("DailyFinishCanvas");
+  MakeCanvas(finish, kFinishSortingOrder);
+  glm::vec4 shade = Colors::kNight;
+  shade.w = 0.9f;
+  MakeBackdrop(scene, finish, shade);
+  MakeTopText(scene, finish, "Title", -200.f, 200.f, "DAILY RACE", 150, Colors::kGold);
+  Engine::Ui::Text& date = MakeTopText(scene, finish, "Date", -410.f, 90.f, "", 64, Colors::kSoftWhite);
+  Engine::GameObject& board = MakeRect(scene, finish, "Results", {0.5f, 0.5f}, {0.f, 60.f}, {900.f, 600.f});
+  auto& back = board.AddComponent<Engine::Ui::Image>();
+  back.sprite = "RoundedRect";
+  back.color = Colors::kPanel;
+  back.raycastTarget = false;
+  Engine::Ui::Text& time =
+      MakeText(scene, board, "Time", {0.5f, 1.f}, {0.f, -60.f}, {860.f, 140.f}, "", 100, Colors::kWhite);
+  Engine::Ui::Text& best =
+      MakeText(scene, board, "Best", {0.5f, 1.f}, {0.f, -230.f}, {860.f, 120.f}, "", 80, Colors::kGold);
+  Engine::Ui::Text& streak =
+      MakeText(scene, board, "Streak", {0.5f, 1.f}, {0.f, -390.f}, {860.f, 120.f}, "", 80, Colors::kOrange);
+  Engine::Ui::Text& share = MakeText(scene, finish, "ShareLine", {0.5f, 0.f}, {0.f, 230.f}, {1000.f, 80.f}, "", 48,
+                                     Colors::kSoftWhite, false);
+  Engine::GameObject& shareButton =
+      MakeBandButton(scene, finish, "ShareButton", {0.f, 0.f}, kBandLeft, "SHARE", {0.2f, 0.45f, 0.9f, 1.f});
+  Engine::GameObject& continueButton =
+      MakeBandButton(scene, finish, "ContinueButton", {1.f, 0.f}, kBandRight, "CONTINUE", Colors::kGreen);
+
+  Engine::GameObject& holder = scene.CreateObject("DailyRaceScreens");
+  auto& screens = holder.AddComponent<DailyRaceScreens>();
+  screens.button = &button;
+  screens.finishScreen = &finish;
+  screens.shareButton = &shareButton;
+  screens.continueButton = &continueButton;
+  screens.timeText = &time;
+  screens.bestText = &best;
+  screens.streakText = &streak;
+  screens.dateText = &date;
+  screens.shareText = &share;
+  screens.finishCanvas = FindRoot(scene, Scenes::kFinishCanvas);
+  screens.rewardCanvas = FindRoot(scene, Scenes::kCollectProgressCanvas);
+}
+
+}  // namespace TessarinFramework::Game::Daily
