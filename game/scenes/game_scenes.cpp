@@ -17,6 +17,7 @@
 #include "game/content/level_check.h"
 #include "game/content/model_library.h"
 #include "game/content/rewards_file.h"
+#include "game/garage/garage_cars.h"
 #include "game/scenes/demo_scenes.h"
 #include "game/scenes/level_builder.h"
 #include "game/scenes/preparation_screen.h"
@@ -84,6 +85,7 @@ void RegisterGameScenes(Engine::World& world, const std::filesystem::path& conte
   const BuildListFile buildList = BuildListFile::LoadFromFile(contentDir / "build_list.json");
   auto rewards = std::make_shared<RewardsFile>(RewardsFile::LoadFromFile(contentDir / "rewards.json"));
   auto models = std::make_shared<const ModelLibrary>(ModelLibrary::LoadFromFolder(contentDir / "models"));
+  auto garage = std::make_shared<const std::vector<Garage::GarageCar>>(Garage::GarageCars(*rewards));
   // The first-car and first-track screens present the cars of the first race of the build list
   // (known once the level files are read, below), the player's first.
   auto presented = std::make_shared<std::vector<PresentedCar>>();
@@ -129,6 +131,9 @@ void RegisterGameScenes(Engine::World& world, const std::filesystem::path& conte
                                    "]: no code builder makes scene \"" + name +
                                    "\"; give it a .json data file or register a builder");
   }
+  // After the levels, so a level naming a missing model is told as before.
+  if (const auto problems = rewards->CheckCars(*models, (contentDir / "rewards.json").string()); !problems.empty())
+    throw Settings::ContentError(problems.front());
   if (presented->empty()) {
     const LevelCar car;
     const Engine::Model* model = models->FindCar(car.model);
@@ -140,10 +145,14 @@ void RegisterGameScenes(Engine::World& world, const std::filesystem::path& conte
   Engine::SceneManager& scenes = world.Scenes();
   scenes.SetBuildList(buildList.scenes);
   for (const auto& [name, builder] : codeScenes) scenes.RegisterBuilder(name, builder);
-  scenes.SetFileBuilder([levels, models](const std::string& path, Engine::Scene& scene) {
+  scenes.SetFileBuilder([levels, models, garage](const std::string& path, Engine::Scene& scene) {
     const auto it = levels->find(path);
     if (it == levels->end()) return false;
-    BuildLevelScene(scene, it->second, *models);
+    // The player drives the car picked in the garage; the rest of the level is as written.
+    LevelFile level = it->second;
+    Engine::World& world = scene.GetWorld();
+    Garage::ApplyPick(level, *garage, Garage::StoredPick(world.Storage(), *garage, world.GetLog()));
+    BuildLevelScene(scene, level, *models);
     return true;
   });
 }

@@ -195,10 +195,11 @@ struct ScreenPoint {
   float x, y;
 };
 constexpr ScreenPoint kSettingsButton{656.f, 1080.f};
-constexpr ScreenPoint kSoundSwitch{507.f, 697.f};
-constexpr ScreenPoint kHapticsSwitch{507.f, 597.f};
-constexpr ScreenPoint kMusicSwitch{507.f, 497.f};
-constexpr ScreenPoint kCloseButton{360.f, 380.f};
+constexpr ScreenPoint kSoundSwitch{507.f, 670.f};
+constexpr ScreenPoint kHapticsSwitch{507.f, 570.f};
+constexpr ScreenPoint kMusicSwitch{507.f, 470.f};
+constexpr ScreenPoint kGhostsSwitch{507.f, 370.f};
+constexpr ScreenPoint kCloseButton{360.f, 227.f};
 
 nlohmann::json Taps(const std::vector<std::pair<double, ScreenPoint>>& taps) {
   nlohmann::json events = nlohmann::json::array();
@@ -216,11 +217,12 @@ nlohmann::json StoredInts(const std::filesystem::path& dataDir) {
 
 TEST_F(RacerSound, TheSettingsPanelSwitchesSoundAndVibrationAndTheGameSeesNoneOfItsTaps) {
   std::ofstream(dir_ / "taps.json") << Taps(
-      {{1.0, kSettingsButton}, {1.5, kSoundSwitch}, {2.0, kHapticsSwitch}, {2.5, kCloseButton}});
+      {{1.0, kSettingsButton}, {1.5, kSoundSwitch}, {2.0, kHapticsSwitch}, {2.25, kGhostsSwitch}, {2.5, kCloseButton}});
   ASSERT_EQ(Run("--seconds 4 --input " + (dir_ / "taps.json").string()), 0);
   const nlohmann::json stored = StoredInts(dir_ / "data");
   EXPECT_EQ(stored.value("SoundOn", -1), 0);
   EXPECT_EQ(stored.value("HapticsOn", -1), 0);
+  EXPECT_EQ(stored.value("GhostsOn", -1), 0);
   const auto rows = Trace();
   // The button's click is heard; the switch that turns sound off, and all after it, are not.
   std::vector<std::string> sounds;
