@@ -25,6 +25,7 @@ constexpr float kCardGap = 30.f;
 constexpr float kBoxWidth = 2.f * kCardSize.x + 3.f * kCardGap;
 constexpr float kBoxTop = 170.f;     // room for the title
 constexpr float kBoxBottom = 200.f;  // room for the close button
+constexpr glm::vec4 kButtonColor{0.2f, 0.28f, 0.58f, 0.96f};
 
 GaragePanel::Card MakeCard(Scene& scene, GameObject& box, int index) {
   const int column = index % 2, row = index / 2;
@@ -84,7 +85,7 @@ GameObject& MakeGarageButton(Scene& scene, GameObject& screenRoot) {
   // Pivot at the corner: the button's bottom left sits 36 in from the safe area's, below the
   // tap hint's band.
   Engine::Ui::Image& face =
-      MakeImage(scene, screenRoot, "GarageButton", {0.f, 0.f}, {36.f, 14.f}, {300.f, 96.f}, "Pill", Colors::kPanel);
+      MakeImage(scene, screenRoot, "GarageButton", {0.f, 0.f}, {36.f, 14.f}, {300.f, 96.f}, "Pill", kButtonColor);
   GameObject& button = face.GetGameObject();
   MakeText(scene, button, "GarageLabel", {0.5f, 0.5f}, {0.f, 2.f}, {260.f, 96.f}, "GARAGE", 50, Colors::kGold);
   button.AddComponent<GarageButton>();
