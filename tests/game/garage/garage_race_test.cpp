@@ -17,6 +17,7 @@
 #include "engine/log/log.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/sdk/publisher_sdk.h"
 #include "engine/storage/file_stored_settings.h"
 #include "engine/storage/memory_stored_settings.h"
 #include "engine/storage/temp_folder.h"
@@ -183,6 +184,25 @@ TEST(GarageRace, ThePausedSettingsPanelLeavesNoTraceInTheRace) {
   }));
   EXPECT_FALSE(paused.world->GetTime().IsPaused());
   EXPECT_EQ(Rows(*paused.trace, kOpenAt, kPausedFrames), Rows(*plain.trace));
+}
+
+// The advertisement's close sets the time scale back to 1, as the ads service asks; a settings
+// panel open meanwhile still holds the game until it closes itself.
+TEST(GarageRace, AnAdvertisementClosingNeverResumesAGameThePanelHolds) {
+  Game game(Game::Memory(), /*bot=*/false);
+  ASSERT_TRUE(game.RunToPlayerCar());
+  Engine::World& world = *game.world;
+  UI::SettingsPanel& panel = *world.FindAll<UI::SettingsPanel>().front();
+  panel.Open();
+  world.GetTime().SetTimeScale(0.5f);
+  // Headless the placeholder closes at once.
+  world.System<Engine::Sdk::PublisherSdk>().ShowInterstitial("ad", [&world] { world.GetTime().SetTimeScale(1.f); });
+  const double before = world.GetTime().TimeSinceStart();
+  world.Step(kFrame);
+  EXPECT_EQ(world.GetTime().TimeSinceStart(), before) << "the panel still holds the game";
+  panel.Close();
+  world.Step(kFrame);
+  EXPECT_NEAR(world.GetTime().TimeSinceStart() - before, kFrame, 1e-6) << "at the scale the close set";
 }
 
 }  // namespace
