@@ -22,6 +22,8 @@
 #include "engine/storage/memory_stored_settings.h"
 #include "engine/storage/temp_folder.h"
 #include "engine/trace/trace.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
 #include "game/boot/game_boot.h"
 #include "game/cars/careful_bot.h"
 #include "game/content/shipped_models.h"
@@ -184,6 +186,45 @@ TEST(GarageRace, ThePausedSettingsPanelLeavesNoTraceInTheRace) {
   }));
   EXPECT_FALSE(paused.world->GetTime().IsPaused());
   EXPECT_EQ(Rows(*paused.trace, kOpenAt, kPausedFrames), Rows(*plain.trace));
+}
+
+// Taps on the open garage are its own: a card picks its car (a locked one nothing), a tap beside
+// the box closes it, and the race under it sees none of them; after it closes, presses are the
+// game's again.
+TEST(GarageRace, TheOpenGarageTakesEveryPressAndATapBesideItsBoxClosesIt) {
+  Engine::StoredValues values;
+  values.ints = {{"ProgressIndex", 3}};
+  Game game(Game::Memory(values), /*bot=*/false);
+  ASSERT_TRUE(game.RunToPlayerCar());
+  Engine::World& world = *game.world;
+  Engine::Input& input = world.GetInput();
+  GaragePanel& garage = *world.FindAll<GaragePanel>().front();
+  garage.Open();
+  world.Step(kFrame);
+  auto centre = [](const Engine::GameObject* object) {
+    return object->GetComponent<Engine::Ui::RectTransform>()->ScreenRect().Center();
+  };
+  int gameSaw = 0;
+  auto tap = [&](glm::vec2 at) {
+    input.PushPointer(true, at);
+    world.Step(kFrame);
+    gameSaw += input.PointerWentDown() || input.PointerHeld();
+    input.PushPointer(false, at);
+    world.Step(kFrame);
+  };
+  tap(centre(garage.cards[2].object));
+  EXPECT_EQ(world.Storage().GetInt(kSelectedCarKey, -1), 2);
+  tap(centre(garage.cards[4].object));  // locked
+  EXPECT_EQ(world.Storage().GetInt(kSelectedCarKey, -1), 2);
+  EXPECT_TRUE(garage.IsOpen());
+  EXPECT_EQ(garage.cards[2].status->text, "DRIVING");
+  EXPECT_EQ(garage.cards[4].status->text, "6 RACES TO GO");
+  tap({2.f, 2.f});  // the screen's corner, beside the box
+  EXPECT_FALSE(garage.IsOpen());
+  EXPECT_EQ(gameSaw, 0);
+  input.PushPointer(true, {2.f, 2.f});
+  world.Step(kFrame);
+  EXPECT_TRUE(input.PointerWentDown()) << "closed, it claims nothing";
 }
 
 // The advertisement's close sets the time scale back to 1, as the ads service asks; a settings
