@@ -1,9 +1,11 @@
 #include "game/garage/garage_panel.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/game_object.h"
 #include "engine/core/input.h"
+#include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/storage/stored_settings.h"
 #include "engine/ui/image.h"
@@ -42,7 +44,29 @@ bool GaragePanel::IsOpen() const { return panel && panel->IsActiveSelf(); }
 void GaragePanel::Open() {
   if (!panel) return;
   panel->SetActive(true);
+  Arrange();
   Refresh();
+}
+
+void GaragePanel::Arrange() {
+  auto* area = panel ? panel->GetComponent<Engine::Ui::RectTransform>() : nullptr;
+  auto* boxRect = box ? box->GetComponent<Engine::Ui::RectTransform>() : nullptr;
+  if (!area || !boxRect) return;
+  const glm::vec2 room = area->LocalRect().size;
+  const int columns = room.x > room.y ? 3 : 2;
+  const int count = static_cast<int>(cards.size());
+  const int rows = std::max(1, (count + columns - 1) / columns);
+  const glm::vec2 size{columns * cardSize.x + (columns + 1) * cardGap,
+                       boxTop + rows * cardSize.y + (rows - 1) * cardGap + boxBottom};
+  boxRect->sizeDelta = size;
+  for (int i = 0; i < count; ++i) {
+    auto* rect = cards[static_cast<size_t>(i)].object->GetComponent<Engine::Ui::RectTransform>();
+    const int column = i % columns, row = i / columns;
+    rect->anchoredPosition = {cardGap + column * (cardSize.x + cardGap), -boxTop - row * (cardSize.y + cardGap)};
+  }
+  // Upright the box keeps its size; turned, it grows into the height it has, with a margin.
+  const float grow = columns == 3 ? std::min(0.9f * room.y / size.y, 0.9f * room.x / size.x) : 1.f;
+  box->GetTransform().SetLocalScale(glm::vec3(std::max(1.f, grow), std::max(1.f, grow), 1.f));
 }
 
 void GaragePanel::Close() {
@@ -97,6 +121,7 @@ bool GaragePanel::Claims(glm::vec2 screenPoint) const {
 }
 
 void GaragePanel::OnFrame() {
+  if (IsOpen()) Arrange();  // the phone may turn while it is open
   const Engine::Input& input = GetWorld().GetInput();
   if (input.PressClaimer() != this) return;
   if (input.ClaimedWentDown()) pressedControl_ = ControlAt(input.PointerPosition());

@@ -40,7 +40,14 @@ class GaragePanel : public Engine::Component {
   };
 
   std::vector<GarageCar> cars;
-  std::vector<Card> cards;              // one per car, in order
+  std::vector<Card> cards;  // one per car, in order
+  // The grid the cards are laid out on (reference units): the box's width and height follow
+  // the columns, which are 2 on an upright screen and 3 on a turned one, where the box is
+  // also drawn larger to use the height it has.
+  glm::vec2 cardSize{440.f, 360.f};
+  float cardGap = 30.f;
+  float boxTop = 170.f;                 // room for the title
+  float boxBottom = 200.f;              // room for the close button
   Engine::GameObject* panel = nullptr;  // made inactive until opened
   Engine::GameObject* box = nullptr;    // a tap beside it closes the panel
   Engine::GameObject* closeButton = nullptr;
@@ -63,6 +70,8 @@ class GaragePanel : public Engine::Component {
   bool Claims(glm::vec2 screenPoint) const;
   void Tapped(Engine::GameObject& control);
   void Refresh();
+  // Lays the cards out for the screen's shape (see cardSize).
+  void Arrange();
   Pick CurrentPick() const;
 
   Engine::GameObject* pressedControl_ = nullptr;

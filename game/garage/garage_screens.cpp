@@ -19,20 +19,14 @@ using namespace Scenes::Widgets;
 using Engine::GameObject;
 using Engine::Scene;
 
-// Two columns of cards, as many rows as the cars need.
+// The card's size; where the cards go is the panel's to arrange (GaragePanel::Arrange).
 constexpr glm::vec2 kCardSize{440.f, 360.f};
-constexpr float kCardGap = 30.f;
-constexpr float kBoxWidth = 2.f * kCardSize.x + 3.f * kCardGap;
-constexpr float kBoxTop = 170.f;     // room for the title
-constexpr float kBoxBottom = 200.f;  // room for the close button
 constexpr glm::vec4 kButtonColor{0.2f, 0.28f, 0.58f, 0.96f};
 
 GaragePanel::Card MakeCard(Scene& scene, GameObject& box, int index) {
-  const int column = index % 2, row = index / 2;
-  const glm::vec2 at{kCardGap + column * (kCardSize.x + kCardGap), -kBoxTop - row * (kCardSize.y + kCardGap)};
   GaragePanel::Card card;
-  Engine::Ui::Image& frame =
-      MakeImage(scene, box, "Car" + std::to_string(index + 1), {0.f, 1.f}, at, kCardSize, "RoundedRect", Colors::kGold);
+  Engine::Ui::Image& frame = MakeImage(scene, box, "Car" + std::to_string(index + 1), {0.f, 1.f}, {0.f, 0.f}, kCardSize,
+                                       "RoundedRect", Colors::kGold);
   card.object = &frame.GetGameObject();
   card.frame = &frame;
   MakeImage(scene, *card.object, "Inside", {0.5f, 0.5f}, {0.f, 0.f}, kCardSize - glm::vec2(16.f), "RoundedRect",
@@ -107,14 +101,13 @@ void BuildGaragePanel(Scene& scene, const Scenes::RewardsFile& rewards) {
 
   GameObject& panel = MakeStretched(scene, canvas, "GaragePanel");
   MakeBackdrop(scene, panel, {0.f, 0.f, 0.f, 0.6f});
-  const int rows = (static_cast<int>(garage.cars.size()) + 1) / 2;
-  const float height = kBoxTop + rows * kCardSize.y + (rows - 1) * kCardGap + kBoxBottom;
-  Engine::Ui::Image& box = MakeImage(scene, panel, "GarageBox", {0.5f, 0.5f}, {0.f, 0.f}, {kBoxWidth, height},
+  // Sized by the panel as it opens.
+  Engine::Ui::Image& box = MakeImage(scene, panel, "GarageBox", {0.5f, 0.5f}, {0.f, 0.f}, {970.f, 1510.f},
                                      "RoundedRect", {Colors::kNight.x, Colors::kNight.y, Colors::kNight.z, 0.97f});
   GameObject& boxObject = box.GetGameObject();
-  MakeText(scene, boxObject, "GarageTitle", {0.5f, 1.f}, {0.f, -36.f}, {kBoxWidth - 80.f, 110.f}, "GARAGE", 80,
-           Colors::kGold);
+  MakeText(scene, boxObject, "GarageTitle", {0.5f, 1.f}, {0.f, -36.f}, {800.f, 110.f}, "GARAGE", 80, Colors::kGold);
   for (int i = 0; i < static_cast<int>(garage.cars.size()); ++i) garage.cards.push_back(MakeCard(scene, boxObject, i));
+  garage.cardSize = kCardSize;
   Engine::Ui::Image& close =
       MakeImage(scene, boxObject, "GarageClose", {0.5f, 0.f}, {0.f, 44.f}, {360.f, 120.f}, "Pill", Colors::kOrange);
   MakeText(scene, close.GetGameObject(), "GarageCloseText", {0.5f, 0.5f}, {0.f, 2.f}, {360.f, 120.f}, "CLOSE", 56,
