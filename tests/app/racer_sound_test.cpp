@@ -273,12 +273,20 @@ TEST_F(RacerSound, TheMusicSwitchStopsTheMusicAndLeavesTheSounds) {
 }
 
 TEST_F(RacerSound, ResetAllProgressTurnsSoundMusicAndVibrationBackOn) {
-  Store({{"SoundOn", 0}, {"HapticsOn", 0}, {"MusicOn", 0}, {"CurrentLevelNumber", 3}});
+  Store({{"SoundOn", 0},
+         {"HapticsOn", 0},
+         {"MusicOn", 0},
+         {"CurrentLevelNumber", 3},
+         {"ProgressIndex", 6},
+         {"SelectedCar", 0},
+         {"SelectedPaint", 1},  // the first car's one paint so far
+         {"PaintRaces", 4}});
   ASSERT_EQ(Run("--dev --seconds 5 --console \"Reset All Progress\"@1"), 0);
   const nlohmann::json stored = StoredInts(dir_ / "data");
   EXPECT_FALSE(stored.contains("SoundOn"));
   EXPECT_FALSE(stored.contains("HapticsOn"));
   EXPECT_FALSE(stored.contains("MusicOn"));
+  for (const char* garage : {"SelectedCar", "SelectedPaint", "PaintRaces"}) EXPECT_FALSE(stored.contains(garage));
   // Sound and music come back with the reset.
   std::vector<std::string> changes;
   for (const auto& r : Trace())
