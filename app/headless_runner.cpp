@@ -37,7 +37,7 @@ int RunHeadless(Engine::World& world, const RacerOptions& options, const RunObse
   const Engine::Time& time = world.GetTime();
   const double maxSeconds = options.seconds.value_or(kDefaultMaxSeconds);
   while (!UntilReached(options, observer) && !world.QuitRequested() && !FramesReached(options, world) &&
-         (options.frames || time.TimeSinceStart() < maxSeconds - 1e-9)) {
+         (options.frames || time.RunTimeSinceStart() < maxSeconds - 1e-9)) {
     const float dt = hooks.frameTime ? hooks.frameTime(time.FrameCount() + 1) : static_cast<float>(options.dt);
     world.Step(dt);
     if (hooks.afterFrame) hooks.afterFrame(world);

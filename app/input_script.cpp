@@ -47,7 +47,7 @@ Engine::Input::Feed MakeScriptFeed(Engine::World& world, std::vector<PointerEven
   return [&world, events = std::move(events), next](Engine::Input& input) {
     // The input stage runs before time advances: an event applies to the first frame that
     // starts at or after its time.
-    const double frameStart = world.GetTime().TimeSinceStart() + 1e-9;
+    const double frameStart = world.GetTime().RunTimeSinceStart() + 1e-9;
     while (*next < events.size() && events[*next].time <= frameStart) {
       const PointerEvent& e = events[(*next)++];
       input.PushPointer(e.down, {e.x, e.y});

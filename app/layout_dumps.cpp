@@ -14,7 +14,7 @@ void LayoutDumps::SetMarks(std::vector<ScreenshotRequest> marks) {
 }
 
 void LayoutDumps::AfterFrame() {
-  const double now = world_.GetTime().TimeSinceStart();
+  const double now = world_.GetTime().RunTimeSinceStart();
   for (size_t i = 0; i < marks_.size(); ++i) {
     if (done_[i] || now + 1e-9 < marks_[i].seconds) continue;
     done_[i] = true;

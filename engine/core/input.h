@@ -8,6 +8,7 @@
 #include <functional>
 #include <glm/glm.hpp>
 #include <utility>
+#include <vector>
 
 namespace Engine {
 
@@ -54,12 +55,21 @@ class Input {
   // sees neither (PointerHeld stays false, PointerWentDown and Up do not fire). = none
   using PressClaim = std::function<bool(glm::vec2 screenPoint)>;
   void SetPressClaim(PressClaim claim) { claim_ = std::move(claim); }
-  // The claim set now (empty: none), for an overlay that claims beside it.
-  const PressClaim& GetPressClaim() const { return claim_; }
+  // Several overlays may claim side by side, each under its owner: a press is asked of the
+  // owned claims from the highest order down (an overlay drawn above asks first), then of
+  // the one set above; the first to say yes owns the press and its release. Adding under
+  // an owner again replaces its claim.
+  void AddPressClaim(const void* owner, int order, PressClaim claim);
+  void RemovePressClaim(const void* owner);
+  // Whether a press starting at the point would be claimed, by any claim (asks nothing else).
+  bool WouldClaim(glm::vec2 point) const;
   // The claimed press: held, went down or went up in this frame.
   bool ClaimedHeld() const { return claimedHeld_; }
   bool ClaimedWentDown() const { return claimedWentDown_; }
   bool ClaimedWentUp() const { return claimedWentUp_; }
+  // The owner whose claim took the current (or last) claimed press: null for the claim set
+  // with SetPressClaim.
+  const void* PressClaimer() const { return claimer_; }
 
  private:
   struct Change {
@@ -68,7 +78,17 @@ class Input {
   };
   std::deque<Change> queue_;
   Feed feed_;
+  // The claim that takes a press at a point, or false when none does.
+  bool Claim(glm::vec2 point);
+
+  struct OwnedClaim {
+    const void* owner;
+    int order;
+    PressClaim claim;
+  };
   PressClaim claim_;
+  std::vector<OwnedClaim> claims_;  // highest order first
+  const void* claimer_ = nullptr;
   bool held_ = false;
   bool claimedHeld_ = false;
   bool claimedWentDown_ = false;

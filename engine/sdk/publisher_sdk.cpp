@@ -156,8 +156,7 @@ bool PublisherSdk::ShowInterstitial(std::string_view placement, std::function<vo
   interstitial_.shownAt = world_.GetTime().RealTimeSinceStart();
   placement_ = std::string(placement);
   onInterstitialClosed_ = std::move(onClosed);
-  pausedTimeScale_ = world_.GetTime().TimeScale();
-  world_.GetTime().SetTimeScale(0.f);
+  world_.GetTime().HoldPause(kInterstitialPause);
   if (world_.IsHeadless()) {
     CloseInterstitial();
     return true;
@@ -172,7 +171,7 @@ void PublisherSdk::CloseInterstitial() {
   interstitial_.showing = false;
   if (GameObject* object = interstitial_.object.Get()) world_.Destroy(*object);
   interstitial_.object.Reset();
-  world_.GetTime().SetTimeScale(pausedTimeScale_);
+  world_.GetTime().ReleasePause(kInterstitialPause);
   Record("InterstitialClosed", nlohmann::json::array({placement_}));
   // Taken out first: the callback may show the next interstitial.
   std::function<void()> onClosed = std::move(onInterstitialClosed_);

@@ -46,6 +46,8 @@ inline constexpr double kPlaceholderSeconds = 2.0;
 inline constexpr const char* kAdvertisementText = "Advertisement";
 // Names of the placeholder objects (in the whole-run scene).
 inline constexpr const char* kInterstitialObjectName = "SdkInterstitial";
+// The reason the game's time is paused while an interstitial shows (Time::HoldPause).
+inline constexpr const char* kInterstitialPause = "interstitial";
 inline constexpr const char* kRatePromptObjectName = "SdkRateAppPrompt";
 
 // What the executable hands to the SDK at start-up.
@@ -114,7 +116,6 @@ class PublisherSdk : public WorldSystem {
   bool warned_ = false;
   Placeholder interstitial_;
   Placeholder ratePrompt_;
-  float pausedTimeScale_ = 1.f;
   std::string placement_;
   std::function<void()> onInterstitialClosed_;
 };

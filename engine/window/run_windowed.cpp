@@ -73,7 +73,8 @@ bool WindowedLoop::Tick() {
   world_.Step(options_.fixedFrameSeconds.value_or(measured));
   if (resumed && world_.Tracing()) world_.Trace({{"page", "shown"}});
 
-  const double gameTime = world_.GetTime().TimeSinceStart();
+  // The run's clock, which goes on while the game is paused (a screenshot of a paused game).
+  const double gameTime = world_.GetTime().RunTimeSinceStart();
   const double shotsBegin = glfwGetTime();
   for (size_t i = 0; i < options_.screenshots.size(); ++i) {
     if (done_[i] || gameTime + 1e-9 < options_.screenshots[i].gameSeconds) continue;

@@ -24,6 +24,8 @@ namespace Engine {
 namespace {
 
 constexpr const char* kCanvas = "#canvas";
+// The reason the game's time is paused while the page is hidden (Time::HoldPause).
+constexpr const char* kHiddenPagePause = "hidden page";
 // The longer side of the canvas in pixels at most: a large high-density screen would
 // otherwise ask the GPU for several times the pixels a phone draws.
 constexpr double kMaxCanvasSide = 2560.0;
@@ -77,10 +79,9 @@ struct Window::Backend {
   glm::ivec2 canvasSize{0};
   float pixelRatio = 1.f;  // canvas pixels per CSS pixel
   bool hidden = false;
-  bool resumed = false;               // shown again since the last TakeResumed
-  bool contextLost = false;           // the WebGL context is gone until restored
-  bool contextRestored = false;       // came back since the last TakeContextRestored
-  float timeScaleBeforeHiding = 1.f;  // the game's time scale, given back when shown
+  bool resumed = false;          // shown again since the last TakeResumed
+  bool contextLost = false;      // the WebGL context is gone until restored
+  bool contextRestored = false;  // came back since the last TakeContextRestored
 
   Input* GameInput() const { return window.world_ ? &window.world_->GetInput() : nullptr; }
 
@@ -134,7 +135,8 @@ struct Window::Backend {
     if (Input* input = GameInput()) input->MovePointer(position);
   }
 
-  // Hidden: the game's time stands still (its own time scale is kept to give back) and a
+  // Hidden: the game's time stands still (a reason to pause of its own, so a pause the game
+  // holds stays when the page is shown again) and a
   // held finger is lifted, as the page gets no release while hidden. Shown: the time scale
   // comes back, and the next frame steps a nominal time instead of the whole time away.
   void SetHidden(bool nowHidden) {
@@ -145,13 +147,12 @@ struct Window::Backend {
       touchId = -1;
       SetFinger(false, fingerAt);
       if (world) {
-        timeScaleBeforeHiding = world->GetTime().TimeScale();
-        world->GetTime().SetTimeScale(0.f);
+        world->GetTime().HoldPause(kHiddenPagePause);
         if (world->Tracing()) world->Trace({{"page", "hidden"}});
       }
     } else {
       resumed = true;
-      if (world) world->GetTime().SetTimeScale(timeScaleBeforeHiding);
+      if (world) world->GetTime().ReleasePause(kHiddenPagePause);
     }
   }
 

@@ -50,8 +50,12 @@ std::vector<std::string> CheckGameContent(const std::filesystem::path& contentDi
           [](const auto& f) { return Settings::UISettingsAsset::LoadFromFile(f); });
   const auto buildList =
       Attempt(contentDir / "build_list.json", problems, [](const auto& f) { return BuildListFile::LoadFromFile(f); });
-  Attempt(contentDir / "rewards.json", problems, [](const auto& f) { return RewardsFile::LoadFromFile(f); });
+  const auto rewards =
+      Attempt(contentDir / "rewards.json", problems, [](const auto& f) { return RewardsFile::LoadFromFile(f); });
   const ModelLibrary models = ModelLibrary::ReadFolder(contentDir / "models", problems);
+  if (rewards)
+    for (std::string& problem : rewards->CheckCars(models, (contentDir / "rewards.json").string()))
+      problems.push_back(std::move(problem));
   for (const char* music : {kRaceMusicFile, kScreensMusicFile})
     Attempt(contentDir / music, problems, [](const auto& f) { return LoadScoreFile(f); });
   if (!buildList) return problems;

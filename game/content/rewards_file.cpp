@@ -1,5 +1,6 @@
 #include "game/content/rewards_file.h"
 
+#include "game/content/model_library.h"
 #include "game/content/settings_reader.h"
 #include "game/todo_static.h"
 
@@ -28,15 +29,27 @@ RewardsFile RewardsFile::FromJson(const nlohmann::json& json, std::string_view f
   return list;
 }
 
+std::vector<std::string> RewardsFile::CheckCars(const ModelLibrary& models, std::string_view file) const {
+  std::vector<std::string> problems;
+  for (size_t i = 0; i < rewards.size(); ++i)
+    if (const auto& model = rewards[i].model; model && !model->car.empty() && !models.FindCar(model->car))
+      problems.push_back(std::string(file) + ": rewards[" + std::to_string(i) + "].model.car: \"" + model->car +
+                         "\" names no car model in models/cars");
+  return problems;
+}
+
 RewardsFile RewardsFile::BuiltIn() {
   const struct {
     const char* sprite;
     const char* title;
     glm::vec4 color;
+    const char* car;
   } kRewards[] = {
-      {"Wheel", "TURBO WHEELS", {1.f, 0.78f, 0.2f, 1.f}},   {"Bolt", "LIGHTNING DECAL", {0.35f, 0.85f, 1.f, 1.f}},
-      {"Helmet", "PRO HELMET", {1.f, 0.35f, 0.3f, 1.f}},    {"Flag", "VICTORY FLAG", {0.95f, 0.95f, 0.95f, 1.f}},
-      {"Trophy", "CHAMPION CUP", {1.f, 0.84f, 0.25f, 1.f}},
+      {"Wheel", "DUNE BUGGY", {1.f, 0.55f, 0.12f, 1.f}, "buggy"},
+      {"Bolt", "RALLY STAR", {0.35f, 0.85f, 1.f, 1.f}, "rally"},
+      {"Helmet", "MUSCLE KING", {1.f, 0.3f, 0.28f, 1.f}, "muscle"},
+      {"Flag", "BIG PICKUP", {0.45f, 0.9f, 0.35f, 1.f}, "pickup"},
+      {"Trophy", "SUPER SPORT", {1.f, 0.84f, 0.25f, 1.f}, "sports"},
   };
   RewardsFile file;
   int group = 1;
@@ -45,7 +58,7 @@ RewardsFile RewardsFile::BuiltIn() {
     item.group = group++;
     item.backgorund = r.sprite;
     item.progress = r.sprite;
-    item.model = RewardModelData{r.title, r.sprite, r.color};
+    item.model = RewardModelData{r.title, r.sprite, r.color, r.car};
     file.rewards.push_back(std::move(item));
   }
   return file;

@@ -2,11 +2,13 @@
 // The reward items of the reward-progress screen as authored in content/rewards.json:
 //
 //   {"rewards": [{"group": 1, "backgorund": "Wheel", "progress": "Wheel",
-//                 "model": {"title": "TURBO WHEELS", "sprite": "Wheel", "color": [1, 0.8, 0.2, 1]}}, ...]}
+//                 "model": {"title": "DUNE BUGGY", "sprite": "CarSide", "color": [1, 0.55, 0.1, 1],
+//                           "car": "buggy"}}, ...]}
 //
 // Items are shown in list order; a group may hold several. "model" is the reward revealed
 // when the bar reaches 0.9 (null: nothing is revealed). Sprites are names of the sprite
-// atlas.
+// atlas. A model that names a car (a model in content/models/cars) gives the player that car:
+// it joins the garage once its group is collected, and the next race is driven in it.
 #include <filesystem>
 #include <glm/glm.hpp>
 #include <nlohmann/json_fwd.hpp>
@@ -23,7 +25,8 @@ namespace TessarinFramework::Game::Scenes {
 struct RewardModelData {
   std::string title;            // = ""; the reward's name, shown under its picture
   std::string sprite = "Star";  // = "Star"; the picture
-  glm::vec4 color{1.f};         // = white; the picture's and the name's colour
+  glm::vec4 color{1.f};         // = white; the picture's and the name's colour (and the car's)
+  std::string car;              // = ""; the car model the reward gives ("": none)
 
   // Hands each field of `self` (this record, const or not) to v(name, field[, range]), in order.
   template <class Self, class V>
@@ -31,6 +34,7 @@ struct RewardModelData {
     v("title", self.title);
     v("sprite", self.sprite);
     v("color", self.color, Settings::Range{0, 1});
+    v("car", self.car);
   }
 };
 
@@ -51,6 +55,8 @@ struct RewardData {
   }
 };
 
+class ModelLibrary;
+
 struct RewardsFile {
   std::vector<RewardData> rewards;  // = empty; every item of every group, in showing order
 
@@ -63,6 +69,8 @@ struct RewardsFile {
   static RewardsFile FromJson(const nlohmann::json& json, std::string_view file);
   // The rewards the game ships with when no file is given (tests, tools).
   static RewardsFile BuiltIn();
+  // One line per reward whose car names no car model of `models`, naming `file` and the entry.
+  std::vector<std::string> CheckCars(const ModelLibrary& models, std::string_view file) const;
 
   // Hands each field of `self` (this record, const or not) to v(name, field[, range]), in order.
   template <class Self, class V>

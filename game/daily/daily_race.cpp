@@ -14,6 +14,7 @@
 #include "engine/ui/tap_feedback.h"
 #include "engine/ui/text.h"
 #include "game/daily/daily_track.h"
+#include "game/garage/garage_cars.h"
 #include "game/ghosts/ghost_keeper.h"
 #include "game/managers/finished_race.h"
 #include "game/scenes/level_builder.h"
@@ -156,10 +157,15 @@ void DailyRaces::LoadFirstRace(Managers::LevelsManager& levels) {
   levels.LoadLevel(levels.LevelNumber());
 }
 
-void BuildDailyRaceScene(Engine::Scene& scene, const Scenes::ModelLibrary& models) {
-  const DailyRaces& races = scene.GetWorld().System<DailyRaces>();
+void BuildDailyRaceScene(Engine::Scene& scene, const Scenes::ModelLibrary& models,
+                         const std::vector<Garage::GarageCar>& garage) {
+  Engine::World& world = scene.GetWorld();
+  const DailyRaces& races = world.System<DailyRaces>();
   if (!races.Date()) throw std::runtime_error("the daily race's scene was loaded before a day was chosen");
-  Scenes::BuildLevelScene(scene, races.Level(), models);
+  // The player drives the car picked in the garage, as in the levels.
+  Scenes::LevelFile level = races.Level();
+  Garage::ApplyPick(level, garage, Garage::StoredPick(world.Storage(), garage, world.GetLog()));
+  Scenes::BuildLevelScene(scene, level, models);
   for (Engine::GameObject* object : scene.Objects())
     if (auto* keeper = object->GetComponent<Ghosts::GhostKeeper>()) keeper->track = DailyTrackName(*races.Date());
 }
@@ -174,18 +180,12 @@ void DailyRaceScreens::Constructor(Engine::Di::SignalBus& signalBus, Managers::L
 void DailyRaceScreens::OnCreated() {
   if (finishScreen) finishScreen->SetActive(false);
   if (button) button->SetActive(false);
-  // Beside the claim that is there already (the settings panel's): a press either claims
-  // is taken from the game.
-  Engine::Input& input = GetWorld().GetInput();
-  claimBefore_ = input.GetPressClaim();
-  input.SetPressClaim([this, before = claimBefore_](glm::vec2 p) { return Claims(p) || (before && before(p)); });
-  claimed_ = true;
+  // Drawn above the finish and reward screens, below the garage and the settings panel, whose
+  // claims are asked first.
+  GetWorld().GetInput().AddPressClaim(this, kClaimOrder, [this](glm::vec2 p) { return Claims(p); });
 }
 
-void DailyRaceScreens::OnDestroyed() {
-  // The claim that was there before stays.
-  if (claimed_) GetWorld().GetInput().SetPressClaim(std::move(claimBefore_));
-}
+void DailyRaceScreens::OnDestroyed() { GetWorld().GetInput().RemovePressClaim(this); }
 
 void DailyRaceScreens::OnEnabled() {
   if (!signalBus_) return;

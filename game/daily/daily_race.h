@@ -19,6 +19,7 @@
 // The ghost of the day's track is kept under the track's name (DailyTrackName).
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/input.h"
@@ -49,6 +50,10 @@ class RaceStartSignal;
 
 namespace TessarinFramework::Game::Scenes {
 class ModelLibrary;
+}
+
+namespace TessarinFramework::Game::Garage {
+struct GarageCar;
 }
 
 namespace TessarinFramework::Game::Daily {
@@ -110,7 +115,8 @@ class DailyRaces : public Engine::WorldSystem {
 };
 
 // The daily race's scene: the level of DailyRaces, its ghost kept under the day's track name.
-void BuildDailyRaceScene(Engine::Scene& scene, const Scenes::ModelLibrary& models);
+void BuildDailyRaceScene(Engine::Scene& scene, const Scenes::ModelLibrary& models,
+                         const std::vector<Garage::GarageCar>& garage);
 
 // ---- The screens -----------------------------------------------------------------------------
 
@@ -119,6 +125,9 @@ void BuildDailyRaceScene(Engine::Scene& scene, const Scenes::ModelLibrary& model
 // claim, beside the settings panel's), so neither the race nor a screen below sees them.
 class DailyRaceScreens : public Engine::Component {
  public:
+  // Its canvases lie above the finish (20) and reward (30) screens, below the garage (40)
+  // and the settings panel (50): presses are asked of those first.
+  static constexpr int kClaimOrder = 35;
   // Built by BuildDailyRaceScreens.
   Engine::GameObject* button = nullptr;          // DAILY RACE
   Engine::GameObject* finishScreen = nullptr;    // the daily finish screen
@@ -171,8 +180,6 @@ class DailyRaceScreens : public Engine::Component {
   std::optional<double> raceStart_;  // game time of the daily race's start signal
   std::string shareLine_;
   Engine::GameObject* pressed_ = nullptr;
-  bool claimed_ = false;  // the press claim is chained in
-  Engine::Input::PressClaim claimBefore_;
 };
 
 // Makes the button's and the finish screen's canvases in the UI scene, once its finish and

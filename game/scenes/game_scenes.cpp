@@ -18,6 +18,7 @@
 #include "game/content/model_library.h"
 #include "game/content/rewards_file.h"
 #include "game/daily/daily_race.h"
+#include "game/garage/garage_cars.h"
 #include "game/scenes/demo_scenes.h"
 #include "game/scenes/level_builder.h"
 #include "game/scenes/preparation_screen.h"
@@ -84,6 +85,7 @@ void BuildPreparationExampleScene(Engine::Scene& scene) {
 struct GameSceneReader::Shared {
   std::shared_ptr<RewardsFile> rewards;
   std::shared_ptr<const ModelLibrary> models;
+  std::shared_ptr<const std::vector<Garage::GarageCar>> garage;  // the cars the player may pick
   // The first-car and first-track screens present the cars of the first race of the build
   // list (known once the level files are read), the player's first.
   std::shared_ptr<std::vector<PresentedCar>> presented = std::make_shared<std::vector<PresentedCar>>();
@@ -94,6 +96,7 @@ std::map<std::string, Engine::SceneBuilder> GameSceneReader::CodeScenes() const 
   auto rewards = shared_->rewards;
   auto models = shared_->models;
   auto presented = shared_->presented;
+  auto garage = shared_->garage;
   return {
       {kEntryPointScene, BuildEntryPointScene},
       {kPreparationScene, BuildPreparationScene},
@@ -115,7 +118,8 @@ std::map<std::string, Engine::SceneBuilder> GameSceneReader::CodeScenes() const 
          BuildCreatorCharacterScene(scene, {sports ? sports : presented->front().model, {0.92f, 0.16f, 0.12f, 1.f}});
        }},
       {kDemoVibrationsScene, BuildDemoVibrationsScene},
-      {Daily::kDailyRaceScene, [models](Engine::Scene& scene) { Daily::BuildDailyRaceScene(scene, *models); }},
+      {Daily::kDailyRaceScene,
+       [models, garage](Engine::Scene& scene) { Daily::BuildDailyRaceScene(scene, *models, *garage); }},
       {kDemoMetaScene, BuildDemoMetaScene},
   };
 }
@@ -126,6 +130,7 @@ GameSceneReader::GameSceneReader(std::filesystem::path contentDir, const Setting
       buildList_(std::make_unique<BuildListFile>(BuildListFile::LoadFromFile(contentDir_ / "build_list.json"))),
       shared_(std::make_unique<Shared>()) {
   shared_->rewards = std::make_shared<RewardsFile>(RewardsFile::LoadFromFile(contentDir_ / "rewards.json"));
+  shared_->garage = std::make_shared<const std::vector<Garage::GarageCar>>(Garage::GarageCars(*shared_->rewards));
   modelLoader_ = std::make_unique<ModelLibrary::Loader>(contentDir_ / "models");
 }
 
@@ -168,6 +173,10 @@ void GameSceneReader::RegisterInto(Engine::World& world) {
   while (ReadNext()) {
   }
   const ModelLibrary& models = *shared_->models;
+  // After the levels, so a level naming a missing model is told as before.
+  if (const auto problems = shared_->rewards->CheckCars(models, (contentDir_ / "rewards.json").string());
+      !problems.empty())
+    throw Settings::ContentError(problems.front());
   if (shared_->presented->empty()) {
     const LevelCar car;
     const Engine::Model* model = models.FindCar(car.model);
@@ -179,13 +188,17 @@ void GameSceneReader::RegisterInto(Engine::World& world) {
   Engine::SceneManager& scenes = world.Scenes();
   scenes.SetBuildList(buildList_->scenes);
   for (const auto& [name, builder] : codeScenes_) scenes.RegisterBuilder(name, builder);
-  scenes.SetFileBuilder(
-      [levels = shared_->levels, models = shared_->models](const std::string& path, Engine::Scene& scene) {
-        const auto it = levels->find(path);
-        if (it == levels->end()) return false;
-        BuildLevelScene(scene, it->second, *models);
-        return true;
-      });
+  scenes.SetFileBuilder([levels = shared_->levels, models = shared_->models, garage = shared_->garage](
+                            const std::string& path, Engine::Scene& scene) {
+    const auto it = levels->find(path);
+    if (it == levels->end()) return false;
+    // The player drives the car picked in the garage; the rest of the level is as written.
+    LevelFile level = it->second;
+    Engine::World& world = scene.GetWorld();
+    Garage::ApplyPick(level, *garage, Garage::StoredPick(world.Storage(), *garage, world.GetLog()));
+    BuildLevelScene(scene, level, *models);
+    return true;
+  });
 }
 
 void RegisterGameScenes(Engine::World& world, const std::filesystem::path& contentDir,

@@ -57,16 +57,21 @@ void BuildGameOverlay(Engine::World& world) {
   GameObject& panel = MakeStretched(scene, canvas, "SettingsPanel");
   MakeBackdrop(scene, panel, {0.f, 0.f, 0.f, 0.55f});
   // Its top stays where it was as rows are added below.
-  auto& box = MakeImage(scene, panel, "SettingsBox", {0.5f, 0.5f}, {0.f, -75.f}, {800.f, 850.f}, "RoundedRect",
+  auto& box = MakeImage(scene, panel, "SettingsBox", {0.5f, 0.5f}, {0.f, -190.f}, {800.f, 1080.f}, "RoundedRect",
                         {Colors::kNight.x, Colors::kNight.y, Colors::kNight.z, 0.96f});
   GameObject& boxObject = box.GetGameObject();
-  MakeText(scene, boxObject, "SettingsTitle", {0.5f, 1.f}, {0.f, -50.f}, {700.f, 110.f}, "SETTINGS", 72, Colors::kGold);
+  MakeText(scene, boxObject, "SettingsTitle", {0.5f, 1.f}, {0.f, -40.f}, {700.f, 110.f}, "SETTINGS", 72, Colors::kGold);
+  // The open panel holds the game still, and says so.
+  MakeText(scene, boxObject, "SettingsPaused", {0.5f, 1.f}, {0.f, -150.f}, {700.f, 70.f}, "PAUSED", 50,
+           Colors::kOrange);
   settings.soundSwitch =
-      &MakeSwitchRow(scene, boxObject, "SoundSwitch", "SOUND", -210.f, settings.soundKnob, settings.soundState);
-  settings.hapticsSwitch = &MakeSwitchRow(scene, boxObject, "HapticsSwitch", "VIBRATION", -360.f, settings.hapticsKnob,
+      &MakeSwitchRow(scene, boxObject, "SoundSwitch", "SOUND", -250.f, settings.soundKnob, settings.soundState);
+  settings.hapticsSwitch = &MakeSwitchRow(scene, boxObject, "HapticsSwitch", "VIBRATION", -400.f, settings.hapticsKnob,
                                           settings.hapticsState);
   settings.musicSwitch =
-      &MakeSwitchRow(scene, boxObject, "MusicSwitch", "MUSIC", -510.f, settings.musicKnob, settings.musicState);
+      &MakeSwitchRow(scene, boxObject, "MusicSwitch", "MUSIC", -550.f, settings.musicKnob, settings.musicState);
+  settings.ghostsSwitch =
+      &MakeSwitchRow(scene, boxObject, "GhostsSwitch", "GHOSTS", -700.f, settings.ghostsKnob, settings.ghostsState);
   auto& close =
       MakeImage(scene, boxObject, "SettingsClose", {0.5f, 0.f}, {0.f, 50.f}, {360.f, 120.f}, "Pill", Colors::kOrange);
   MakeText(scene, close.GetGameObject(), "SettingsCloseText", {0.5f, 0.5f}, {0.f, 2.f}, {360.f, 120.f}, "CLOSE", 56,

@@ -20,6 +20,7 @@
 #include "game/controllers/finish_controller.h"
 #include "game/controllers/hud_controller.h"
 #include "game/daily/daily_race.h"
+#include "game/garage/garage_screens.h"
 #include "game/installers/view_installers.h"
 #include "game/scenes/screen_widgets.h"
 #include "game/ui/remote_control.h"
@@ -213,6 +214,8 @@ void BuildFinish(Scene& scene, Engine::Di::Context& context) {
     view.winnerList.emplace_back(&place);
   }
   view.tapToContinue = &MakeTapHint(scene, root, "TapToContinue");
+  Garage::MakeGarageButton(scene, root);
+  Garage::MakePaintLine(scene, root);
 
   GameObject& installer = scene.CreateObject("FinishInstaller");
   context.AddInstaller(installer.AddComponent<FinishInstaller>());
@@ -239,6 +242,9 @@ GameObject& MakeRewardModel(Scene& scene, GameObject& parent, int index, const R
   MakeText(scene, object, "Name", {0.5f, 0.5f}, {0.f, -420.f}, {1060.f, 140.f}, model.title, 96, model.color);
   MakeText(scene, object, "Unlocked", {0.5f, 0.5f}, {0.f, -530.f}, {1000.f, 90.f}, "is yours!", 58, Colors::kWhite,
            false);
+  if (!model.car.empty())
+    MakeText(scene, object, "NextRace", {0.5f, 0.5f}, {0.f, -625.f}, {1000.f, 80.f}, "YOUR CAR IN THE NEXT RACE", 50,
+             Colors::kGold);
   object.SetActive(false);
   return object;
 }
@@ -271,16 +277,19 @@ void BuildCollectProgress(Scene& scene, Engine::Di::Context& context, const Rewa
   view.progressText = &percent;
 
   int index = 1;
+  int cars = 0;  // the garage's cars after the first, in list order
   for (const RewardData& reward : rewards.rewards) {
     Views::CollectProgressView::TODOSpritesProgress item;
     item.Group = reward.group;
     item.Backgorund = reward.backgorund;
     item.Progress = reward.progress;
+    if (reward.model && !reward.model->car.empty()) item.Car = ++cars;
     if (reward.model) item.Model = &MakeRewardModel(scene, root, index, *reward.model);
     view.spritesProgress.push_back(std::move(item));
     ++index;
   }
   view.tapToContinue = &MakeTapHint(scene, root, "TapToContinue");
+  Garage::MakeGarageButton(scene, root);
 
   GameObject& installer = scene.CreateObject("CollectProgressInstaller");
   context.AddInstaller(installer.AddComponent<CollectProgressInstaller>());
@@ -295,6 +304,7 @@ void BuildScreens(Scene& scene, Engine::Di::Context& context, const RewardsFile&
   BuildFinish(scene, context);
   BuildCollectProgress(scene, context, rewards);
   Daily::BuildDailyRaceScreens(scene);
+  Garage::BuildGaragePanel(scene, rewards);
 }
 
 }  // namespace TessarinFramework::Game::Scenes

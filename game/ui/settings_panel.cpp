@@ -9,6 +9,7 @@
 #include "engine/ui/tap_feedback.h"
 #include "engine/ui/text.h"
 #include "game/audio/player_options.h"
+#include "game/ghosts/ghost_keeper.h"
 #include "game/scenes/screen_widgets.h"
 
 namespace TessarinFramework::Game::UI {
@@ -26,22 +27,27 @@ bool Hit(const Engine::GameObject* control, glm::vec2 screenPoint) {
 }  // namespace
 
 void SettingsPanel::OnCreated() {
-  GetWorld().GetInput().SetPressClaim([this](glm::vec2 p) { return Claims(p); });
+  GetWorld().GetInput().AddPressClaim(this, kClaimOrder, [this](glm::vec2 p) { return Claims(p); });
   if (panel) panel->SetActive(false);
 }
 
-void SettingsPanel::OnDestroyed() { GetWorld().GetInput().SetPressClaim(nullptr); }
+void SettingsPanel::OnDestroyed() {
+  GetWorld().GetInput().RemovePressClaim(this);
+  GetWorld().GetTime().ReleasePause(kPauseReason);
+}
 
 bool SettingsPanel::IsOpen() const { return panel && panel->IsActiveSelf(); }
 
 void SettingsPanel::Open() {
   if (!panel) return;
   panel->SetActive(true);
+  GetWorld().GetTime().HoldPause(kPauseReason);
   Refresh();
 }
 
 void SettingsPanel::Close() {
   if (panel) panel->SetActive(false);
+  GetWorld().GetTime().ReleasePause(kPauseReason);
 }
 
 void SettingsPanel::ToggleSound() {
@@ -62,9 +68,15 @@ void SettingsPanel::ToggleMusic() {
   Refresh();
 }
 
+void SettingsPanel::ToggleGhosts() {
+  Engine::StoredSettings& settings = GetWorld().Storage();
+  Ghosts::SetGhostsOn(settings, !Ghosts::IsGhostsOn(settings));
+  Refresh();
+}
+
 Engine::GameObject* SettingsPanel::ControlAt(glm::vec2 screenPoint) const {
   if (IsOpen()) {
-    for (Engine::GameObject* control : {soundSwitch, hapticsSwitch, musicSwitch, closeButton})
+    for (Engine::GameObject* control : {soundSwitch, hapticsSwitch, musicSwitch, ghostsSwitch, closeButton})
       if (Hit(control, screenPoint)) return control;
     return nullptr;
   }
@@ -78,8 +90,10 @@ bool SettingsPanel::Claims(glm::vec2 screenPoint) const {
 
 void SettingsPanel::OnFrame() {
   const Engine::Input& input = GetWorld().GetInput();
-  if (input.ClaimedWentDown()) pressedControl_ = ControlAt(input.PointerPosition());
-  if (input.ClaimedWentUp()) {
+  // Presses another overlay claimed are its own.
+  const bool mine = input.PressClaimer() == this;
+  if (mine && input.ClaimedWentDown()) pressedControl_ = ControlAt(input.PointerPosition());
+  if (mine && input.ClaimedWentUp()) {
     Engine::GameObject* released = ControlAt(input.PointerPosition());
     if (released && released == pressedControl_) {
       Tapped(*released);
@@ -96,6 +110,7 @@ void SettingsPanel::Tapped(Engine::GameObject& control) {
   if (&control == soundSwitch) ToggleSound();
   if (&control == hapticsSwitch) ToggleHaptics();
   if (&control == musicSwitch) ToggleMusic();
+  if (&control == ghostsSwitch) ToggleGhosts();
   if (&control == closeButton) Close();
   // The same feedback as any button (the click sound).
   GetWorld().System<Engine::Ui::TapFeedback>().onTap.Invoke();
@@ -111,6 +126,9 @@ void SettingsPanel::Refresh() {
   const bool music = Audio::IsMusicOn(settings);
   if (musicState) musicState->text = music ? "ON" : "OFF";
   if (musicKnob) musicKnob->color = music ? Scenes::Widgets::Colors::kGreen : kOff;
+  const bool ghosts = Ghosts::IsGhostsOn(settings);
+  if (ghostsState) ghostsState->text = ghosts ? "ON" : "OFF";
+  if (ghostsKnob) ghostsKnob->color = ghosts ? Scenes::Widgets::Colors::kGreen : kOff;
 }
 
 }  // namespace TessarinFramework::Game::UI

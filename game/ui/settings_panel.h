@@ -1,7 +1,11 @@
 #pragma once
 // SettingsPanel: the small settings button over the screens and the panel it opens, with
-// three switches: sound on/off ("SoundOn"), vibration on/off ("HapticsOn") and music
-// on/off ("MusicOn").
+// four switches: sound on/off ("SoundOn"), vibration on/off ("HapticsOn"), music on/off
+// ("MusicOn") and the ghost car on/off ("GhostsOn").
+//
+// While open the panel pauses the game (a reason to pause of the game's time, kPauseReason):
+// nothing moves, the countdown neither, and the sound pauses with the time; closing it gives
+// the time back exactly where it stood, unless another reason still holds it.
 //
 // The button and the panel take their taps before the game sees them (Input's press claim):
 // a press on the button, or anywhere while the panel is open, neither drives the car nor
@@ -24,12 +28,19 @@ namespace TessarinFramework::Game::UI {
 
 class SettingsPanel : public Engine::Component {
  public:
+  // The reason the game's time stands still while the panel is open.
+  static constexpr const char* kPauseReason = "settings panel";
+  // Its press claim asks before those of the screens below the overlay (the overlay's
+  // sorting order).
+  static constexpr int kClaimOrder = 50;
+
   // Children of this object (their lifetime is nested in it).
   Engine::GameObject* button = nullptr;  // opens the panel
   Engine::GameObject* panel = nullptr;   // made inactive until opened
   Engine::GameObject* soundSwitch = nullptr;
   Engine::GameObject* hapticsSwitch = nullptr;
   Engine::GameObject* musicSwitch = nullptr;
+  Engine::GameObject* ghostsSwitch = nullptr;
   Engine::GameObject* closeButton = nullptr;
   Engine::Ui::Text* soundState = nullptr;  // "ON" / "OFF"
   Engine::Ui::Text* hapticsState = nullptr;
@@ -37,6 +48,8 @@ class SettingsPanel : public Engine::Component {
   Engine::Ui::Image* hapticsKnob = nullptr;
   Engine::Ui::Text* musicState = nullptr;
   Engine::Ui::Image* musicKnob = nullptr;
+  Engine::Ui::Text* ghostsState = nullptr;
+  Engine::Ui::Image* ghostsKnob = nullptr;
 
   bool IsOpen() const;
   void Open();
@@ -45,6 +58,7 @@ class SettingsPanel : public Engine::Component {
   void ToggleSound();
   void ToggleHaptics();
   void ToggleMusic();
+  void ToggleGhosts();
 
  protected:
   void OnCreated() override;

@@ -10,6 +10,7 @@
 #include "engine/storage/stored_settings.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/garage/garage_cars.h"
 
 namespace TessarinFramework::Game::Views {
 
@@ -138,6 +139,8 @@ Engine::Routine CollectProgressView::ShowingGroupProgress(float value, bool forc
     co_await Engine::WaitSeconds(betweenItems);
   }
   if (fill_ >= kRevealThreshold) {
+    for (const TODOSpritesProgress& item : groupShowingProgress)
+      if (item.Car > 0) Garage::SelectCar(storage, item.Car);
     ++todoSpritesProgressIndex;
     storage.SetInt(kProgressIndexKey, todoSpritesProgressIndex);
     storage.SetFloat(kCollectProgressKey, 0.f);

@@ -7,7 +7,8 @@
 // a third of a bar to the current group (AddProgress); once the bar reaches 0.9 every item
 // of the group is revealed after its fill (its Model replaces bar, pictures and text) and,
 // at the group's end, the group counts as collected: "ProgressIndex" moves on to the next
-// group and "CollectProgress" drops to 0.
+// group and "CollectProgress" drops to 0, and a car the group gives becomes the player's pick
+// ("SelectedCar", see game/garage/garage_cars.h), so the next race is driven in it.
 //
 // Stored settings: "ProgressIndex" (the group being collected, from 1; above
 // TODO_Static.ProgressCount once all are) and "CollectProgress" (the bar's fill, 0..1 and
@@ -53,6 +54,7 @@ class CollectProgressView : public Engine::Component {
     std::string Backgorund;                  // sprite shown behind the bar while this item fills
     std::string Progress;                    // sprite that fills up over it
     Engine::Weak<Engine::GameObject> Model;  // optional; revealed when the bar reaches 0.9
+    int Car = 0;                             // the garage car the item gives (0: none)
   };
 
   Engine::Weak<Engine::GameObject> tapToContinue;           // the tap-to-continue hint

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -195,10 +196,11 @@ struct ScreenPoint {
   float x, y;
 };
 constexpr ScreenPoint kSettingsButton{656.f, 1080.f};
-constexpr ScreenPoint kSoundSwitch{507.f, 697.f};
-constexpr ScreenPoint kHapticsSwitch{507.f, 597.f};
-constexpr ScreenPoint kMusicSwitch{507.f, 497.f};
-constexpr ScreenPoint kCloseButton{360.f, 380.f};
+constexpr ScreenPoint kSoundSwitch{507.f, 670.f};
+constexpr ScreenPoint kHapticsSwitch{507.f, 570.f};
+constexpr ScreenPoint kMusicSwitch{507.f, 470.f};
+constexpr ScreenPoint kGhostsSwitch{507.f, 370.f};
+constexpr ScreenPoint kCloseButton{360.f, 227.f};
 
 nlohmann::json Taps(const std::vector<std::pair<double, ScreenPoint>>& taps) {
   nlohmann::json events = nlohmann::json::array();
@@ -216,11 +218,12 @@ nlohmann::json StoredInts(const std::filesystem::path& dataDir) {
 
 TEST_F(RacerSound, TheSettingsPanelSwitchesSoundAndVibrationAndTheGameSeesNoneOfItsTaps) {
   std::ofstream(dir_ / "taps.json") << Taps(
-      {{1.0, kSettingsButton}, {1.5, kSoundSwitch}, {2.0, kHapticsSwitch}, {2.5, kCloseButton}});
+      {{1.0, kSettingsButton}, {1.5, kSoundSwitch}, {2.0, kHapticsSwitch}, {2.25, kGhostsSwitch}, {2.5, kCloseButton}});
   ASSERT_EQ(Run("--seconds 4 --input " + (dir_ / "taps.json").string()), 0);
   const nlohmann::json stored = StoredInts(dir_ / "data");
   EXPECT_EQ(stored.value("SoundOn", -1), 0);
   EXPECT_EQ(stored.value("HapticsOn", -1), 0);
+  EXPECT_EQ(stored.value("GhostsOn", -1), 0);
   const auto rows = Trace();
   // The button's click is heard; the switch that turns sound off, and all after it, are not.
   std::vector<std::string> sounds;
@@ -270,17 +273,59 @@ TEST_F(RacerSound, TheMusicSwitchStopsTheMusicAndLeavesTheSounds) {
 }
 
 TEST_F(RacerSound, ResetAllProgressTurnsSoundMusicAndVibrationBackOn) {
-  Store({{"SoundOn", 0}, {"HapticsOn", 0}, {"MusicOn", 0}, {"CurrentLevelNumber", 3}});
+  Store({{"SoundOn", 0},
+         {"HapticsOn", 0},
+         {"MusicOn", 0},
+         {"CurrentLevelNumber", 3},
+         {"ProgressIndex", 6},
+         {"SelectedCar", 0},
+         {"SelectedPaint", 1},  // the first car's one paint so far
+         {"PaintRaces", 4}});
   ASSERT_EQ(Run("--dev --seconds 5 --console \"Reset All Progress\"@1"), 0);
   const nlohmann::json stored = StoredInts(dir_ / "data");
   EXPECT_FALSE(stored.contains("SoundOn"));
   EXPECT_FALSE(stored.contains("HapticsOn"));
   EXPECT_FALSE(stored.contains("MusicOn"));
+  for (const char* garage : {"SelectedCar", "SelectedPaint", "PaintRaces"}) EXPECT_FALSE(stored.contains(garage));
   // Sound and music come back with the reset.
   std::vector<std::string> changes;
   for (const auto& r : Trace())
     if (r.contains("music")) changes.push_back(r["music"].get<std::string>());
   EXPECT_FALSE(changes.empty());
+}
+
+// A race held on, then let go and paused from the settings panel for a while: apart from the
+// panel's own clicks, every row comes at the same game time as in the same race without the
+// pause, the rows after it one fixed number of frames later, and the mix is silent meanwhile.
+TEST_F(RacerSound, ThePausedSettingsPanelLeavesNoTraceOfItselfInTheRace) {
+  const nlohmann::json hold = nlohmann::json::array({{{"time", 0.5}, {"pointer", "down"}, {"x", 360}, {"y", 300}},
+                                                     {{"time", 10.0}, {"pointer", "up"}, {"x", 360}, {"y", 300}}});
+  std::ofstream(dir_ / "hold.json") << hold;
+  ASSERT_EQ(Run("--seconds 20 --input " + (dir_ / "hold.json").string()), 0);
+  const std::vector<nlohmann::json> plain = Trace();
+
+  nlohmann::json paused = hold;
+  for (const auto& event : Taps({{10.5, kSettingsButton}, {13.0, kCloseButton}})) paused.push_back(event);
+  std::ofstream(dir_ / "paused.json") << paused;
+  ASSERT_EQ(Run("--seconds 22.5 --input " + (dir_ / "paused.json").string()), 0);
+  std::vector<nlohmann::json> rows;
+  for (const auto& r : Trace())
+    if (r.value("sound", "") != "tap") rows.push_back(r);  // the panel's button and close clicks
+
+  ASSERT_EQ(rows.size(), plain.size());
+  std::set<int64_t> shifts;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    nlohmann::json a = rows[i], b = plain[i];
+    shifts.insert(a["frame"].get<int64_t>() - b["frame"].get<int64_t>());
+    a.erase("frame");
+    b.erase("frame");
+    EXPECT_EQ(a, b) << "row " << i;
+  }
+  // Before the pause no shift, after it the paused frames (2.5 s at 60 Hz).
+  EXPECT_EQ(shifts, (std::set<int64_t>{0, 150}));
+  EXPECT_EQ(Wav().Rms(11.0, 1.8), 0.0) << "every voice holds while the panel is open";
+  EXPECT_GT(Wav().Rms(8.0, 1.5), 0.02);
+  EXPECT_GT(Wav().Rms(13.5, 1.5), 0.02) << "and plays on once it closes";
 }
 
 }  // namespace

@@ -58,8 +58,10 @@ std::vector<Visit> Visits() {
       {"--level 3 --bot careful",
        {{"race", 12.0, "LAP"},
         {"finish", 55.0, "FINISH!"},
+        {"finish's garage button", 55.0, "GARAGE"},
         {"daily race button on the finish", 55.0, "DAILY RACE"},
         {"reward progress", 58.5, "NEXT REWARD"},
+        {"reward's garage button", 58.5, "GARAGE"},
         {"daily race button on the reward progress", 58.5, "DAILY RACE"}}},
       {"--daily 2027-01-02 --bot careful",
        {{"daily race's banner", 1.5, "DAILY RACE"},
@@ -67,7 +69,7 @@ std::vector<Visit> Visits() {
         {"daily finish", 88.0, "CONTINUE"},
         {"daily finish's share line", 88.0, "Tessarin daily"}}},
       {"--level 3 --bot careful",
-       {{"reward reveal", 60.5, "NEW REWARD!"}},
+       {{"reward reveal", 60.5, "NEW REWARD!"}, {"the reward is a car", 60.5, "YOUR CAR IN THE NEXT RACE"}},
        R"({"floats":{"CollectProgress":0.9},"ints":{}})"},
   };
 }
@@ -175,6 +177,74 @@ TEST_F(ScreenLayout, TheSettingsPanelFitsOverTheScreens) {
     std::ofstream(script) << nlohmann::json::array({{{"time", 1.0}, {"pointer", "down"}, {"x", x}, {"y", y}},
                                                     {{"time", 1.1}, {"pointer", "up"}, {"x", x}, {"y", y}}});
     ExpectFits({"--level 1", {{"settings panel", 2.0, "SETTINGS"}}}, size, "--input " + script.string());
+  }
+}
+
+// The centre of the first box uncovered whose path ends with `suffix`, or none.
+std::vector<double> CentreOf(const nlohmann::json& layout, const std::string& suffix) {
+  for (const auto& box : layout["boxes"]) {
+    const std::string path = box["path"].get<std::string>();
+    if (box["covered"].get<bool>() || path.size() < suffix.size() ||
+        path.compare(path.size() - suffix.size(), suffix.size(), suffix) != 0)
+      continue;
+    const auto rect = box["rect"].get<std::vector<double>>();
+    return {rect[0] + rect[2] / 2, rect[1] + rect[3] / 2};
+  }
+  return {};
+}
+
+// A press and its release at a point.
+nlohmann::json Tap(double time, const std::vector<double>& at) {
+  return nlohmann::json::array({{{"time", time}, {"pointer", "down"}, {"x", at[0]}, {"y", at[1]}},
+                                {{"time", time + 0.1}, {"pointer", "up"}, {"x", at[0]}, {"y", at[1]}}});
+}
+
+// The settings panel opened in the middle of a race, which it pauses: it says so, and its
+// switches (the ghosts' among them) fit.
+TEST_F(ScreenLayout, ThePausedSettingsPanelFitsOverTheRace) {
+  for (const Size& size : AllSizes()) {
+    const nlohmann::json race = Layouts({"--level 3", {{"race", 7.0, "LAP"}}}, size)[0];
+    if (race.is_null()) continue;
+    const std::vector<double> button = CentreOf(race, "SettingsButton/SettingsIcon");
+    ASSERT_EQ(button.size(), 2u) << "no settings button at " << size.Name();
+    const fs::path script = dir_ / ("pause" + size.Name() + ".json");
+    std::ofstream(script) << Tap(7.5, button);
+    const Visit paused{"--level 3", {{"paused", 9.0, "PAUSED"}}};
+    ExpectFits(paused, size, "--input " + script.string());
+    EXPECT_TRUE(Shows(Layouts(paused, size, "--input " + script.string())[0], "GHOSTS")) << size.Name();
+  }
+}
+
+// The garage over the finish screen, opened from its GARAGE button: the player holds the whole
+// race (the finish comes late, but it comes), then taps the button.
+TEST_F(ScreenLayout, TheGarageFitsOverTheFinishScreen) {
+  for (const Size& size : AllSizes()) {
+    const std::vector<double> hold = {size.width * 0.5, size.height * 0.3};
+    const nlohmann::json holding =
+        nlohmann::json::array({{{"time", 0.2}, {"pointer", "down"}, {"x", hold[0]}, {"y", hold[1]}},
+                               {{"time", 92.0}, {"pointer", "up"}, {"x", hold[0]}, {"y", hold[1]}}});
+    const fs::path first = dir_ / ("hold" + size.Name() + ".json");
+    std::ofstream(first) << holding;
+    const Visit finish{"--level 3", {{"finish", 94.0, "FINISH!"}}};
+    const nlohmann::json shown = Layouts(finish, size, "--input " + first.string())[0];
+    if (shown.is_null()) continue;
+    const std::vector<double> button = CentreOf(shown, "GarageButton/GarageLabel");
+    ASSERT_EQ(button.size(), 2u) << "no GARAGE button at " << size.Name();
+    EXPECT_TRUE(Shows(shown, "TAP TO CONTINUE")) << size.Name() << ": the screen would take a tap";
+    nlohmann::json taps = holding;
+    for (const auto& event : Tap(94.5, button)) taps.push_back(event);
+    const fs::path second = dir_ / ("garage" + size.Name() + ".json");
+    std::ofstream(second) << taps;
+    const fs::path trace = dir_ / ("garage" + size.Name() + ".jsonl");
+    const std::string more = "--input " + second.string() + " --trace-only signal --trace " + trace.string();
+    ExpectFits({"--level 3", {{"garage", 95.5, "GARAGE"}}}, size, more);
+    const nlohmann::json open = Layouts({"--level 3", {{"garage", 95.5, "GARAGE"}}}, size, more)[0];
+    EXPECT_TRUE(Shows(open, "RACES TO GO")) << size.Name() << ": the locked cars say when they come";
+    EXPECT_FALSE(Shows(open, "TAP TO CONTINUE")) << size.Name() << ": the panel covers the screen";
+    // The tap on the button was the garage's: the finish screen took none.
+    std::ifstream rows(trace);
+    for (std::string line; std::getline(rows, line);)
+      EXPECT_EQ(line.find("ContinueSignal"), std::string::npos) << size.Name() << ": " << line;
   }
 }
 

@@ -130,3 +130,44 @@ TEST(Input, AClaimedPressAndItsReleaseAreHiddenFromTheGame) {
 
 }  // namespace
 }  // namespace Engine
+
+namespace Engine {
+namespace {
+
+// Overlays side by side: the topmost claim that wants a press owns it, whatever the order the
+// claims were added in; a removed claim asks nothing, and the unowned claim asks last.
+TEST(Input, OwnedClaimsAskFromTheTopmostOverlayDown) {
+  const int panel = 0, garage = 0, screen = 0;  // owners (only their addresses count)
+  struct Case {
+    const char* name;
+    glm::vec2 at;
+    bool removeGarage;
+    const void* claimer;  // nullptr with claimed false: the game's press
+    bool claimed;
+  };
+  const Case cases[] = {
+      {"only the lower claim wants it", {150.f, 0.f}, false, &garage, true},
+      {"both want it: the higher order", {50.f, 0.f}, false, &panel, true},
+      {"the lower one removed", {150.f, 0.f}, true, nullptr, true},  // the unowned claim takes it
+      {"nobody wants it", {900.f, 0.f}, false, nullptr, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Input input;
+    input.SetPressClaim([](glm::vec2 p) { return p.x < 300.f; });
+    input.AddPressClaim(&garage, 40, [](glm::vec2 p) { return p.x < 200.f; });
+    input.AddPressClaim(&panel, 50, [](glm::vec2 p) { return p.x < 100.f; });
+    input.AddPressClaim(&screen, 10, [](glm::vec2) { return false; });
+    if (c.removeGarage) input.RemovePressClaim(&garage);
+    input.PushPointer(true, c.at);
+    input.BeginFrame();
+    EXPECT_EQ(input.ClaimedWentDown(), c.claimed);
+    EXPECT_EQ(input.PointerWentDown(), !c.claimed);
+    if (c.claimed) {
+      EXPECT_EQ(input.PressClaimer(), c.claimer);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace Engine

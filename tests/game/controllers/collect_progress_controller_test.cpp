@@ -228,9 +228,9 @@ TEST(CollectProgressItemsTest, AnItemWithoutAModelKeepsTheBarAndItsGroupStillCou
 TEST(CollectProgressItemsTest, EveryItemOfAGroupFillsInTurnAndIsRevealedAfterItsFill) {
   Scenes::RewardData first, second;
   first.backgorund = first.progress = "Wheel";
-  first.model = Scenes::RewardModelData{"FIRST", "Wheel", glm::vec4(1.f)};
+  first.model = Scenes::RewardModelData{"FIRST", "Wheel", glm::vec4(1.f), ""};
   second.backgorund = second.progress = "Star";
-  second.model = Scenes::RewardModelData{"SECOND", "Star", glm::vec4(1.f)};
+  second.model = Scenes::RewardModelData{"SECOND", "Star", glm::vec4(1.f), ""};
   ScreensTestWorld world({.rewards = RewardsWithGroupOne({first, second})});
   auto& view = world.Get<CollectProgressView>();
   ASSERT_EQ(view.GroupShowingProgress().size(), 2u);

@@ -156,10 +156,10 @@ TEST(DailyRaceFlowTest, TheButtonOnTheFinishScreenStartsTodaysRaceAndContinueGoe
   ASSERT_NE(settings, nullptr);
   const std::optional<glm::vec2> gear = run.Screens().TapPointOf(settings->button);
   ASSERT_TRUE(gear);
-  const Engine::Input::PressClaim& claim = run.world->GetInput().GetPressClaim();
-  EXPECT_TRUE(claim(at));
-  EXPECT_TRUE(claim(*gear));
-  EXPECT_FALSE(claim(run.world->GetInput().ScreenSize() * 0.5f)) << "the finish screen's own taps stay its own";
+  const Engine::Input& input = run.world->GetInput();
+  EXPECT_TRUE(input.WouldClaim(at));
+  EXPECT_TRUE(input.WouldClaim(*gear));
+  EXPECT_FALSE(input.WouldClaim(input.ScreenSize() * 0.5f)) << "the finish screen's own taps stay its own";
   // The bot stops; a finger taps the button.
   int frame = 0;
   run.world->GetInput().SetFeed([&frame, at](Engine::Input& input) {
