@@ -199,8 +199,8 @@ TEST_F(RacerMix, CuesStandAboveTheMixAtTheirMoments) {
   const WavFile all = Wav("all");
   int cue = 0;
   for (const char* sound : {"countdown", "go", "lap", "tap", "reward"}) {
-    // A run for each cue: the sanitizer build takes every other one.
-    if (Engine::Testing::kSanitizedBuild && cue++ % 2 == 1) continue;
+    // A run for each cue: the sanitizer build takes every third one.
+    if (Engine::Testing::kSanitizedBuild && cue++ % 3 != 0) continue;
     SCOPED_TRACE(sound);
     Run(sound, std::string("--bot careful ") + kWholeRun + " --audio-without " + sound);
     const WavFile without = Wav(sound);

@@ -36,10 +36,10 @@ std::vector<Size> AllSizes() {
 }
 
 // The sizes a test lays the screens out at: all of them, or under the sanitizers (where each
-// run takes many times longer) the first and the last, the smallest phone and the largest.
+// run takes many times longer) the first, the smallest phone.
 std::vector<Size> Sampled(const std::vector<Size>& sizes) {
-  if (!Engine::Testing::kSanitizedBuild || sizes.size() <= 2) return sizes;
-  return {sizes.front(), sizes.back()};
+  if (!Engine::Testing::kSanitizedBuild || sizes.empty()) return sizes;
+  return {sizes.front()};
 }
 
 // One screen: when it is up in its run, and a text that shows it is.

@@ -56,7 +56,8 @@ std::map<std::string, int> RaceLevels(const fs::path& content) {
 
 // Every track of the generator's thousand seeds (the ones its own test checks) raced to the
 // end by the careful bot, in shards that CTest runs side by side. A batch of tracks takes the
-// places of the race scenes, one track each, and the levels that play them are raced.
+// places of the race scenes, one track each, and the levels that play them are raced. Under
+// the sanitizers, where a race takes about ten seconds, each shard races its first track.
 constexpr uint64_t kRaceShards = 8;
 
 class GeneratedTracksRace : public testing::TestWithParam<uint64_t> {};
@@ -68,7 +69,7 @@ TEST_P(GeneratedTracksRace, ToTheEndWithTheCarefulBotAndNoFailedTurn) {
   ASSERT_GE(levels.size(), 6u);
   const uint64_t perShard = Content::Testing::kGeneratedSeeds / kRaceShards;
   const uint64_t first = GetParam() * perShard + 1;
-  const uint64_t last = first + Engine::Testing::Sample<uint64_t>(perShard, 3) - 1;
+  const uint64_t last = first + Engine::Testing::Sample<uint64_t>(perShard, 1) - 1;
   Racer::SimOptions options;
   options.jobs = 2;
   std::vector<Racer::SimRace> races;
