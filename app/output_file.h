@@ -1,13 +1,13 @@
 #pragma once
 // Where racer's output files go: every one of them (trace, replay, WAV, screenshots, the sim's
 // tables) is checked here before the run starts, so a long run is never lost to a path that
-// cannot take its output; a file written whole goes through a temporary file of this process
-// and a rename, so what is on disk is the old file or the new one, never half of either.
+// cannot take its output; a file written whole is replaced by the storage layer's
+// ReplaceFileDurably, so what is on disk is the old file or the new one, never half of either.
 //
-// Only a regular file, or nothing, is written over. A symbolic link to a regular file is
-// followed: its target is written and the link stays. A folder, a device, a pipe or a socket at
-// the path is refused: a rename would put a regular file in place of a device node (run as
-// root), and a pipe with no reader blocks the run.
+// Only a regular file, or nothing, is written over (the storage layer's rule, for every output). A symbolic link to a
+// regular file is followed: its target is written and the link stays. A folder, a device, a pipe or a socket at the
+// path is refused: a rename would put a regular file in place of a device node (run as root), and a pipe with no reader
+// blocks the run.
 #include <filesystem>
 #include <optional>
 #include <string>

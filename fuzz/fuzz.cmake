@@ -32,6 +32,10 @@ if(RACER_TESTS)
   target_link_libraries(fuzz_regressions_tests PRIVATE racer_fuzz_entries GTest::gtest GTest::gtest_main)
   target_compile_definitions(fuzz_regressions_tests PRIVATE
     RACER_FUZZ_REGRESSIONS="${CMAKE_SOURCE_DIR}/tests/fuzz_regressions")
+  # Its heaviest case takes a smaller sample under the sanitizers (as tests/support/sample.h).
+  if(RACER_SANITIZE)
+    target_compile_definitions(fuzz_regressions_tests PRIVATE RACER_SANITIZED_TESTS=1)
+  endif()
   gtest_discover_tests(fuzz_regressions_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600 LABELS fuzz)
 endif()
 

@@ -6,6 +6,8 @@
 # replay test picks it up; the script then exits 1.
 #
 # Usage: scripts/fuzz.sh [SECONDS] [TARGET...]     (targets: see RACER_FUZZ_TARGETS in fuzz/fuzz.cmake)
+#        scripts/fuzz.sh --build-only [TARGET...]   (builds them and runs none: ./test builds them
+#                                                    beside the sanitizer tests, then runs them)
 # Each target's corpus grows in build/fuzz/corpus/<target>/ from run to run; it starts from
 # the seeds: the shipped content, fuzz/seeds/<target>/ and the saved findings. A dictionary of
 # the keys in the seeds goes with each target.
@@ -13,7 +15,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=60
-if [[ $# -gt 0 && "$1" =~ ^[0-9]+$ ]]; then
+build_only=false
+if [[ $# -gt 0 && "$1" == --build-only ]]; then
+  build_only=true
+  shift
+elif [[ $# -gt 0 && "$1" =~ ^[0-9]+$ ]]; then
   seconds=$1
   shift
 fi
@@ -32,6 +38,7 @@ if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=cc
 echo "== fuzz: build"
 cmake --preset fuzz "${launcher[@]}" >/dev/null
 cmake --build build/fuzz -j 3 --target "${targets[@]/#/fuzz_}"
+if [[ "$build_only" == true ]]; then exit 0; fi
 
 out=build/fuzz
 # The shipped content each target reads, as its first seeds.

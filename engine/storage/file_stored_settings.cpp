@@ -1,13 +1,9 @@
 #include "engine/storage/file_stored_settings.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
-#include <atomic>
-#include <cctype>
 #include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <system_error>
@@ -30,29 +26,6 @@ std::filesystem::path FolderOf(const std::filesystem::path& file) {
   return parent.empty() ? std::filesystem::path(".") : parent;
 }
 
-// Each writer's temporary file: "<file>.tmp-<pid>-<n>", n counting the stores this process
-// has opened, so that no two writers (processes, or stores within one) ever share one.
-std::filesystem::path TempFileFor(const std::filesystem::path& file) {
-  static std::atomic<unsigned> opened{0};
-  std::filesystem::path temp = file;
-  temp += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(opened.fetch_add(1));
-  return temp;
-}
-
-// The process id in a temporary file's name ("<file>.tmp-<pid>-<n>"), or 0 when name is not one.
-pid_t WriterOf(const std::string& name, const std::string& prefix) {
-  if (!name.starts_with(prefix)) return 0;
-  const std::string rest = name.substr(prefix.size());
-  const auto dash = rest.find('-');
-  if (dash == 0 || dash == std::string::npos) return 0;
-  pid_t pid = 0;
-  for (std::size_t i = 0; i < dash; ++i) {
-    if (!std::isdigit(static_cast<unsigned char>(rest[i])) || pid > 100000000) return 0;
-    pid = pid * 10 + (rest[i] - '0');
-  }
-  return pid;
-}
-
 // "starting from defaults", or which values a salvage kept.
 std::string DescribeKept(const StoredValues& values) {
   const std::size_t count = values.ints.size() + values.floats.size();
@@ -70,26 +43,6 @@ std::string DescribeKept(const StoredValues& values) {
   return kept + ")";
 }
 
-bool ProcessIsGone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
-
-// Removes the temporary files that only a write which never finished leaves behind: those of
-// writers no longer running, and the one name every writer once shared ("<file>.tmp") once it
-// is a minute old. The temporary file of a live writer is its own and is left alone.
-void RemoveAbandonedTempFiles(const std::filesystem::path& file) {
-  std::error_code ec;
-  const std::string name = file.filename().string();
-  const std::string prefix = name + ".tmp-";
-  for (const auto& entry : std::filesystem::directory_iterator(FolderOf(file), ec)) {
-    const std::string entryName = entry.path().filename().string();
-    if (const pid_t writer = WriterOf(entryName, prefix); writer > 0 && ProcessIsGone(writer)) {
-      std::filesystem::remove(entry.path(), ec);
-    } else if (entryName == name + ".tmp") {
-      const auto age = std::filesystem::file_time_type::clock::now() - std::filesystem::last_write_time(entry, ec);
-      if (!ec && age > std::chrono::minutes(1)) std::filesystem::remove(entry.path(), ec);
-    }
-  }
-}
-
 // How long a reader waits for a file that does not parse to stop changing before it counts
 // as damaged: a writer replacing it in place (another program, an editor) is done by then.
 // A file that keeps changing for longer counts as damaged as it stands.
@@ -102,7 +55,7 @@ constexpr int kJudgements = 4;
 }  // namespace
 
 FileStoredSettings::FileStoredSettings(std::filesystem::path file, Log& log)
-    : file_(std::move(file)), temp_(TempFileFor(file_)), log_(log) {
+    : file_(std::move(file)), temp_(TemporaryFileFor(file_)), log_(log) {
   Load();
 }
 
@@ -127,7 +80,7 @@ FileStoredSettings::Read FileStoredSettings::ReadFile(std::string& bytes) {
 }
 
 void FileStoredSettings::Load() {
-  RemoveAbandonedTempFiles(file_);
+  RemoveAbandonedTemporaryFiles(file_);
   for (int attempt = 1;; ++attempt) {
     std::string bytes;
     switch (ReadFile(bytes)) {
@@ -255,20 +208,11 @@ bool FileStoredSettings::Save() {
     return part.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   };
   const std::string data = "{\"ints\":" + dump(document["ints"]) + ",\"floats\":" + dump(document["floats"]) + "}\n";
-  if (const int error = WriteFileDurably(temp_, data); error != 0) {
-    ::unlink(temp_.c_str());
-    log_.Error(kTag, "cannot save stored settings: writing " + Quoted(temp_) + " failed: " + ErrnoText(error) +
+  if (const auto failure = ReplaceFileDurably(file_, data, temp_)) {
+    log_.Error(kTag, "cannot save stored settings " + Quoted(file_) + ": " + *failure +
                          "; the values are kept in memory and the next change tries again");
     return false;
   }
-  if (::rename(temp_.c_str(), file_.c_str()) != 0) {
-    const int error = errno;
-    ::unlink(temp_.c_str());
-    log_.Error(kTag, "cannot save stored settings: renaming " + Quoted(temp_) + " to " + Quoted(file_) + " failed: " +
-                         ErrnoText(error) + "; the values are kept in memory and the next change tries again");
-    return false;
-  }
-  SyncFolder(folder);
   return true;
 }
 

@@ -87,13 +87,8 @@ bool FileRecordStore::Write(std::string_view name, std::string_view text) {
     return false;
   }
   const std::filesystem::path path = PathOf(name);
-  const auto status = std::filesystem::symlink_status(path, ec);
-  if (status.type() != std::filesystem::file_type::not_found && status.type() != std::filesystem::file_type::regular) {
-    log_.Error(kRecordsTag, "cannot save '" + path.string() + "': something other than a regular file is there");
-    return false;
-  }
-  if (const int error = ReplaceFileDurably(path, text); error != 0) {
-    log_.Error(kRecordsTag, "cannot save '" + path.string() + "': " + ErrnoText(error));
+  if (const auto failure = ReplaceFileDurably(path, text)) {
+    log_.Error(kRecordsTag, "cannot save '" + path.string() + "': " + *failure);
     return false;
   }
   return true;

@@ -11,10 +11,12 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "app/loudness.h"
+#include "support/sample.h"
 #include "support/spectrum.h"
 #include "support/wav_file.h"
 
@@ -97,7 +99,8 @@ TEST_F(RacerMix, WholeRunsNeverClipAndSitAtTheTargetLoudness) {
       {"careful", std::string("--bot careful ") + kWholeRun},
       {"human", std::string("--bot human ") + kWholeRun},
   };
-  for (const Case& c : cases) {
+  // The sanitizer build takes the careful bot's run only.
+  for (const Case& c : Engine::Testing::kSanitizedBuild ? std::span(cases).subspan(1, 1) : std::span(cases)) {
     SCOPED_TRACE(c.bot);
     Run(c.bot, c.args);
     const WavFile wav = Wav(c.bot);
@@ -194,7 +197,10 @@ TEST_F(RacerMix, EachGearChangeIsAFallInTheEnginesPitch) {
 TEST_F(RacerMix, CuesStandAboveTheMixAtTheirMoments) {
   Run("all", std::string("--bot careful ") + kWholeRun);
   const WavFile all = Wav("all");
+  int cue = 0;
   for (const char* sound : {"countdown", "go", "lap", "tap", "reward"}) {
+    // A run for each cue: the sanitizer build takes every third one.
+    if (Engine::Testing::kSanitizedBuild && cue++ % 3 != 0) continue;
     SCOPED_TRACE(sound);
     Run(sound, std::string("--bot careful ") + kWholeRun + " --audio-without " + sound);
     const WavFile without = Wav(sound);

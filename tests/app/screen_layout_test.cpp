@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/run_racer.h"
+#include "support/sample.h"
 
 namespace {
 
@@ -32,6 +33,13 @@ std::vector<Size> AllSizes() {
   std::vector<Size> sizes = kPortrait;
   for (const Size& s : kPortrait) sizes.push_back({s.height, s.width});
   return sizes;
+}
+
+// The sizes a test lays the screens out at: all of them, or under the sanitizers (where each
+// run takes many times longer) the first, the smallest phone.
+std::vector<Size> Sampled(const std::vector<Size>& sizes) {
+  if (!Engine::Testing::kSanitizedBuild || sizes.empty()) return sizes;
+  return {sizes.front()};
 }
 
 // One screen: when it is up in its run, and a text that shows it is.
@@ -142,13 +150,15 @@ class ScreenLayout : public ::testing::Test {
 
 TEST_F(ScreenLayout, EveryScreenFitsEveryPhoneSizeUpright) {
   for (const Visit& visit : Visits())
-    for (const Size& size : kPortrait) ExpectFits(visit, size);
+    for (const Size& size : Sampled(kPortrait)) ExpectFits(visit, size);
 }
 
 TEST_F(ScreenLayout, EveryScreenFitsEveryPhoneSizeTurned) {
+  std::vector<Size> turned;
+  for (const Size& size : AllSizes())
+    if (size.width > size.height) turned.push_back(size);
   for (const Visit& visit : Visits())
-    for (const Size& size : AllSizes())
-      if (size.width > size.height) ExpectFits(visit, size);
+    for (const Size& size : Sampled(turned)) ExpectFits(visit, size);
 }
 
 // An iPhone-like camera cut-out and home bar, upright and turned (insets in pixels at 3x).

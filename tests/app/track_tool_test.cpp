@@ -6,14 +6,22 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
+#include <nlohmann/json.hpp>
 #include <random>
+#include <regex>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "app/plain_text.h"
 #include "app/sim.h"
+#include "game/content/generated_tracks.h"
 #include "game/content/track_generator.h"
 #include "game/daily/daily_calendar.h"
 #include "run_racer.h"
+#include "support/sample.h"
 
 namespace {
 
@@ -34,31 +42,57 @@ struct ContentCopy {
   fs::path path;
 };
 
-TEST(TrackToolTest, GeneratedLevelsRaceToTheEndWithTheCarefulBot) {
+// The level numbers that play the race scenes "Level<k>Scene" in the first loop of the level
+// order, by scene.
+std::map<std::string, int> RaceLevels(const fs::path& content) {
+  std::ifstream in(content / "settings" / "GameSettings.json");
+  const nlohmann::json order = nlohmann::json::parse(in).at("genericSettings").at("TODO_OrderScenes");
+  std::map<std::string, int> levels;
+  for (size_t i = 0; i < order.size(); ++i) {
+    const std::string scene = order[i].at("NameScene");
+    if (std::regex_match(scene, std::regex("Level[0-9]+Scene"))) levels.emplace(scene, static_cast<int>(i) + 1);
+  }
+  return levels;
+}
+
+// Every track of the generator's thousand seeds (the ones its own test checks) raced to the
+// end by the careful bot, in shards that CTest runs side by side. A batch of tracks takes the
+// places of the race scenes, one track each, and the levels that play them are raced. Under
+// the sanitizers, where a race takes about ten seconds, each shard races its first track.
+constexpr uint64_t kRaceShards = 8;
+
+class GeneratedTracksRace : public testing::TestWithParam<uint64_t> {};
+
+TEST_P(GeneratedTracksRace, ToTheEndWithTheCarefulBotAndNoFailedTurn) {
+  namespace Content = TessarinFramework::Game::Content;
   ContentCopy content;
+  const std::map<std::string, int> levels = RaceLevels(content.path);
+  ASSERT_GE(levels.size(), 6u);
+  const uint64_t perShard = Content::Testing::kGeneratedSeeds / kRaceShards;
+  const uint64_t first = GetParam() * perShard + 1;
+  const uint64_t last = first + Engine::Testing::Sample<uint64_t>(perShard, 1) - 1;
+  Racer::SimOptions options;
+  options.jobs = 2;
   std::vector<Racer::SimRace> races;
-  for (uint64_t seed = 1; seed <= 12; ++seed) {
-    TessarinFramework::Game::Content::TrackParams params;
-    params.seed = seed;
-    params.turns = 3 + static_cast<int>(seed % 6);
-    params.sharpness = static_cast<float>(seed % 5) / 4.f;
-    params.length = 400.f;
-    const std::string scene = "Level" + std::to_string(1 + (seed - 1) % 6) + "Scene";
-    // Six levels at a time: each batch replaces the six race scenes.
+  std::map<int, uint64_t> seedOfLevel;
+  for (uint64_t seed = first; seed <= last; ++seed) {
+    const auto& [scene, level] = *std::next(levels.begin(), static_cast<long>(races.size()));
     std::ofstream(content.path / "levels" / (scene + ".json"))
-        << TessarinFramework::Game::Content::GenerateTrack(params).ToText();
-    if (seed % 6 != 0) continue;
-    for (int level : {3, 4, 6, 7, 8, 9}) races.push_back({level, "", 1, "careful"});
-    Racer::SimOptions options;
-    options.jobs = 6;
+        << Content::GenerateTrack(Content::Testing::ParamsOfSeed(seed)).ToText();
+    races.push_back({level, scene, 1, "careful"});
+    seedOfLevel[level] = seed;
+    if (races.size() < levels.size() && seed < last) continue;
     for (const Racer::SimRun& run : Racer::RunSimRaces(races, options, content.path, false)) {
-      SCOPED_TRACE("seeds up to " + std::to_string(seed) + ", level " + std::to_string(run.race.level));
+      SCOPED_TRACE("seed " + std::to_string(seedOfLevel[run.race.level]) + " as level " +
+                   std::to_string(run.race.level));
       EXPECT_TRUE(run.completed);
       EXPECT_EQ(run.failures, 0);
     }
     races.clear();
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Shards, GeneratedTracksRace, testing::Range<uint64_t>(0, kRaceShards));
 
 TEST(TrackToolTest, NewWritesAValidLevelAndShowDrawsIt) {
   ContentCopy content;
@@ -138,7 +172,8 @@ TEST(TrackTuneTest, ReachesItsTargetOnThreeLevels) {
   };
   const Case cases[] = {{"Level2Scene", 4, 75.0}, {"Level9Scene", 12, 85.0}, {"Level20Scene", 23, 45.0}};
   const std::string untouched = Racer::ReadWholeFile(content.path / "levels" / "Level1Scene.json").value_or("");
-  for (const Case& c : cases) {
+  // The sanitizer build tunes the first level only: each tune races a few hundred times.
+  for (const Case& c : std::span(cases).first(Engine::Testing::Sample<size_t>(std::size(cases), 1))) {
     SCOPED_TRACE(c.scene);
     const fs::path file = content.path / "levels" / (std::string(c.scene) + ".json");
     const auto tuned = RunRacer("track tune " + file.string() + " --target-win-rate " + std::to_string(c.target) +

@@ -79,10 +79,15 @@ TEST(FuzzEntries, ShippedContentPasses) {
   };
   for (const auto& [name, file] : seeds)
     EXPECT_EQ(Replay(*FindFuzzTarget(name), file), FuzzOutcome::Accepted) << file << " was refused";
+    // Each level is raced for a lap: under the sanitizers, where that takes seconds, every fifth.
+#ifdef RACER_SANITIZED_TESTS
+  constexpr int kEvery = 5;
+#else
+  constexpr int kEvery = 1;
+#endif
   int levels = 0;
   for (const auto& file : FilesIn(kContent / "levels")) {
-    if (file.extension() != ".json") continue;
-    ++levels;
+    if (file.extension() != ".json" || levels++ % kEvery != 0) continue;
     EXPECT_EQ(Replay(*FindFuzzTarget("level"), file), FuzzOutcome::Raced) << file << " was refused or never lapped";
   }
   EXPECT_GT(levels, 0);

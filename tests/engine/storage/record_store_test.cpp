@@ -75,6 +75,15 @@ TEST_F(FileRecordStoreTest, WhatIsNotARegularFileIsNeitherReadNorReplaced) {
   ASSERT_EQ(::mkfifo((folder_.Path() / "Pipe.json").c_str(), 0600), 0);
   EXPECT_FALSE(store.Read("Pipe"));
   EXPECT_TRUE(Logged("not a regular file"));
+  // A link is followed to what it names: a device stays a device, a record file takes the text.
+  fs::create_symlink("/dev/null", folder_.Path() / "Device.json");
+  EXPECT_FALSE(store.Write("Device", "text"));
+  EXPECT_TRUE(fs::is_character_file(folder_.Path() / "Device.json"));
+  Testing::WriteBytes(folder_.Path() / "kept.txt", "old");
+  fs::create_symlink("kept.txt", folder_.Path() / "Linked.json");
+  EXPECT_TRUE(store.Write("Linked", "text"));
+  EXPECT_TRUE(fs::is_symlink(folder_.Path() / "Linked.json"));
+  EXPECT_EQ(Testing::ReadBytes(folder_.Path() / "kept.txt"), "text");
 }
 
 TEST_F(FileRecordStoreTest, TwoWritersNeverTearARecord) {

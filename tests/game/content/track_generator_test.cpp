@@ -10,14 +10,17 @@
 #include <vector>
 
 #include "game/content/game_settings_asset.h"
+#include "game/content/generated_tracks.h"
 #include "game/content/level_check.h"
 #include "game/scenes/level_geometry.h"
 #include "support/content_folder.h"
+#include "support/sample.h"
 
 namespace TessarinFramework::Game::Content {
 namespace {
 
 using Scenes::LevelFile;
+using Testing::ParamsOfSeed;
 
 // True when segments ab and cd cross (touching ends do not count).
 bool Cross(glm::vec2 a, glm::vec2 b, glm::vec2 c, glm::vec2 d) {
@@ -41,20 +44,11 @@ int FirstSelfCrossing(const Engine::SampledPath& line) {
   return -1;
 }
 
-TrackParams ParamsOfSeed(uint64_t seed) {
-  TrackParams params;
-  params.seed = seed;
-  params.theme = std::string(kTrackThemes[seed % std::size(kTrackThemes)]);
-  params.turns = 3 + static_cast<int>(seed % 8);
-  params.sharpness = static_cast<float>(seed % 11) / 10.f;
-  params.length = 300.f + static_cast<float>((seed * 37) % 900);
-  return params;
-}
-
 TEST(TrackGeneratorTest, AThousandSeedsGiveClosedClearTracksThatPassTheLevelCheck) {
   const auto settings =
       Settings::GameSettingsAsset::LoadFromFile(Engine::Testing::kContent / "settings" / "GameSettings.json");
-  for (uint64_t seed = 1; seed <= 1000; ++seed) {
+  // The app's tests race each of these tracks to the end.
+  for (uint64_t seed = 1; seed <= Engine::Testing::Sample<uint64_t>(Testing::kGeneratedSeeds, 100); ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     const TrackParams params = ParamsOfSeed(seed);
     const LevelFile level = GenerateTrack(params);
