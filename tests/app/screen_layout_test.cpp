@@ -42,6 +42,13 @@ std::vector<Size> Sampled(const std::vector<Size>& sizes) {
   return {sizes.front()};
 }
 
+// Every size, upright and turned, or under the sanitizers the smallest phone both ways.
+std::vector<Size> SampledBothWays() {
+  if (!Engine::Testing::kSanitizedBuild) return AllSizes();
+  const Size smallest = kPortrait.front();
+  return {smallest, {smallest.height, smallest.width}};
+}
+
 // One screen: when it is up in its run, and a text that shows it is.
 struct Screen {
   const char* name;
@@ -212,7 +219,7 @@ nlohmann::json Tap(double time, const std::vector<double>& at) {
 // The settings panel opened in the middle of a race, which it pauses: it says so, and its
 // switches (the ghosts' among them) fit.
 TEST_F(ScreenLayout, ThePausedSettingsPanelFitsOverTheRace) {
-  for (const Size& size : AllSizes()) {
+  for (const Size& size : SampledBothWays()) {
     const nlohmann::json race = Layouts({"--level 3", {{"race", 7.0, "LAP"}}}, size)[0];
     if (race.is_null()) continue;
     const std::vector<double> button = CentreOf(race, "SettingsButton/SettingsIcon");
@@ -228,7 +235,7 @@ TEST_F(ScreenLayout, ThePausedSettingsPanelFitsOverTheRace) {
 // The garage over the finish screen, opened from its GARAGE button: the player holds the whole
 // race (the finish comes late, but it comes), then taps the button.
 TEST_F(ScreenLayout, TheGarageFitsOverTheFinishScreen) {
-  for (const Size& size : AllSizes()) {
+  for (const Size& size : SampledBothWays()) {
     const std::vector<double> hold = {size.width * 0.5, size.height * 0.3};
     const nlohmann::json holding =
         nlohmann::json::array({{{"time", 0.2}, {"pointer", "down"}, {"x", hold[0]}, {"y", hold[1]}},
