@@ -76,11 +76,16 @@ bool WindowedLoop::Tick() {
   }
   // Writing a picture stalls the frame; the game does not jump ahead for it, so a run with
   // many screenshots plays as it would without them.
+  if (options_.frameOut) {
+    int width = 0, height = 0;
+    const std::vector<uint8_t> pixels = renderer_.ReadPixels(width, height);
+    if (!options_.frameOut(pixels, width, height)) failedFrame_ = true;
+  }
   lastTime_ += glfwGetTime() - shotsBegin;
   if (options_.afterFrame) options_.afterFrame(world_);
   window_.SwapBuffers();
 
-  if (world_.QuitRequested()) return false;
+  if (world_.QuitRequested() || failedFrame_) return false;
   if (options_.finished && options_.finished(world_)) return false;
   if (options_.maxGameSeconds && gameTime + 1e-9 >= *options_.maxGameSeconds) return false;
   return true;
@@ -88,6 +93,7 @@ bool WindowedLoop::Tick() {
 
 int WindowedLoop::ExitCode() const {
   if (world_.QuitRequested()) return world_.ExitCode();
+  if (failedFrame_) return options_.frameFailedCode;
   return failedShot_ ? options_.screenshotFailedCode : 0;
 }
 

@@ -16,6 +16,8 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -210,6 +212,39 @@ TEST(RaceLookTest, TheCarsShadowLiesOnTheRoadAndSceneryLinesTheTrack) {
   // behind one another: a third of them must show.
   EXPECT_GE(drawn * 3, int(frame->scenery.size())) << drawn << " of " << frame->scenery.size() << " pieces drawn";
   if (!std::getenv("RACER_KEEP_WINDOW_SHOTS")) fs::remove_all(dir);
+#endif
+}
+
+// The sun's shadow map (4 MB of depth) is made only once a scene casts shadows: the
+// first-car screen's studio has none, a themed race does.
+TEST(RaceLookTest, TheShadowMapIsMadeOnlyWhenASceneCastsShadows) {
+#ifndef RACER_HAS_WINDOW
+  GTEST_SKIP() << "this build has no window library (GLFW + OpenGL)";
+#else
+  RacerTesting::XvfbServer xvfb;
+  if (!xvfb.Running()) GTEST_SKIP() << xvfb.Error();
+  const fs::path dir = fs::temp_directory_path() / ("racer_shadow_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  struct Case {
+    int level;
+    const char* screen;
+    bool shadows;
+  };
+  for (const Case& c : {Case{1, "the first-car screen", false}, Case{kLevel, "a meadow race", true}}) {
+    SCOPED_TRACE(c.screen);
+    const fs::path data = dir / ("data" + std::to_string(c.level)), out = dir / ("out" + std::to_string(c.level));
+    fs::create_directories(data);
+    const int code = RunShell("DISPLAY=" + xvfb.Display() + " ASAN_OPTIONS=detect_leaks=0 " +
+                              std::string(RACER_BINARY) + " --data-dir '" + data.string() + "' --level " +
+                              std::to_string(c.level) + " --mute --dt 0.05 --seconds 3 > '" + out.string() + "' 2>&1");
+    std::ifstream file(out);
+    const std::string log((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (code != 0 && log.find("drawing with") == std::string::npos)
+      GTEST_SKIP() << "racer could not draw in a window on " << xvfb.Display();
+    ASSERT_EQ(code, 0) << log;
+    EXPECT_EQ(log.find("shadow map is made") != std::string::npos, c.shadows) << log;
+  }
+  fs::remove_all(dir);
 #endif
 }
 
