@@ -367,8 +367,8 @@ void AppendShaded(Engine::Mesh& into, const Engine::Mesh& part, const glm::mat4&
 // over the start line.
 void BuildTrackside(LevelBuild& build) {
   if (!build.level.theme) return;
-  const std::vector<ScatterPiece> pieces = ScatterScenery(build.level, build.Centre());
-  PropLibrary library(LookOf(build.level.theme).lampsLit);
+  const std::vector<ScatterPiece> pieces = ScatterScenery(build.level, build.Centre(), build.models);
+  PropLibrary library(build.models, LookOf(build.level.theme).lampsLit);
   struct Batch {
     Engine::MeshPtr solid, glow, pool;
   };
@@ -396,11 +396,17 @@ void BuildTrackside(LevelBuild& build) {
     if (batch.glow) AddRenderer(build.scene.CreateObject(name + " Glow"), batch.glow, build.materials.unlit);
     if (batch.pool) AddRenderer(build.scene.CreateObject(name + " Light"), batch.pool, build.materials.lightPool);
   }
+  const Engine::Model* gantryModel = build.models.FindProp(kGantryKind);
+  if (!gantryModel) return;
   Engine::GameObject& gantry = build.scene.CreateObject("StartGantry");
   const float at = build.level.startLine.distance;
   gantry.GetTransform().SetPosition(build.Centre().GetPointAtDistance(at));
   gantry.GetTransform().SetRotation(FlatRotation(build.Centre().GetDirectionAtDistance(at)));
-  AddRenderer(gantry, MakeGantryMesh(build.RoadWidth()), build.materials.lit);
+  // Its beam spans a road of up to 14: a wider road widens it.
+  const float across = gantryModel->Bounds().Size().x;
+  const float widen = std::max(1.f, (build.RoadWidth() + 2.f) / std::max(1.f, across - 2.f));
+  gantry.GetTransform().SetLocalScale({widen, 1.f, 1.f});
+  AddModelObjects(build.scene, gantry, *gantryModel, {build.materials.lit, build.materials.lit, build.materials.unlit});
 }
 
 void BuildRace(LevelBuild& build) {

@@ -30,6 +30,7 @@
 #include "game/boot/game_boot.h"
 #include "game/cars/careful_bot.h"
 #include "game/content/level_file.h"
+#include "game/content/model_library.h"
 #include "game/scenes/level_geometry.h"
 #include "game/scenes/level_scatter.h"
 #include "support/content_folder.h"
@@ -95,7 +96,9 @@ std::optional<Frame> TwinFrame(std::string& why) {
   world->GetInput().SetFeed(TessarinFramework::Game::MakeCarefulBotFeed(world.GetWorld()));
   TessarinFramework::Game::StartGame(world.GetWorld(), kLevel);
   const auto level = Scenes::LevelFile::LoadFromFile(Engine::Testing::kContent / "levels" / "Level1Scene.json");
-  const std::vector<Scenes::ScatterPiece> pieces = Scenes::ScatterScenery(level, Scenes::LevelCentreLine(level));
+  const Scenes::ModelLibrary models = Scenes::ModelLibrary::LoadFromFolder(Engine::Testing::kContent / "models");
+  const std::vector<Scenes::ScatterPiece> pieces =
+      Scenes::ScatterScenery(level, Scenes::LevelCentreLine(level), models);
   double raceStart = -1.0;
   for (int i = 0; i < 2000; ++i) {
     world.Step();
@@ -208,9 +211,9 @@ TEST(RaceLookTest, TheCarsShadowLiesOnTheRoadAndSceneryLinesTheTrack) {
       for (int dx = -2; dx <= 2; ++dx) other += grass(image->At(p + glm::vec2(dx, dy))) ? 0 : 1;
     drawn += other >= 5 ? 1 : 0;
   }
-  // On the small twisting tracks pieces stand behind the generated level's own trees and
-  // behind one another: a third of them must show.
-  EXPECT_GE(drawn * 3, int(frame->scenery.size())) << drawn << " of " << frame->scenery.size() << " pieces drawn";
+  // On the small twisting tracks a piece can stand behind the generated level's own trees or
+  // behind another: three in four must show.
+  EXPECT_GE(drawn * 4, int(frame->scenery.size()) * 3) << drawn << " of " << frame->scenery.size() << " pieces drawn";
   if (!std::getenv("RACER_KEEP_WINDOW_SHOTS")) fs::remove_all(dir);
 #endif
 }
