@@ -9,7 +9,8 @@
 //      then its particles (camera-facing quads, engine/particles); a base camera clearing to
 //      the sky draws the scene's sky gradient first, and when the scene's sun casts shadows
 //      the base camera first draws the lit opaque casters into the sun's shadow map
-//      (shadow_view.h), which its lit surfaces then sample;
+//      (shadow_view.h; made the first time a scene casts shadows), which its lit surfaces
+//      then sample;
 //   2. the screen-space canvases (engine/ui), sorted by canvas order, in batches;
 //   3. in the ImmediateGui hook, after every component's OnImmediateGui: the labels.
 // The renderer only reads the scene. It needs a current GL context: the window calls
