@@ -29,6 +29,9 @@
 #include "engine/render/gl/gl_renderer.h"
 #include "engine/window/run_windowed.h"
 #endif
+#if defined(RACER_HAS_WINDOW) && !defined(__EMSCRIPTEN__)
+#include "app/video_out.h"
+#endif
 
 namespace Racer {
 
@@ -212,6 +215,14 @@ int RunGameWindow(Engine::World& world, const GameLaunch& launch, const RunObser
         SaveReplayIntoDataFolder(recorder->Recording(), dataDir, world.GetLog());
     };
   }
+#ifndef __EMSCRIPTEN__
+  if (VideoOut* video = launch.video) {
+    run.frameOut = [video](const std::vector<uint8_t>& rgba, int width, int height) {
+      return video->Write(rgba, width, height);
+    };
+    run.frameFailedCode = kExitOutputFailed;
+  }
+#endif
   const int windowCode = Engine::RunWindowed(world, run);
 #ifdef __EMSCRIPTEN__
   return windowCode;  // the page runs the frames from here on

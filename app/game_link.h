@@ -17,6 +17,7 @@ namespace Racer {
 
 class ReplayRecorder;
 class RunObserver;
+class VideoOut;
 
 // The human bot's record, below the content folder.
 inline constexpr const char* kHumanBotSettingsFile = "settings/HumanBot.json";
@@ -26,6 +27,7 @@ struct GameLaunch {
   std::filesystem::path dataDir;
   const RacerOptions* options = nullptr;
   ReplayRecorder* recorder = nullptr;  // takes every frame of the run when it is recorded
+  VideoOut* video = nullptr;           // takes every frame drawn when a video is made
 };
 
 // Installs the game (settings, whole-run container, build list, scene builders, bots).

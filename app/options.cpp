@@ -236,6 +236,12 @@ std::variant<RacerOptions, std::string> ParseOptions(const std::vector<std::stri
          o.audioWithout = v;
          return std::nullopt;
        }},
+      {"--video-out",
+       [&](const std::string& v) -> std::optional<std::string> {
+         if (v.empty()) return std::string("--video-out: the video file path is empty");
+         o.videoOut = v;
+         return std::nullopt;
+       }},
       {"--screenshot",
        [&](const std::string& v) -> std::optional<std::string> {
          auto at = ParseAt(v);
@@ -315,6 +321,21 @@ std::variant<RacerOptions, std::string> ParseOptions(const std::vector<std::stri
   if (o.headless && !o.screenshots.empty())
     return std::string(
         "--screenshot: a headless run draws nothing; run in a window (xvfb-run where there is no display)");
+  if (o.videoOut) {
+    if (o.headless || o.replay)
+      return std::string(
+          "--video-out: a headless run draws nothing; run in a window (xvfb-run where there is no display)");
+    // Every frame is one video frame: the game steps exactly that much per frame.
+    const double frame = 1.0 / kVideoFramesPerSecond;
+    if (o.dtGiven && static_cast<float>(o.dt) != static_cast<float>(frame))
+      return "--video-out: the video has " + std::to_string(kVideoFramesPerSecond) +
+             " frames per second, so every frame steps 1/" + std::to_string(kVideoFramesPerSecond) +
+             " s; leave out --dt";
+    o.dt = frame;
+    o.dtGiven = true;
+    if (!o.window) o.window = kVideoWindow;
+    if (!o.frames && !o.seconds && !o.until) o.seconds = kVideoDefaultSeconds;
+  }
   if (o.replay) {
     // The replay holds everything that shaped its run; only where the output goes is chosen here.
     for (const std::string& option : o.given)
@@ -362,6 +383,10 @@ usage: racer [options]
   --audio-without NAME    the run's sound with one one-shot left silent (NAME as in its
                           {"sound": NAME} rows, which stay): what the mix holds without it
   --mute                  no sound in this run
+  --video-out FILE.mp4    a video of the window run for a store page: 30 frames per second
+                          (every frame steps 1/30 s), H.264 with the run's mix in AAC, by
+                          ffmpeg (exit 2 without it); window 1080x1920 unless --window is
+                          given, 20 s of game time when no --frames, --seconds or --until
   --content DIR           content folder (default: the one built in)
   --validate              check all content and exit (0 if valid, 3 if not)
   --dev                   enable the development tools (in a window, F9 saves a replay

@@ -89,7 +89,15 @@ struct RacerOptions {
   std::optional<std::string> audioOut;      // render the run's sound to this WAV instead of a device
   std::optional<std::string> audioWithout;  // a one-shot (by its sound row's name) left silent
   bool mute = false;                        // no sound at all
+  std::optional<std::string> videoOut;      // a 30 fps H.264/AAC video of the window run (ffmpeg)
 };
+
+// A video's frame rate; --video-out steps the game this much per frame.
+inline constexpr int kVideoFramesPerSecond = 30;
+// A video run's window when --window is not given: a phone's portrait screen.
+inline constexpr WindowSize kVideoWindow{1080, 1920};
+// A video run's length when no --frames, --seconds or --until ends it.
+inline constexpr double kVideoDefaultSeconds = 20.0;
 
 // Parses the arguments after the program name: the options, or a one-line error.
 std::variant<RacerOptions, std::string> ParseOptions(const std::vector<std::string>& args);

@@ -23,6 +23,9 @@
 #include "app/run_observer.h"
 #include "app/sim.h"
 #include "app/track_tool.h"
+#ifndef __EMSCRIPTEN__
+#include "app/video_out.h"
+#endif
 #include "engine/audio/audio_system.h"
 #include "engine/core/world.h"
 #include "engine/log/log.h"
@@ -120,6 +123,9 @@ struct Run {
   RacerOptions options;
   RunObserver observer;
   std::unique_ptr<ReplayRecorder> recorder;
+#ifndef __EMSCRIPTEN__
+  std::unique_ptr<VideoOut> video;  // after the world: it outlives the mix it removes
+#endif
   Engine::World world;
 };
 
@@ -134,6 +140,7 @@ std::optional<std::string> CheckOutputPaths(const RacerOptions& o) {
   std::vector<Output> outputs;
   if (o.trace && *o.trace != "-") outputs.push_back({"--trace", *o.trace, OutputWrite::InPlace});
   if (o.record) outputs.push_back({"--record", *o.record, OutputWrite::Replaced});
+  if (o.videoOut) outputs.push_back({"--video-out", *o.videoOut, OutputWrite::InPlace});
   if (o.audioOut) outputs.push_back({"--audio-out", *o.audioOut, OutputWrite::InPlace});
   for (const ScreenshotRequest& shot : o.screenshots)
     outputs.push_back({"--screenshot", shot.path, OutputWrite::InPlace});
@@ -157,6 +164,12 @@ int FinishOutputs(Run& run, const Engine::TraceSink* trace, int code) {
     audio->Close();  // the WAV's last bytes
     if (!audio->OutputError().empty()) report("--audio-out: " + audio->OutputError());
   }
+#ifndef __EMSCRIPTEN__
+  if (run.video) {
+    // The mix is whole now (closed above): the sound joins the frames.
+    if (!run.video->Finish()) report("--video-out " + opts.videoOut.value_or("") + ": " + run.video->Error());
+  }
+#endif
   if (kReplaysInThisBuild && opts.record) {
     std::string error;
     if (!SaveReplay(run.recorder->Recording(), *opts.record, error)) report("--record: " + error);
@@ -352,6 +365,17 @@ int Main(int argc, char** argv) {
     if (auto* error = std::get_if<std::string>(&loaded)) return Fail(kExitUsage, *error);
     script = std::get<std::vector<PointerEvent>>(loaded);
   }
+  if (options.videoOut) {
+#ifdef __EMSCRIPTEN__
+    return Fail(kExitUsage, "--video-out: a page makes no videos; use the desktop build");
+#else
+    if (auto problem = VideoToolProblem()) return Fail(kExitUsage, *problem);
+#endif
+  }
+  // A video's sound is the run's offline mix: into the --audio-out file when one is asked
+  // for, else into one beside the video that goes once the video has it.
+  const bool videoMixIsTemporary = options.videoOut && !options.audioOut && !options.mute;
+  if (videoMixIsTemporary) options.audioOut = *options.videoOut + ".mix.wav";
   if (auto error = CheckOutputPaths(options)) return Fail(kExitUsage, *error);
 
   const std::filesystem::path dataDir = replay ? replayStart.dataDir->Path() : Engine::ResolveDataDir(options.dataDir);
@@ -431,6 +455,14 @@ int Main(int argc, char** argv) {
   launch.dataDir = dataDir;
   launch.options = &start->run->options;
   launch.recorder = start->run->recorder.get();
+#ifndef __EMSCRIPTEN__
+  if (opts.videoOut) {
+    std::optional<std::filesystem::path> mix;
+    if (!opts.mute && opts.audioOut) mix = *opts.audioOut;
+    start->run->video = std::make_unique<VideoOut>(*opts.videoOut, mix, videoMixIsTemporary, kVideoFramesPerSecond);
+    launch.video = start->run->video.get();
+  }
+#endif
   start->install = GameInstallSteps(world, launch);
 #ifdef __EMSCRIPTEN__
   // The page runs the start one step per task, so it never freezes for long; the steps

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <unordered_map>
 
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
@@ -113,11 +114,19 @@ void BuildDrawList(const std::vector<Renderer*>& renderers, const CameraView& vi
 }
 
 void SortDrawList(DrawList& list) {
+  // Groups rank by where they first appear, not by address: addresses differ from run to
+  // run, and coplanar faces of two groups would then swap which one shows.
+  std::unordered_map<const Material*, uint32_t> materialRanks;
+  std::unordered_map<const Mesh*, uint32_t> meshRanks;
+  for (DrawItem& item : list.opaque) {
+    item.materialRank = materialRanks.try_emplace(item.material, item.sequence).first->second;
+    item.meshRank = meshRanks.try_emplace(item.mesh, item.sequence).first->second;
+  }
   std::stable_sort(list.opaque.begin(), list.opaque.end(), [](const DrawItem& a, const DrawItem& b) {
     if (a.renderQueue != b.renderQueue) return a.renderQueue < b.renderQueue;
     if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
-    if (a.material != b.material) return std::less<const Material*>()(a.material, b.material);
-    if (a.mesh != b.mesh) return std::less<const Mesh*>()(a.mesh, b.mesh);
+    if (a.materialRank != b.materialRank) return a.materialRank < b.materialRank;
+    if (a.meshRank != b.meshRank) return a.meshRank < b.meshRank;
     return a.depth < b.depth;
   });
   std::stable_sort(list.transparent.begin(), list.transparent.end(), [](const DrawItem& a, const DrawItem& b) {

@@ -9,8 +9,10 @@
 //   CollectRenderers, BuildDrawList, SortDrawList
 //
 // Order within a pass:
-//   opaque       render queue, sorting order, then grouped by material and mesh, then
-//                front to back (cheap on fill rate; the depth test does the rest)
+//   opaque       render queue, sorting order, then grouped by material and mesh (groups in
+//                the order their first renderer was found, so the same scene draws in the
+//                same order in every run, whatever addresses its objects got), then front
+//                to back (cheap on fill rate; the depth test does the rest)
 //   transparent  sorting order, render queue, then back to front by distance along the
 //                camera's forward axis, then the order the renderers were found in
 #include <cstdint>
@@ -58,6 +60,9 @@ struct DrawItem {
   int sortingOrder = 0;
   int renderQueue = 2000;
   uint32_t sequence = 0;  // order in which renderers were found (stable tie-break)
+  // First sequence of the pass at which this material, and this mesh, was found (sorting).
+  uint32_t materialRank = 0;
+  uint32_t meshRank = 0;
 };
 
 // The two passes of one camera.

@@ -86,11 +86,16 @@ bool WindowedLoop::Tick() {
   }
   // Writing a picture stalls the frame; the game does not jump ahead for it, so a run with
   // many screenshots plays as it would without them.
+  if (options_.frameOut) {
+    int width = 0, height = 0;
+    const std::vector<uint8_t> pixels = renderer_.ReadPixels(width, height);
+    if (!options_.frameOut(pixels, width, height)) failedFrame_ = true;
+  }
   lastTime_ += glfwGetTime() - shotsBegin;
   if (options_.afterFrame) options_.afterFrame(world_);
   window_.SwapBuffers();
 
-  if (world_.QuitRequested()) return false;
+  if (world_.QuitRequested() || failedFrame_) return false;
   if (options_.finished && options_.finished(world_)) return false;
   if (options_.maxGameSeconds && gameTime + 1e-9 >= *options_.maxGameSeconds) return false;
   return true;
@@ -112,6 +117,7 @@ void WindowedLoop::FollowFramePace(float frameSeconds) {
 int WindowedLoop::ExitCode() const {
   if (failedRenderer_) return 1;
   if (world_.QuitRequested()) return world_.ExitCode();
+  if (failedFrame_) return options_.frameFailedCode;
   return failedShot_ ? options_.screenshotFailedCode : 0;
 }
 

@@ -3,6 +3,7 @@
 //
 // The loop is a per-frame function (WindowedLoop::Tick) so that the browser build can hand
 // it to emscripten_set_main_loop; RunWindowed drives it natively with a plain loop.
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -40,6 +41,10 @@ struct WindowedRunOptions {
   std::function<bool(World&)> finished;
   // Called after every frame, before the swap (tools, tests).
   std::function<void(World&)> afterFrame;
+  // Given every frame drawn, as RGBA8 with the top row first, after the screenshots and
+  // before the swap (a video's encoder); false ends the run with frameFailedCode.
+  std::function<bool(const std::vector<uint8_t>& rgba, int width, int height)> frameOut;
+  int frameFailedCode = 1;
   // Called on every key press, before the window's own handling of it.
   Window::KeyListener keyPressed;
 };
@@ -71,12 +76,13 @@ class WindowedLoop {
   int taken_ = 0;
   bool failedShot_ = false;
   bool failedRenderer_ = false;  // the renderer could not be made: the run ends with 1
+  bool failedFrame_ = false;
 };
 
 // Opens a window on the world, runs it until the window is closed, the World requests a
 // quit, or maxGameSeconds has passed, and closes the window. Returns the World's exit code,
 // 1 when the window or the renderer cannot be set up, screenshotFailedCode when a screenshot
-// could not be written.
+// could not be written, frameFailedCode when frameOut refused a frame.
 // In the browser it hands the loop to the page and returns 0 at once; whatever the frames
 // use must outlive the call.
 int RunWindowed(World& world, const WindowedRunOptions& options);

@@ -120,18 +120,18 @@ Engine::TrackPath& MakePath(Engine::Scene& scene, std::string name, Engine::Trac
   return path;
 }
 
-// Two lamps at the front of a car's model and the light they throw on the road ahead.
-void AddHeadlights(Engine::Scene& scene, Engine::GameObject& model, const Materials& materials) {
+// The light a car's headlights throw on the road ahead, from the lamps of its model (which
+// glow by themselves).
+void AddHeadlights(Engine::Scene& scene, Engine::GameObject& model, const Engine::Model& carModel,
+                   const Materials& materials) {
+  const CarFrontLights lamps = FrontLightsOf(carModel);
   Engine::GameObject& lights = scene.CreateObject("Headlights", &model);
-  auto lamps = std::make_shared<Engine::Mesh>("Headlamps");
-  for (float x : {-0.3f, 0.3f})
-    lamps->Append(*Engine::MakeBox({0.24f, 0.13f, 0.05f}, {1.f, 0.97f, 0.85f, 1.f}),
-                  glm::translate(glm::mat4(1.f), glm::vec3(x, 0.42f, 1.02f)));
-  AddRenderer(lights, lamps, materials.unlit);
-  Engine::GameObject& beam = scene.CreateObject("HeadlightBeam", &model);
   auto pool = std::make_shared<Engine::Mesh>("HeadlightBeam");
   const glm::vec4 near{1.f, 0.95f, 0.8f, 0.32f}, far{1.f, 0.95f, 0.8f, 0.f};
-  const glm::vec3 corners[4] = {{-0.6f, 0.08f, 1.1f}, {0.6f, 0.08f, 1.1f}, {2.f, 0.08f, 9.f}, {-2.f, 0.08f, 9.f}};
+  // On the road from just ahead of the lamps, widening as it reaches out.
+  const float from = lamps.z + 0.05f, to = from + 8.f, width = lamps.halfWidth + 0.1f;
+  const glm::vec3 corners[4] = {
+      {-width, 0.08f, from}, {width, 0.08f, from}, {width + 1.4f, 0.08f, to}, {-width - 1.4f, 0.08f, to}};
   for (int i = 0; i < 4; ++i) {
     pool->positions.push_back(corners[i]);
     pool->normals.push_back(kLevelUp);
@@ -139,7 +139,7 @@ void AddHeadlights(Engine::Scene& scene, Engine::GameObject& model, const Materi
     pool->colors.push_back(i < 2 ? near : far);
   }
   pool->indices = {0, 3, 1, 1, 3, 2};
-  AddRenderer(beam, pool, materials.lightPool);
+  AddRenderer(lights, pool, materials.lightPool);
 }
 
 // The car's model under its "Base" object, its paint in the car's colour and its wheels
@@ -184,7 +184,7 @@ void MakeCar(Engine::Scene& scene, const LevelCar& entry, Engine::TrackPath& lan
 
   Engine::GameObject& model = scene.CreateObject("Base", &car);
   AddCarModel(scene, car, model, *carModel, entry, materials, speed);
-  if (headlights) AddHeadlights(scene, model, materials);
+  if (headlights) AddHeadlights(scene, model, *carModel, materials);
 
   BaseCarControl* control = nullptr;
   if (entry.driver == LevelDriver::Player) {
@@ -367,8 +367,8 @@ void AppendShaded(Engine::Mesh& into, const Engine::Mesh& part, const glm::mat4&
 // over the start line.
 void BuildTrackside(LevelBuild& build) {
   if (!build.level.theme) return;
-  const std::vector<ScatterPiece> pieces = ScatterScenery(build.level, build.Centre());
-  PropLibrary library(LookOf(build.level.theme).lampsLit);
+  const std::vector<ScatterPiece> pieces = ScatterScenery(build.level, build.Centre(), build.models);
+  PropLibrary library(build.models, LookOf(build.level.theme).lampsLit);
   struct Batch {
     Engine::MeshPtr solid, glow, pool;
   };
@@ -396,11 +396,17 @@ void BuildTrackside(LevelBuild& build) {
     if (batch.glow) AddRenderer(build.scene.CreateObject(name + " Glow"), batch.glow, build.materials.unlit);
     if (batch.pool) AddRenderer(build.scene.CreateObject(name + " Light"), batch.pool, build.materials.lightPool);
   }
+  const Engine::Model* gantryModel = build.models.FindProp(kGantryKind);
+  if (!gantryModel) return;
   Engine::GameObject& gantry = build.scene.CreateObject("StartGantry");
   const float at = build.level.startLine.distance;
   gantry.GetTransform().SetPosition(build.Centre().GetPointAtDistance(at));
   gantry.GetTransform().SetRotation(FlatRotation(build.Centre().GetDirectionAtDistance(at)));
-  AddRenderer(gantry, MakeGantryMesh(build.RoadWidth()), build.materials.lit);
+  // Its beam spans a road of up to 14: a wider road widens it.
+  const float across = gantryModel->Bounds().Size().x;
+  const float widen = std::max(1.f, (build.RoadWidth() + 2.f) / std::max(1.f, across - 2.f));
+  gantry.GetTransform().SetLocalScale({widen, 1.f, 1.f});
+  AddModelObjects(build.scene, gantry, *gantryModel, {build.materials.lit, build.materials.lit, build.materials.unlit});
 }
 
 void BuildRace(LevelBuild& build) {

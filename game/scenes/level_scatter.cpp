@@ -69,11 +69,12 @@ struct FlightStart {
 
 class Scatter {
  public:
-  Scatter(const LevelFile& level, const Engine::SampledPath& centre)
+  Scatter(const LevelFile& level, const Engine::SampledPath& centre, const ModelLibrary& models)
       : level_(level),
         centre_(centre),
         look_(LookOf(level.theme)),
         clear_(ScatterClearance(level.track)),
+        library_(models),
         random_(static_cast<uint64_t>(static_cast<uint32_t>(level.scatterSeed)) * 0x100000001B3ull +
                 static_cast<uint64_t>(level.theme ? static_cast<int>(*level.theme) + 1 : 0)) {
     const auto& points = centre.Points();
@@ -153,6 +154,7 @@ class Scatter {
   }
   // Adds the piece if it keeps to the rules; dressing may stand in a failing car's way.
   bool Place(ScatterPiece piece, bool dressing = false) {
+    if (!Known(piece.kind)) return false;
     const glm::vec2 p = Flat(piece.position);
     if (!ClearOfRoad(p, piece.radius) || Overlaps(p, piece.radius)) return false;
     if (!dressing && InFlight(p, piece.radius)) return false;
@@ -178,6 +180,7 @@ class Scatter {
     const PropModel* model = library_.Find(kind);
     return model ? model->radius : 1.f;
   }
+  bool Known(std::string_view kind) { return library_.Find(kind) != nullptr; }
 
   void Barriers() {
     for (const LevelTurn& turn : level_.turns) {
@@ -238,7 +241,7 @@ class Scatter {
     ScatterPiece piece = Make(prop->kind, along, side, 0.f, scale);
     const float offset = clear_ + piece.radius + random_.Range(from, to);
     piece.position = Beside(along, side, offset);
-    if (prop->kind == "House" || prop->kind == "Tower" || prop->kind == "Bench")
+    if (prop->kind == "house" || prop->kind == "shop" || prop->kind == "tower" || prop->kind == "Bench")
       piece.yaw = FacingRoad(along, side) + random_.Range(-8.f, 8.f);
     Place(piece);
   }
@@ -260,8 +263,8 @@ class Scatter {
   const Engine::SampledPath& centre_;
   const ThemeLook& look_;
   float clear_;
+  PropLibrary library_;
   Random random_;
-  PropLibrary library_{false};
   std::vector<glm::vec2> line_;
   std::vector<FlightStart> flights_;
   std::vector<ScatterPiece> pieces_;
@@ -275,8 +278,9 @@ float ScatterClearance(const LevelTrack& track) {
   return track.width * 0.5f + std::max(0.f, track.kerbWidth) + kMargin;
 }
 
-std::vector<ScatterPiece> ScatterScenery(const LevelFile& level, const Engine::SampledPath& centre) {
-  return Scatter(level, centre).Run();
+std::vector<ScatterPiece> ScatterScenery(const LevelFile& level, const Engine::SampledPath& centre,
+                                         const ModelLibrary& models) {
+  return Scatter(level, centre, models).Run();
 }
 
 }  // namespace TessarinFramework::Game::Scenes

@@ -36,7 +36,12 @@ struct ScatterPiece {
 // a margin.
 float ScatterClearance(const LevelTrack& track);
 
+class ModelLibrary;
+
 // The pieces of a level's theme along its centre line; none for a level without a theme.
-std::vector<ScatterPiece> ScatterScenery(const LevelFile& level, const Engine::SampledPath& centre);
+// Kinds with a prop model in `models` take their footprints from it; a kind neither made in
+// level_props nor found there is left out.
+std::vector<ScatterPiece> ScatterScenery(const LevelFile& level, const Engine::SampledPath& centre,
+                                         const ModelLibrary& models);
 
 }  // namespace TessarinFramework::Game::Scenes

@@ -18,12 +18,15 @@ ThemeLook Meadow() {
   t.sunElevation = 52.f;
   t.sunAzimuth = 35.f;
   t.shadowDistance = 45.f;
-  t.nearProps = {{"Bush", 3.f, 0.8f, 1.4f},
-                 {"RoundTree", 1.5f, 0.8f, 1.2f},
-                 {"Rock", 1.f, 0.6f, 1.1f},
+  t.nearProps = {{"bush", 3.f, 0.6f, 1.f},
+                 {"tree_round", 1.5f, 0.7f, 1.f},
+                 {"rock", 1.f, 0.5f, 0.9f},
                  {"Flowers", 2.f, 0.8f, 1.2f}};
-  t.farProps = {
-      {"Tree", 3.f, 0.9f, 1.6f}, {"RoundTree", 3.f, 0.9f, 1.5f}, {"Bush", 1.f, 1.f, 1.6f}, {"Rock", 0.6f, 1.f, 2.f}};
+  t.farProps = {{"tree_pine", 3.f, 0.8f, 1.3f},
+                {"tree_round", 2.f, 0.8f, 1.3f},
+                {"tree_birch", 1.5f, 0.8f, 1.2f},
+                {"bush", 1.f, 0.8f, 1.3f},
+                {"rock", 0.6f, 0.8f, 1.6f}};
   return t;
 }
 
@@ -43,9 +46,12 @@ ThemeLook Desert() {
   t.shadowStrength = 0.75f;
   t.kerbColor = {0.9f, 0.45f, 0.1f, 1.f};
   t.spacing = 8.f;
-  t.nearProps = {{"Cactus", 3.f, 0.8f, 1.3f}, {"DryBush", 2.f, 0.8f, 1.3f}, {"Rock", 1.5f, 0.6f, 1.2f}};
-  t.farProps = {
-      {"Dune", 3.f, 1.f, 2.f}, {"Mesa", 1.f, 0.8f, 1.6f}, {"Cactus", 2.f, 1.f, 1.6f}, {"Rock", 1.f, 1.f, 2.2f}};
+  t.nearProps = {{"cactus", 3.f, 0.7f, 1.1f}, {"DryBush", 2.f, 0.8f, 1.3f}, {"rock", 1.5f, 0.5f, 1.f}};
+  t.farProps = {{"dune", 3.f, 0.5f, 1.f},
+                {"Mesa", 1.f, 0.8f, 1.6f},
+                {"cactus", 2.f, 0.9f, 1.4f},
+                {"palm", 1.f, 0.8f, 1.2f},
+                {"rock", 1.f, 0.8f, 1.8f}};
   return t;
 }
 
@@ -65,8 +71,8 @@ ThemeLook Snow() {
   t.shadowStrength = 0.55f;
   t.kerbColor = {0.15f, 0.3f, 0.8f, 1.f};
   t.spacing = 6.f;
-  t.nearProps = {{"SnowBank", 3.f, 0.8f, 1.3f}, {"SnowPine", 2.f, 0.7f, 1.1f}, {"Rock", 0.6f, 0.6f, 1.f}};
-  t.farProps = {{"SnowPine", 6.f, 0.9f, 1.8f}, {"SnowBank", 1.f, 1.f, 2.f}, {"Rock", 0.6f, 1.f, 2.f}};
+  t.nearProps = {{"snow_bank", 3.f, 0.4f, 0.7f}, {"snowy_pine", 2.f, 0.6f, 0.9f}, {"rock", 0.6f, 0.5f, 0.9f}};
+  t.farProps = {{"snowy_pine", 6.f, 0.8f, 1.5f}, {"snow_bank", 1.f, 0.6f, 1.2f}, {"rock", 0.6f, 0.8f, 1.6f}};
   return t;
 }
 
@@ -86,8 +92,8 @@ ThemeLook Dusk() {
   t.shadowStrength = 0.6f;
   t.lampsLit = true;
   t.lampSpacing = 24.f;
-  t.nearProps = {{"Bush", 3.f, 0.8f, 1.3f}, {"RoundTree", 1.f, 0.8f, 1.2f}, {"Rock", 1.f, 0.6f, 1.1f}};
-  t.farProps = {{"Tree", 3.f, 1.f, 1.7f}, {"RoundTree", 2.f, 1.f, 1.5f}, {"Bush", 1.f, 1.f, 1.6f}};
+  t.nearProps = {{"bush", 3.f, 0.6f, 1.f}, {"tree_round", 1.f, 0.7f, 1.f}, {"rock", 1.f, 0.5f, 0.9f}};
+  t.farProps = {{"tree_pine", 3.f, 0.8f, 1.4f}, {"tree_round", 2.f, 0.8f, 1.3f}, {"bush", 1.f, 0.8f, 1.3f}};
   return t;
 }
 
@@ -105,8 +111,11 @@ ThemeLook Town() {
   t.shadowDistance = 45.f;
   t.lampSpacing = 36.f;
   t.spacing = 7.f;
-  t.nearProps = {{"Hedge", 3.f, 0.8f, 1.2f}, {"RoundTree", 1.5f, 0.8f, 1.1f}, {"Bench", 1.f, 1.f, 1.f}};
-  t.farProps = {{"House", 4.f, 0.9f, 1.3f}, {"Tower", 1.5f, 0.8f, 1.4f}, {"RoundTree", 1.f, 1.f, 1.4f}};
+  t.nearProps = {{"Hedge", 3.f, 0.8f, 1.2f}, {"tree_round", 1.5f, 0.7f, 1.f}, {"Bench", 1.f, 1.f, 1.f}};
+  t.farProps = {{"house", 3.f, 0.7f, 1.f},
+                {"shop", 2.f, 0.7f, 1.f},
+                {"tower", 1.5f, 0.5f, 0.8f},
+                {"tree_round", 1.f, 0.8f, 1.2f}};
   return t;
 }
 

@@ -6,8 +6,8 @@
 // A level without a theme keeps the flat look: one sky colour, one ambient colour, no
 // shadows and no scenery but what its file lists.
 //
-// Scenery kinds are named (level_props.h makes their meshes): a table here names kinds by
-// band, and a new kind slots in by its name alone.
+// Scenery kinds are named (level_props.h: a prop model's file name, or a kind made there): a
+// table here names kinds by band, and a new kind slots in by its name alone.
 #include <glm/glm.hpp>
 #include <optional>
 #include <string_view>

@@ -33,6 +33,30 @@ std::vector<Engine::GameObject*> AddModelObjects(Engine::Scene& scene, Engine::G
   return objects;
 }
 
+CarFrontLights FrontLightsOf(const Engine::Model& model) {
+  const Engine::MeshBounds bounds = model.Bounds();
+  const glm::vec3 size = bounds.Size();
+  // Lamps in the front fifth of the car; tail lights and glowing roof bars are not headlights.
+  const float frontFrom = bounds.max.z - 0.2f * size.z;
+  glm::vec3 low(0.f), high(0.f);
+  bool any = false;
+  for (const Engine::ModelPart& part : model.parts) {
+    const Engine::Mesh& mesh = *part.mesh;
+    if (mesh.SubMeshCount() <= Engine::kModelGlowSlot) continue;
+    const Engine::SubMesh glow = mesh.GetSubMesh(Engine::kModelGlowSlot);
+    for (uint32_t i = glow.indexStart; i < glow.indexStart + glow.indexCount; ++i) {
+      const glm::vec3 p = glm::vec3(part.transform * glm::vec4(mesh.positions[mesh.indices[i]], 1.f));
+      if (p.z < frontFrom) continue;
+      low = any ? glm::min(low, p) : p;
+      high = any ? glm::max(high, p) : p;
+      any = true;
+    }
+  }
+  if (!any) return {bounds.max.z, bounds.min.y + size.y / 3.f, size.x * 0.35f};
+  const float middle = (bounds.min.x + bounds.max.x) * 0.5f;
+  return {high.z, (low.y + high.y) * 0.5f, std::max(high.x - middle, middle - low.x)};
+}
+
 Engine::MaterialPtr MakePaintMaterial(glm::vec4 color) {
   return Engine::Material::Make(Engine::ShaderKind::Lit, color, "CarPaint");
 }

@@ -27,6 +27,15 @@ struct ModelMaterials {
 std::vector<Engine::GameObject*> AddModelObjects(Engine::Scene& scene, Engine::GameObject& parent,
                                                  const Engine::Model& model, const ModelMaterials& materials);
 
+// Where a car model's headlights shine from, in the model's frame (it faces +z): the glowing
+// faces at its front, else the front of its bounds a third of the way up.
+struct CarFrontLights {
+  float z = 0.f;          // the front of the lamps
+  float y = 0.f;          // their middle height
+  float halfWidth = 0.f;  // from the middle to the outer edge of a lamp
+};
+CarFrontLights FrontLightsOf(const Engine::Model& model);
+
 // The paint of a car: a lit material of the body colour.
 Engine::MaterialPtr MakePaintMaterial(glm::vec4 color);
 

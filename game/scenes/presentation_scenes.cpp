@@ -1,5 +1,6 @@
 #include "game/scenes/presentation_scenes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <glm/gtc/constants.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -61,6 +62,14 @@ GameObject& MakePart(Scene& scene, GameObject* parent, const std::string& name, 
   part.GetTransform().SetLocalPosition(position);
   AddMesh(part, std::move(mesh), color);
   return part;
+}
+
+// The first-car screen shows its car larger than life, but a tall van or a long pickup no
+// larger than fits between the screen's bands: as high and as long as the hatchback shows.
+float FirstCarScale(const Engine::Model& car) {
+  constexpr float kScale = 1.9f, kShownHeight = 1.3f, kShownLength = 2.45f;
+  const glm::vec3 size = car.Bounds().Size();
+  return kScale * std::min({1.f, kShownHeight / std::max(size.y, 1e-3f), kShownLength / std::max(size.z, 1e-3f)});
 }
 
 // A presented car's model under `parent`: its own colours, its paint, its lights.
@@ -199,7 +208,7 @@ void BuildFirstCarScene(Scene& scene, const PresentedCar& presented) {
   car.GetTransform().SetPosition({0.f, 0.15f, 0.f});
   GameObject& model = scene.CreateObject("Model", &car);
   AddPresentedCar(scene, model, presented);
-  model.GetTransform().SetLocalScale(glm::vec3(1.9f));
+  model.GetTransform().SetLocalScale(glm::vec3(FirstCarScale(*presented.model)));
   AddSpin(car, 12.f, 150.f);
 
   GameObject& canvas = scene.CreateObject("FirstCarCanvas");

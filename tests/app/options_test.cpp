@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace Racer {
 namespace {
 
@@ -80,6 +82,41 @@ TEST(RacerOptions, DefaultsHold) {
   EXPECT_FALSE(o.frames || o.seconds || o.until || o.level || o.audioOut || o.mute);
 }
 
+// A video steps 1/30 s a frame; it is a phone's portrait screen and 20 s long unless the
+// command line says otherwise.
+TEST(RacerOptions, AVideoRunStepsItsFrameRateAndFillsInSizeAndLength) {
+  struct Case {
+    std::vector<std::string> extra;
+    int width, height;
+    std::optional<double> seconds;
+    std::optional<int64_t> frames;
+  };
+  const std::vector<Case> cases = {
+      {{}, 1080, 1920, 20.0, std::nullopt},
+      {{"--window", "360x640"}, 360, 640, 20.0, std::nullopt},
+      {{"--seconds", "5"}, 1080, 1920, 5.0, std::nullopt},
+      {{"--frames", "90"}, 1080, 1920, std::nullopt, 90},
+      {{"--until", "RaceStartSignal"}, 1080, 1920, std::nullopt, std::nullopt},
+      {{"--dt", "0.0333333333"}, 1080, 1920, 20.0, std::nullopt},  // the same frame time, as a float
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"--video-out", "clip.mp4"};
+    args.insert(args.end(), c.extra.begin(), c.extra.end());
+    auto parsed = Parse(args);
+    ASSERT_TRUE(std::holds_alternative<RacerOptions>(parsed)) << std::get<std::string>(parsed);
+    const RacerOptions& o = std::get<RacerOptions>(parsed);
+    SCOPED_TRACE(c.extra.empty() ? "no other option" : c.extra.front());
+    EXPECT_EQ(o.videoOut, "clip.mp4");
+    EXPECT_TRUE(o.dtGiven);
+    EXPECT_FLOAT_EQ(static_cast<float>(o.dt), 1.f / 30.f);
+    ASSERT_TRUE(o.window);
+    EXPECT_EQ(o.window->width, c.width);
+    EXPECT_EQ(o.window->height, c.height);
+    EXPECT_EQ(o.seconds, c.seconds);
+    EXPECT_EQ(o.frames, c.frames);
+  }
+}
+
 TEST(RacerOptions, TraceOnlyTakesAListOfCategories) {
   auto parsed = Parse({"--trace", "t.jsonl", "--trace-only", "signal,sound,other"});
   ASSERT_TRUE(std::holds_alternative<RacerOptions>(parsed)) << std::get<std::string>(parsed);
@@ -142,6 +179,10 @@ TEST(RacerOptions, RejectsBadCommandLinesWithOneLineErrors) {
       {{"--trace", "-", "--trace-only", ""}, "--trace-only"},
       {{"--input", "presses.json", "--bot", "careful"}, "--input and --bot careful cannot be used together"},
       {{"--bot", "hold", "--input", "presses.json"}, "--input and --bot hold cannot be used together"},
+      {{"--video-out", ""}, "--video-out: the video file path is empty"},
+      {{"--video-out", "a.mp4", "--headless"}, "--video-out: a headless run draws nothing"},
+      {{"--video-out", "a.mp4", "--dt", "0.05"}, "leave out --dt"},
+      {{"--dt", "0.0166667", "--video-out", "a.mp4"}, "leave out --dt"},
   };
   for (const Case& c : cases) {
     auto parsed = Parse(c.args);

@@ -46,6 +46,18 @@ TEST_F(RacerCli, CommandLineErrorsExitTwoWithOneLine) {
   }
 }
 
+// A video needs ffmpeg: without it the run does not start (exit 2, one line saying so) and
+// nothing is written.
+TEST_F(RacerCli, AVideoWithoutFfmpegIsRefusedBeforeTheRun) {
+  const std::filesystem::path video = dir_ / "clip.mp4";
+  RunResult r = RunRacer("--video-out " + video.string() + " --seconds 1 " + DataDir(), "PATH=" + dir_.string() + " ");
+  EXPECT_EQ(r.exitCode, 2) << r.out;
+  EXPECT_NE(r.out.find("--video-out: ffmpeg is not installed"), std::string::npos) << r.out;
+  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+  EXPECT_FALSE(std::filesystem::exists(video));
+  EXPECT_FALSE(std::filesystem::exists(video.string() + ".mix.wav"));
+}
+
 TEST_F(RacerCli, UnknownSceneIsACommandLineError) {
   RunResult r = RunRacer("--headless --scene NoSuchScene --frames 1 " + DataDir());
   EXPECT_EQ(r.exitCode, 2) << r.out;

@@ -97,10 +97,11 @@ bool GlRenderer::Initialize() {
                                                   m.Location("uShadowMap"),     m.Location("uShadowViewProj"),
                                                   m.Location("uShadowTexel"),   m.Location("uShadowSphere"),
                                                   m.Location("uShadowStrength")});
-  if (!MakeShadowTargets()) {
-    world_.GetLog().Error(kTag, "the shadow map cannot be made on this GL");
-    return false;
-  }
+  // Until a scene's sun casts shadows the mesh shader's sampler gets a one-texel map: a
+  // comparing sampler must always find a depth texture, and 4 MB of depth for a scene that
+  // never casts a shadow (a menu, a level without a theme) would be wasted.
+  shadowTexture_ = MakeShadowTexture(1);
+  shadowMapSize_ = 0;
   glGenVertexArrays(1, &skyVao_);
 
   spriteTexture_ = MakeTexture(GL_RGBA8, GL_RGBA, sprites_.Width(), sprites_.Height(), sprites_.Pixels().data());
@@ -145,6 +146,8 @@ void GlRenderer::Shutdown() {
   if (shadowTexture_) glDeleteTextures(1, &shadowTexture_);
   if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
   shadowFramebuffer_ = shadowTexture_ = skyVao_ = 0;
+  shadowMapSize_ = 0;
+  shadowMapFailed_ = false;
   if (spriteTexture_) glDeleteTextures(1, &spriteTexture_);
   if (glyphTexture_) glDeleteTextures(1, &glyphTexture_);
   if (uiVao_) glDeleteVertexArrays(1, &uiVao_);
@@ -155,11 +158,11 @@ void GlRenderer::Shutdown() {
   ready_ = false;
 }
 
-bool GlRenderer::MakeShadowTargets() {
-  glGenTextures(1, &shadowTexture_);
-  glBindTexture(GL_TEXTURE_2D, shadowTexture_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT,
-               GL_UNSIGNED_INT, nullptr);
+unsigned GlRenderer::MakeShadowTexture(int size) {
+  GLuint texture = 0;
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
   // Compared in the sampler, with bilinear blending of the four nearest results.
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -167,17 +170,39 @@ bool GlRenderer::MakeShadowTargets() {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  return texture;
+}
+
+bool GlRenderer::EnsureShadowMap() {
+  if (shadowMapSize_ == kShadowMapSize) return true;
+  if (shadowMapFailed_) return false;
+  const GLuint map = MakeShadowTexture(kShadowMapSize);
   GLint previous = 0;
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
-  glGenFramebuffers(1, &shadowFramebuffer_);
-  glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
+  GLuint framebuffer = 0;
+  glGenFramebuffers(1, &framebuffer);
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, map, 0);
   const GLenum none = GL_NONE;
   glDrawBuffers(1, &none);
   glReadBuffer(GL_NONE);
   const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
-  return complete;
+  if (!complete) {
+    // The scene is drawn without shadows rather than not at all; said once.
+    glDeleteFramebuffers(1, &framebuffer);
+    glDeleteTextures(1, &map);
+    shadowMapFailed_ = true;
+    world_.GetLog().Error(kTag, "the shadow map cannot be made on this GL; drawing without shadows");
+    return false;
+  }
+  glDeleteTextures(1, &shadowTexture_);
+  shadowTexture_ = map;
+  shadowFramebuffer_ = framebuffer;
+  shadowMapSize_ = kShadowMapSize;
+  world_.GetLog().Info(kTag, "the sun's shadow map is made: " + std::to_string(kShadowMapSize) + " x " +
+                                 std::to_string(kShadowMapSize) + " texels of depth");
+  return true;
 }
 
 void GlRenderer::SetSceneScale(float scale) { sceneScale_ = std::clamp(scale, 0.05f, 1.f); }
@@ -325,7 +350,7 @@ void GlRenderer::DrawSky(const CameraView& view, const RenderEnvironment& env) {
 }
 
 bool GlRenderer::DrawShadowMap(const CameraView& view, const RenderEnvironment& env) {
-  if (env.shadowDistance <= 0.f || env.shadowStrength <= 0.f) return false;
+  if (env.shadowDistance <= 0.f || env.shadowStrength <= 0.f || !EnsureShadowMap()) return false;
   const ShadowView shadow = MakeShadowView(view, env.lightDirection, env.shadowDistance, kShadowMapSize);
   shadowViewProj_ = shadow.viewProjection;
   shadowSphere_ = glm::vec4(shadow.center, shadow.radius);

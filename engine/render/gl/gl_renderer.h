@@ -9,7 +9,8 @@
 //      then its particles (camera-facing quads, engine/particles); a base camera clearing to
 //      the sky draws the scene's sky gradient first, and when the scene's sun casts shadows
 //      the base camera first draws the lit opaque casters into the sun's shadow map
-//      (shadow_view.h), which its lit surfaces then sample;
+//      (shadow_view.h; made the first time a scene casts shadows), which its lit surfaces
+//      then sample;
 //   2. the screen-space canvases (engine/ui), sorted by canvas order, in batches;
 //   3. in the ImmediateGui hook, after every component's OnImmediateGui: the labels.
 // The renderer only reads the scene. It needs a current GL context: the window calls
@@ -57,6 +58,8 @@ class GlRenderer : public WorldSystem {
   // Releases every GL object while the context is still current.
   void Shutdown();
   bool IsReady() const { return ready_; }
+  // Side of the sun's shadow map in texels; 0 until a scene has cast shadows.
+  int ShadowMapSize() const { return shadowMapSize_; }
 
   // The 3D scene's pixels per side as a fraction of the frame buffer's (0 < scale <= 1): below
   // one the cameras draw into a smaller target stretched over the screen, while the UI keeps
@@ -88,7 +91,11 @@ class GlRenderer : public WorldSystem {
   void DrawSky(const CameraView& view, const RenderEnvironment& env);
   // Fills the shadow map for a camera's view; false when the scene's sun casts none.
   bool DrawShadowMap(const CameraView& view, const RenderEnvironment& env);
-  bool MakeShadowTargets();
+  // A depth texture of size x size texels that the mesh shader's sampler compares against.
+  unsigned MakeShadowTexture(int size);
+  // Makes the full shadow map and its frame buffer the first time a scene's sun casts
+  // shadows; false (said once) when this GL cannot.
+  bool EnsureShadowMap();
   // Quads with the UI shader; inScene tests them against the scene's depth (particles).
   void DrawUiBatches(const std::vector<UiBatch>& batches, const glm::mat4& viewProj, bool inScene = false);
   void SyncTextures();
@@ -104,9 +111,11 @@ class GlRenderer : public WorldSystem {
   std::unique_ptr<MeshUniforms> meshUniforms_;
   std::unique_ptr<Gl::SceneTarget> sceneTarget_;
   float sceneScale_ = 1.f;
-  unsigned shadowTexture_ = 0;  // the sun's depth, compared in the mesh shader
+  unsigned shadowTexture_ = 0;  // the sun's depth, compared in the mesh shader (always bound)
   unsigned shadowFramebuffer_ = 0;
-  unsigned skyVao_ = 0;  // no attributes: the sky's triangle comes from the vertex index
+  int shadowMapSize_ = 0;         // 0: only the one-texel stand-in is made
+  bool shadowMapFailed_ = false;  // this GL cannot make the map: no more tries
+  unsigned skyVao_ = 0;           // no attributes: the sky's triangle comes from the vertex index
   bool shadowsThisCamera_ = false;
   glm::mat4 shadowViewProj_{1.f};
   glm::vec4 shadowSphere_{0.f, 0.f, 0.f, 1.f};

@@ -16,6 +16,8 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,6 +30,7 @@
 #include "game/boot/game_boot.h"
 #include "game/cars/careful_bot.h"
 #include "game/content/level_file.h"
+#include "game/content/model_library.h"
 #include "game/scenes/level_geometry.h"
 #include "game/scenes/level_scatter.h"
 #include "support/content_folder.h"
@@ -93,7 +96,9 @@ std::optional<Frame> TwinFrame(std::string& why) {
   world->GetInput().SetFeed(TessarinFramework::Game::MakeCarefulBotFeed(world.GetWorld()));
   TessarinFramework::Game::StartGame(world.GetWorld(), kLevel);
   const auto level = Scenes::LevelFile::LoadFromFile(Engine::Testing::kContent / "levels" / "Level1Scene.json");
-  const std::vector<Scenes::ScatterPiece> pieces = Scenes::ScatterScenery(level, Scenes::LevelCentreLine(level));
+  const Scenes::ModelLibrary models = Scenes::ModelLibrary::LoadFromFolder(Engine::Testing::kContent / "models");
+  const std::vector<Scenes::ScatterPiece> pieces =
+      Scenes::ScatterScenery(level, Scenes::LevelCentreLine(level), models);
   double raceStart = -1.0;
   for (int i = 0; i < 2000; ++i) {
     world.Step();
@@ -206,10 +211,43 @@ TEST(RaceLookTest, TheCarsShadowLiesOnTheRoadAndSceneryLinesTheTrack) {
       for (int dx = -2; dx <= 2; ++dx) other += grass(image->At(p + glm::vec2(dx, dy))) ? 0 : 1;
     drawn += other >= 5 ? 1 : 0;
   }
-  // On the small twisting tracks pieces stand behind the generated level's own trees and
-  // behind one another: a third of them must show.
-  EXPECT_GE(drawn * 3, int(frame->scenery.size())) << drawn << " of " << frame->scenery.size() << " pieces drawn";
+  // On the small twisting tracks a piece can stand behind the generated level's own trees or
+  // behind another: three in four must show.
+  EXPECT_GE(drawn * 4, int(frame->scenery.size()) * 3) << drawn << " of " << frame->scenery.size() << " pieces drawn";
   if (!std::getenv("RACER_KEEP_WINDOW_SHOTS")) fs::remove_all(dir);
+#endif
+}
+
+// The sun's shadow map (4 MB of depth) is made only once a scene casts shadows: the
+// first-car screen's studio has none, a themed race does.
+TEST(RaceLookTest, TheShadowMapIsMadeOnlyWhenASceneCastsShadows) {
+#ifndef RACER_HAS_WINDOW
+  GTEST_SKIP() << "this build has no window library (GLFW + OpenGL)";
+#else
+  RacerTesting::XvfbServer xvfb;
+  if (!xvfb.Running()) GTEST_SKIP() << xvfb.Error();
+  const fs::path dir = fs::temp_directory_path() / ("racer_shadow_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  struct Case {
+    int level;
+    const char* screen;
+    bool shadows;
+  };
+  for (const Case& c : {Case{1, "the first-car screen", false}, Case{kLevel, "a meadow race", true}}) {
+    SCOPED_TRACE(c.screen);
+    const fs::path data = dir / ("data" + std::to_string(c.level)), out = dir / ("out" + std::to_string(c.level));
+    fs::create_directories(data);
+    const int code = RunShell("DISPLAY=" + xvfb.Display() + " ASAN_OPTIONS=detect_leaks=0 " +
+                              std::string(RACER_BINARY) + " --data-dir '" + data.string() + "' --level " +
+                              std::to_string(c.level) + " --mute --dt 0.05 --seconds 3 > '" + out.string() + "' 2>&1");
+    std::ifstream file(out);
+    const std::string log((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (code != 0 && log.find("drawing with") == std::string::npos)
+      GTEST_SKIP() << "racer could not draw in a window on " << xvfb.Display();
+    ASSERT_EQ(code, 0) << log;
+    EXPECT_EQ(log.find("shadow map is made") != std::string::npos, c.shadows) << log;
+  }
+  fs::remove_all(dir);
 #endif
 }
 

@@ -86,12 +86,30 @@ TEST_F(RenderDrawListTest, OpaqueItemsGroupByMaterialWithinQueueAndSortingOrder)
   ASSERT_EQ(list.opaque.size(), 6u);
   EXPECT_EQ(list.opaque.front().renderer->GetGameObject().Name(), "Background");  // lower queue first
   EXPECT_EQ(list.opaque.back().renderer->GetGameObject().Name(), "Late");         // higher sorting order last
-  // The four in between: each material's items together, nearest first within a material.
+  // The four in between: each material's items together, nearest first within a material,
+  // the material found first (A) first.
   std::vector<std::string> middle = Names({list.opaque.begin() + 1, list.opaque.end() - 1});
-  const bool aFirst = middle.front()[0] == 'A';
-  const std::vector<std::string> expected =
-      aFirst ? std::vector<std::string>{"A2", "A1", "B1", "B2"} : std::vector<std::string>{"B1", "B2", "A2", "A1"};
-  EXPECT_EQ(middle, expected);
+  EXPECT_EQ(middle, (std::vector<std::string>{"A2", "A1", "B1", "B2"}));
+}
+
+// Groups come in the order their first renderer was found, whatever addresses the materials
+// and meshes have: the same scene draws the same way in every run.
+TEST_F(RenderDrawListTest, OpaqueGroupsFollowTheSceneNotTheAddresses) {
+  for (bool lowAddressFirst : {true, false}) {
+    SCOPED_TRACE(lowAddressFirst ? "lower address found first" : "higher address found first");
+    auto one = Material::Make(ShaderKind::Lit, glm::vec4(1.f), "One");
+    auto two = Material::Make(ShaderKind::Lit, glm::vec4(1.f), "Two");
+    if ((one.get() < two.get()) != lowAddressFirst) std::swap(one, two);
+    const std::string first = "First" + std::to_string(lowAddressFirst),
+                      second = "Second" + std::to_string(lowAddressFirst);
+    Add(first, {0, 0, 30}, one);
+    Add(second, {0, 0, 10}, two);
+    std::vector<std::string> names;
+    for (const DrawItem& item : Build().opaque)
+      if (item.material == one.get() || item.material == two.get())
+        names.push_back(item.renderer->GetGameObject().Name());
+    EXPECT_EQ(names, (std::vector<std::string>{first, second}));
+  }
 }
 
 TEST_F(RenderDrawListTest, OnlyWhatTheCameraCanSeeIsListed) {

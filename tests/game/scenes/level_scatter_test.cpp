@@ -7,10 +7,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <glm/gtc/matrix_transform.hpp>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 
+#include "game/content/shipped_models.h"
 #include "game/scenes/level_geometry.h"
 #include "game/scenes/level_props.h"
 #include "support/content_folder.h"
@@ -34,19 +37,36 @@ float DistanceToCentre(const Engine::SampledPath& centre, const glm::vec3& p) {
 bool IsDressing(std::string_view kind) { return kind == kBarrierKind || kind == kTyreStackKind; }
 
 TEST(LevelScatterTest, EveryShippedLevelIsLinedAlongItsWholeLapWithNothingOnTheRoad) {
-  for (int n = 1; n <= 6; ++n) {
+  PropLibrary props(Testing::ShippedModels());
+  for (int n = 1; std::filesystem::exists(kContent / "levels" / ("Level" + std::to_string(n) + "Scene.json")); ++n) {
     SCOPED_TRACE("Level" + std::to_string(n) + "Scene");
     const LevelFile level = ShippedLevel(n);
     ASSERT_TRUE(level.theme.has_value());
     const Engine::SampledPath centre = LevelCentreLine(level);
-    const std::vector<ScatterPiece> pieces = ScatterScenery(level, centre);
+    const std::vector<ScatterPiece> pieces = ScatterScenery(level, centre, Testing::ShippedModels());
     ASSERT_FALSE(pieces.empty());
     // The road and its kerbs (laid along every turn) reach this far from the centre line.
     const float road = level.track.width * 0.5f + level.track.kerbWidth;
     for (const ScatterPiece& piece : pieces) {
       EXPECT_GE(DistanceToCentre(centre, piece.position), road + piece.radius)
           << piece.kind << " at " << piece.position.x << ", " << piece.position.z;
-      EXPECT_TRUE(PropLibrary::Knows(piece.kind)) << piece.kind;
+      ASSERT_TRUE(props.Knows(piece.kind)) << piece.kind;
+      // The footprint holds what is drawn: every corner of the piece as the level places it.
+      // Rails, whose footprints are shorter than they are, are held to the road itself.
+      const PropModel& model = *props.Find(piece.kind, piece.variant);
+      glm::mat4 placed = glm::translate(glm::mat4(1.f), piece.position);
+      placed = glm::rotate(placed, glm::radians(piece.yaw), glm::vec3(0.f, 1.f, 0.f));
+      placed = glm::scale(placed, glm::vec3(piece.scale));
+      for (const glm::vec3& corner : model.solid->positions) {
+        const glm::vec3 at = glm::vec3(placed * glm::vec4(corner, 1.f));
+        if (piece.kind == kBarrierKind) {
+          ASSERT_GE(DistanceToCentre(centre, at), road) << "a rail on the road at " << piece.distance;
+        } else {
+          const glm::vec3 out = at - piece.position;
+          ASSERT_LE(glm::length(glm::vec2(out.x, out.z)), piece.radius + 1e-3f)
+              << piece.kind << " reaches past its footprint";
+        }
+      }
     }
     // Nearly every stretch of 30 units has pieces close by. A side stays bare where cars
     // failing a turn fly (between the legs of a hairpin, outside a long bend), which on the
@@ -69,14 +89,15 @@ TEST(LevelScatterTest, EveryShippedLevelIsLinedAlongItsWholeLapWithNothingOnTheR
       lined += left >= 2 && right >= 2 ? 1 : 0;
     }
     EXPECT_GE(lined * 2, stretches) << lined << " of " << stretches << " stretches lined on both sides";
-    // Where a small track folds back on itself the road leaves no room on either side.
-    EXPECT_LE(sparse * 5, stretches) << sparse << " of " << stretches << " stretches with fewer than 3 pieces";
+    // Where a small track folds back on itself the road leaves little room on either side:
+    // one stretch in ten at most.
+    EXPECT_LE(sparse * 10, stretches) << sparse << " of " << stretches << " stretches with fewer than 3 pieces";
   }
 }
 
 TEST(LevelScatterTest, PiecesNeverOverlap) {
   const LevelFile level = ShippedLevel(3);
-  const std::vector<ScatterPiece> pieces = ScatterScenery(level, LevelCentreLine(level));
+  const std::vector<ScatterPiece> pieces = ScatterScenery(level, LevelCentreLine(level), Testing::ShippedModels());
   for (size_t i = 0; i < pieces.size(); ++i)
     for (size_t j = i + 1; j < pieces.size(); ++j) {
       const glm::vec3 d = pieces[i].position - pieces[j].position;
@@ -101,7 +122,7 @@ LevelFile OneTurnLevel(const char* theme = "meadow", int seed = 5) {
 TEST(LevelScatterTest, ACarFailingATurnFliesPastOnlyBarriersWhichLineItsOutside) {
   const LevelFile level = OneTurnLevel();
   const Engine::SampledPath centre = LevelCentreLine(level);
-  const std::vector<ScatterPiece> pieces = ScatterScenery(level, centre);
+  const std::vector<ScatterPiece> pieces = ScatterScenery(level, centre, Testing::ShippedModels());
   const float road = ScatterClearance(level.track);
   int outside = 0;
   for (const ScatterPiece& piece : pieces) {
@@ -135,7 +156,7 @@ TEST(LevelScatterTest, ACarFailingATurnFliesPastOnlyBarriersWhichLineItsOutside)
 TEST(LevelScatterTest, TheSameFileGivesTheSamePiecesAndTheSeedChangesThem) {
   auto places = [](const LevelFile& level) {
     std::vector<std::string> out;
-    for (const ScatterPiece& p : ScatterScenery(level, LevelCentreLine(level)))
+    for (const ScatterPiece& p : ScatterScenery(level, LevelCentreLine(level), Testing::ShippedModels()))
       out.push_back(std::string(p.kind) + " " + std::to_string(p.position.x) + " " + std::to_string(p.position.z) +
                     " " + std::to_string(p.yaw) + " " + std::to_string(p.scale));
     return out;
@@ -145,17 +166,19 @@ TEST(LevelScatterTest, TheSameFileGivesTheSamePiecesAndTheSeedChangesThem) {
 
   // Each theme scatters its own kinds.
   std::set<std::string> meadow, desert;
-  for (const ScatterPiece& p : ScatterScenery(OneTurnLevel("meadow"), LevelCentreLine(OneTurnLevel("meadow"))))
+  for (const ScatterPiece& p :
+       ScatterScenery(OneTurnLevel("meadow"), LevelCentreLine(OneTurnLevel("meadow")), Testing::ShippedModels()))
     meadow.insert(std::string(p.kind));
-  for (const ScatterPiece& p : ScatterScenery(OneTurnLevel("desert"), LevelCentreLine(OneTurnLevel("desert"))))
+  for (const ScatterPiece& p :
+       ScatterScenery(OneTurnLevel("desert"), LevelCentreLine(OneTurnLevel("desert")), Testing::ShippedModels()))
     desert.insert(std::string(p.kind));
-  EXPECT_TRUE(desert.count("Cactus") && !meadow.count("Cactus"));
-  EXPECT_TRUE(meadow.count("RoundTree") && !desert.count("RoundTree"));
+  EXPECT_TRUE(desert.count("cactus") && !meadow.count("cactus"));
+  EXPECT_TRUE(meadow.count("tree_round") && !desert.count("tree_round"));
 
   // A level without a theme gets only what its file lists.
   LevelFile plain = OneTurnLevel();
   plain.theme.reset();
-  EXPECT_TRUE(ScatterScenery(plain, LevelCentreLine(plain)).empty());
+  EXPECT_TRUE(ScatterScenery(plain, LevelCentreLine(plain), Testing::ShippedModels()).empty());
 }
 
 }  // namespace
