@@ -22,7 +22,7 @@
 //   - fit: screens at phone sizes, upright, turned and with a camera cut-out, fit the safe area,
 //   - context: a lost WebGL context shows a notice and, restored, the race goes on drawn,
 //   - daily: ?daily=DATE races the day's track, the page's daily levels are the native
-//     build's byte for byte (the native racer from --native-racer), and SHARE on the daily
+//     build's, every value bit for bit (the native racer from --native-racer), and SHARE on the daily
 //     finish screen puts the line on the clipboard (daily.mjs).
 // Screenshots go to the folder given by --out (default: build/web-smoke/).
 //
