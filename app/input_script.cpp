@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <string_view>
 
 #include "app/plain_text.h"
 #include "engine/core/world.h"
@@ -12,7 +13,8 @@ namespace Racer {
 
 std::variant<std::vector<PointerEvent>, std::string> ParseInputScript(const std::string& text,
                                                                       const std::string& sourceName) {
-  nlohmann::json doc = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+  // Every text is parsed as a string_view, so the page holds one JSON parser.
+  nlohmann::json doc = nlohmann::json::parse(std::string_view(text), nullptr, /*allow_exceptions=*/false);
   if (doc.is_discarded()) return sourceName + ": not valid JSON";
   if (!doc.is_array()) return sourceName + ": expected a JSON list of pointer events";
   std::vector<PointerEvent> events;

@@ -60,6 +60,14 @@ set_target_properties(racer PROPERTIES CXX_LINKER_LAUNCHER "${CMAKE_COMMAND};-E;
 set_property(TARGET racer APPEND PROPERTY LINK_DEPENDS ${web_content_stamp} ${web_fonts}
   ${CMAKE_SOURCE_DIR}/web/index.html)
 
+# The linker's size pass stops after one round; running binaryen's rounds until nothing more
+# shrinks takes about 8 KB more off racer.wasm (the same code: it only optimises it further).
+find_program(RACER_WASM_OPT wasm-opt REQUIRED)
+add_custom_command(TARGET racer POST_BUILD
+  COMMAND ${RACER_WASM_OPT} -Oz --converge --enable-exception-handling --enable-mutable-globals
+          $<TARGET_FILE_DIR:racer>/racer.wasm -o $<TARGET_FILE_DIR:racer>/racer.wasm
+  VERBATIM)
+
 # Short names in racer.js (web/minify_js.mjs): the compiler's pass keeps every name whole.
 set(RACER_TERSER ${EMSCRIPTEN_ROOT_PATH}/third_party/terser/terser.js)
 if(NOT EXISTS ${RACER_TERSER})
@@ -68,9 +76,10 @@ endif()
 add_custom_command(TARGET racer POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs
           ${RACER_NODE} ${CMAKE_SOURCE_DIR}/web/minify_js.mjs $<TARGET_FILE:racer> ${RACER_TERSER}
-  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/index.html $<TARGET_FILE_DIR:racer>
+  COMMAND ${RACER_NODE} ${CMAKE_SOURCE_DIR}/web/copy_page.mjs ${CMAKE_SOURCE_DIR}/web/index.html $<TARGET_FILE_DIR:racer>
   VERBATIM)
-set_property(TARGET racer APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/minify_js.mjs)
+set_property(TARGET racer APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/minify_js.mjs
+  ${CMAKE_SOURCE_DIR}/web/copy_page.mjs)
 
 # ---- Installable and offline: manifest, icons and the service worker, after every link -----
 add_custom_command(TARGET racer POST_BUILD

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <string_view>
 #include <system_error>
 
 #include "engine/core/world.h"
@@ -185,7 +186,8 @@ std::vector<std::string> RemoteConfig::ReadFile(const std::filesystem::path& fil
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   nlohmann::json json;
   try {
-    json = nlohmann::json::parse(text);
+    // Every text is parsed as a string_view, so the page holds one JSON parser.
+    json = nlohmann::json::parse(std::string_view(text));
   } catch (const nlohmann::json::exception& e) {  // a syntax error, or a number too large for a double
     Warn(problems, file.string() + ": not valid JSON (" + e.what() + "); the remote values keep their defaults");
     return problems;

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -121,7 +122,8 @@ bool FileStoredSettings::Settled(std::string& bytes, std::string& reason) {
 bool FileStoredSettings::Accept(const std::string& bytes, std::string& reason) {
   nlohmann::json document;
   try {
-    document = nlohmann::json::parse(bytes);
+    // Every text is parsed as a string_view, so the page holds one JSON parser.
+    document = nlohmann::json::parse(std::string_view(bytes));
   } catch (const nlohmann::json::exception& e) {  // a syntax error, or a number too large for a double
     reason = std::string("not valid JSON: ") + e.what();
     return false;

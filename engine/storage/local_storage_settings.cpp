@@ -6,6 +6,7 @@
 #include <emscripten.h>
 
 #include <nlohmann/json.hpp>
+#include <string_view>
 #include <vector>
 
 #include "engine/log/log.h"
@@ -106,7 +107,8 @@ void LocalStorageSettings::Load() {
   StoredValues values;
   std::vector<std::string> dropped;
   try {
-    if (StoredValuesFromJson(nlohmann::json::parse(text), values, reason, &dropped)) {
+    // Every text is parsed as a string_view, so the page holds one JSON parser.
+    if (StoredValuesFromJson(nlohmann::json::parse(std::string_view(text)), values, reason, &dropped)) {
       for (const std::string& what : dropped)
         log_.Warning(kTag, "stored settings under local-storage key '" + key_ + "': " + what);
       values_ = std::move(values);

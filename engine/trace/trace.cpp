@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cmath>
 #include <nlohmann/json.hpp>
+#include <string_view>
 #include <system_error>
 
 namespace Engine {
@@ -101,7 +102,8 @@ void TraceSink::Write(const nlohmann::json& record) {
   }
   if (inMemory_) {
     // Through text and back, so tests see exactly what a file reader would (e.g. -0.0, int kinds).
-    records_.push_back(nlohmann::json::parse(Line(record)));
+    // Every text is parsed as a string_view, so the page holds one JSON parser.
+    records_.push_back(nlohmann::json::parse(std::string_view(Line(record))));
     return;
   }
   std::string line = Line(record);

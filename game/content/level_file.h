@@ -219,6 +219,13 @@ struct LevelFile {
   nlohmann::ordered_json ToJson() const;
   // ToJson laid out as the content tools write files (json_layout.h).
   std::string ToText() const;
+  // Whether `a` and `b` hold the same keys and values, every float bit for bit (`source` is
+  // no key): the same data, also where one was generated and the other read from a file.
+  static bool SameData(const LevelFile& a, const LevelFile& b);
+  // `level` as writing it to its file and reading that back (FromJson with `file` as its
+  // source) gives it, without the JSON between: every float as its shortest text reads
+  // back, what the file leaves out as its default, unnamed entries named.
+  static LevelFile AsReadBack(LevelFile level, std::string_view file);
 
   // Hands each field of `self` (this record, const or not) to v(name, field[, range]), in order.
   template <class Self, class V>

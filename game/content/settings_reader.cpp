@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <optional>
 #include <set>
+#include <string_view>
 #include <vector>
 
 namespace TessarinFramework::Game::Settings {
@@ -212,7 +213,8 @@ nlohmann::json ReadJsonFile(const std::filesystem::path& file) {
   const std::string text = ReadContentBytes(file);
   nlohmann::json json;
   try {
-    json = nlohmann::json::parse(text);
+    // Every text is parsed as a string_view, so the page holds one JSON parser.
+    json = nlohmann::json::parse(std::string_view(text));
   } catch (const nlohmann::json::exception& error) {  // a syntax error, or a number too large for a double
     // The library's text starts with its own exception id; keep only the part that
     // says where and what, on one line.

@@ -526,7 +526,7 @@ LevelFile GenerateTrack(const TrackParams& params) {
     // choice above was made in portable maths with room to spare, so the check passes in
     // every build; were it ever to refuse, trying on would make a build-dependent track, so
     // that is an error instead.
-    LevelFile read = LevelFile::FromJson(nlohmann::json::parse(level.ToJson().dump()), "generated");
+    LevelFile read = LevelFile::AsReadBack(std::move(level), "generated");
     if (const std::vector<std::string> problems = Scenes::CheckLevel(read); !problems.empty())
       throw std::logic_error("seed " + std::to_string(params.seed) +
                              " made a track the level check refuses: " + problems.front());

@@ -1,7 +1,11 @@
 #include "game/daily/daily_race.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <exception>
+#include <string>
+#include <string_view>
 
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
@@ -50,14 +54,18 @@ EM_JS(void, TessarinCopyToClipboard, (const char* text), {
     if (navigator.clipboard && navigator.clipboard.writeText) navigator.clipboard.writeText(line).catch(function() {});
   } catch (e) {}
 });
-// Module.racerDailyLevel("YYYY-MM-DD"): the text of that day's level as this build makes it
-// (null for no such date), for the page's test that it is the native build's byte for byte.
+// Module.racerDailyLevelMatches("YYYY-MM-DD", text): whether the level file `text` (the native
+// build's `racer track new --daily`) holds the very level this build makes for that day, every
+// value bit for bit (LevelFile::SameData); null for no such date. The page carries no level
+// writer: it reads the native file and compares the levels.
 EM_JS(void, TessarinExposeDailyLevel, (), {
-  Module["racerDailyLevel"] = function(text) {
-    const parts = String(text).split("-");
+  Module["racerDailyLevelMatches"] = function(date, text) {
+    const parts = String(date).split("-");
     if (parts.length != 3 || parts[0].length != 4 || parts[1].length != 2 || parts[2].length != 2) return null;
-    const level = Module["_racer_daily_level"](Number(parts[0]), Number(parts[1]), Number(parts[2]));
-    return level ? UTF8ToString(level) : null;
+    const bytes = new TextEncoder().encode(String(text));
+    HEAPU8.set(bytes, Module["_racer_daily_level_buffer"](bytes.length));
+    const same = Module["_racer_daily_level_matches"](Number(parts[0]), Number(parts[1]), Number(parts[2]));
+    return same < 0 ? null : same == 1;
   };
 });
 // clang-format on
@@ -80,15 +88,32 @@ std::string Seconds(float seconds) {
 }  // namespace
 
 #ifdef __EMSCRIPTEN__
-// Exported to the page (C linkage: the name Module._racer_daily_level calls); 0 for no such date.
-extern "C" EMSCRIPTEN_KEEPALIVE const char* racer_daily_level(int year, int month, int day) {
+// Exported to the page (C linkage: the names Module._racer_daily_level_* call).
+static std::string& DailyLevelBuffer() {
   static std::string text;
+  return text;
+}
+
+// Room for `size` bytes of a level file's text, which racer_daily_level_matches reads.
+extern "C" EMSCRIPTEN_KEEPALIVE char* racer_daily_level_buffer(int size) {
+  DailyLevelBuffer().assign(static_cast<size_t>(std::max(size, 0)), '\0');
+  return DailyLevelBuffer().data();
+}
+
+// 1 when the text in the buffer reads as the day's level, 0 when not (or it does not read),
+// -1 for no such date.
+extern "C" EMSCRIPTEN_KEEPALIVE int racer_daily_level_matches(int year, int month, int day) {
   char date[16];
   std::snprintf(date, sizeof date, "%04d-%02d-%02d", year, month, day);
   const std::optional<CalendarDate> parsed = ParseDate(date);
-  if (!parsed) return nullptr;
-  text = DailyTrack(*parsed).ToText();
-  return text.c_str();
+  if (!parsed) return -1;
+  try {
+    const Scenes::LevelFile native =
+        Scenes::LevelFile::FromJson(nlohmann::json::parse(std::string_view(DailyLevelBuffer())), "native");
+    return Scenes::LevelFile::SameData(DailyTrack(*parsed), native) ? 1 : 0;
+  } catch (const std::exception&) {
+    return 0;
+  }
 }
 #endif
 

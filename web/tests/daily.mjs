@@ -1,6 +1,7 @@
 // The daily race in the browser: the page started with ?daily=DATE races that day's track
 // (announced as level 0), and for a table of dates the level the page's build makes
-// (Module.racerDailyLevel) is the native build's `racer track new --daily DATE`, byte for byte.
+// (Module.racerDailyLevelMatches) is the one the native build's `racer track new --daily DATE`
+// file holds, every value bit for bit: the page reads the native file and compares the levels.
 import { execFileSync } from 'node:child_process';
 import { existsSync } from 'node:fs';
 import { GamePage, check } from './browser.mjs';
@@ -10,6 +11,10 @@ import { GamePage, check } from './browser.mjs';
 export const kDailyDates = ['2027-01-02', '2027-01-03', '2028-02-29', '2030-12-31', '2031-01-01', '2000-01-01',
                             '2999-12-31', '2027-03-14', '2027-07-04', '2027-10-31'];
 const kConsecutiveDays = 120;
+
+// Whether the page's build makes the level `nativeBytes` holds for `date` (null for no such date).
+const pageMatches = (game, date, nativeBytes) =>
+  game.page.evaluate(([d, text]) => Module.racerDailyLevelMatches(d, text), [date, nativeBytes.toString('utf8')]);
 
 export async function checkDailyLevels(browser, { url, device, outDir, loadTimeoutMs, nativeRacer }) {
   const name = device.name;
@@ -26,12 +31,9 @@ export async function checkDailyLevels(browser, { url, device, outDir, loadTimeo
     const sameBytes = [];
     for (const date of kDailyDates) {
       const native = execFileSync(nativeRacer, ['track', 'new', '--daily', date]);
-      const text = await game.page.evaluate((d) => Module.racerDailyLevel(d), date);
-      const page = text === null ? null : Buffer.from(text, 'utf8');
-      const same = page !== null && Buffer.compare(page, native) === 0;
+      const same = (await pageMatches(game, date, native)) === true;
       if (same) sameBytes.push(date);
-      check(same, `${name}: the daily level of ${date} is the native build's byte for byte` +
-                  (same ? '' : ` (page ${page ? page.length : 'none'} bytes, native ${native.length})`));
+      check(same, `${name}: the daily level of ${date} is the native build's, every value bit for bit`);
     }
     console.log(`  ${name}: ${sameBytes.length} of ${kDailyDates.length} daily levels the same as natively`);
     // And a run of consecutive days, each day's level whole.
@@ -40,12 +42,13 @@ export async function checkDailyLevels(browser, { url, device, outDir, loadTimeo
     for (let i = 0; i < kConsecutiveDays; ++i) {
       const date = new Date(first + i * 86400000).toISOString().slice(0, 10);
       const native = execFileSync(nativeRacer, ['track', 'new', '--daily', date]);
-      const text = await game.page.evaluate((d) => Module.racerDailyLevel(d), date);
-      if (text === null || Buffer.compare(Buffer.from(text, 'utf8'), native) !== 0) differing.push(date);
+      if ((await pageMatches(game, date, native)) !== true) differing.push(date);
     }
     check(differing.length === 0, `${name}: the daily levels of ${kConsecutiveDays} days in a row from 2027-01-01 are ` +
                                   `the native build's${differing.length ? '; not: ' + differing.join(', ') : ''}`);
-    check(await game.page.evaluate(() => Module.racerDailyLevel('2027-02-30')) === null,
+    const someDay = execFileSync(nativeRacer, ['track', 'new', '--daily', '2027-01-02']);
+    check((await pageMatches(game, '2027-01-03', someDay)) === false, `${name}: another day's level is not the day's`);
+    check((await pageMatches(game, '2027-02-30', someDay)) === null,
           `${name}: no daily level for a date that is none`);
     check(game.problems.length === 0, `${name}: no uncaught error in the page${game.problems.length ? ': ' + game.problems.join('; ') : ''}`);
     await game.shoot('daily-race');

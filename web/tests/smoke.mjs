@@ -23,7 +23,7 @@
 //   - context: a lost WebGL context shows a notice and, restored, the race goes on drawn,
 //   - scale: on a 3x phone the 3D scene is drawn at a pixel ratio between 1 and 2, the UI at 3,
 //   - daily: ?daily=DATE races the day's track, the page's daily levels are the native
-//     build's byte for byte (the native racer from --native-racer), and SHARE on the daily
+//     build's, every value bit for bit (the native racer from --native-racer), and SHARE on the daily
 //     finish screen puts the line on the clipboard (daily.mjs).
 // Screenshots go to the folder given by --out (default: build/web-smoke/).
 //

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <filesystem>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -12,6 +15,7 @@
 #include "game/content/game_settings_asset.h"
 #include "game/content/generated_tracks.h"
 #include "game/content/level_check.h"
+#include "game/content/settings_reader.h"
 #include "game/scenes/level_geometry.h"
 #include "support/content_folder.h"
 #include "support/sample.h"
@@ -73,6 +77,90 @@ TEST(TrackGeneratorTest, TheSameSeedGivesTheSameFileAndOtherSeedsOtherTracks) {
   // What the file holds reads back as the same level.
   const LevelFile back = LevelFile::FromJson(nlohmann::json::parse(first), "written");
   EXPECT_EQ(back.ToText(), first);
+}
+
+// The level the generator hands out is the one its file reads back as, field for field (-0
+// and 0 told apart): the shipped levels, generated ones, and values the file leaves out (a -0
+// where the default is 0, nothing where there is a default) or names by default.
+TEST(TrackGeneratorTest, ALevelAsReadBackIsWhatItsFileReadsBackAs) {
+  const auto viaFile = [](const LevelFile& level) {
+    return LevelFile::FromJson(nlohmann::json::parse(level.ToJson().dump()), "generated");
+  };
+  const auto fields = [](const LevelFile& level) { return Settings::WriteRecord(level).dump(); };
+  std::vector<LevelFile> levels;
+  for (const auto& entry : std::filesystem::directory_iterator(Engine::Testing::kContent / "levels"))
+    if (entry.path().extension() == ".json") levels.push_back(LevelFile::LoadFromFile(entry.path()));
+  ASSERT_GE(levels.size(), 30u);
+  for (uint64_t seed = 1; seed <= 40; ++seed) levels.push_back(GenerateTrack(ParamsOfSeed(seed)));
+  LevelFile odd = levels.back();
+  odd.turns[0].name.clear();
+  odd.scenery[0].name.clear();
+  odd.turns[1].from = -0.f;
+  odd.cameras.virtualCameras[0].followDamping = -0.f;  // the whole camera list reads back as its default
+  odd.finishFX.height = -0.f;
+  odd.fogColor.reset();
+  odd.visibleFogTime = std::numeric_limits<float>::quiet_NaN();  // a NaN on its own is written as nothing
+  odd.turns[0].tiltSpeed = std::numeric_limits<float>::quiet_NaN();
+  levels.push_back(odd);
+  for (const LevelFile& level : levels) {
+    const LevelFile read = viaFile(level), settled = LevelFile::AsReadBack(level, "generated");
+    EXPECT_EQ(fields(settled), fields(read)) << level.source;
+    EXPECT_EQ(settled.source, "generated");
+  }
+  EXPECT_EQ(LevelFile::AsReadBack(odd, "x").turns[0].name, "Turn1");
+  EXPECT_EQ(std::signbit(LevelFile::AsReadBack(odd, "x").turns[1].from), std::signbit(viaFile(odd).turns[1].from));
+
+  // SameData tells every value apart, a float bit for bit, and not where a level came from.
+  const LevelFile& generated = levels[levels.size() - 2];
+  LevelFile moved = generated;
+  moved.source = "elsewhere";
+  EXPECT_TRUE(LevelFile::SameData(generated, moved));
+  EXPECT_TRUE(LevelFile::SameData(LevelFile::AsReadBack(generated, "a"), viaFile(generated)));
+  struct Change {
+    void (*change)(LevelFile&);
+  };
+  const Change changes[] = {
+      {[](LevelFile& l) { l.track.anchors[1][0] = std::nextafter(l.track.anchors[1][0], 1e9f); }},
+      {[](LevelFile& l) { l.turns[0].name += "x"; }},
+      {[](LevelFile& l) { l.cars.pop_back(); }},
+      {[](LevelFile& l) { l.cameras.virtualCameras[0].fieldOfView += 1.f; }},
+      {[](LevelFile& l) { l.cameras.virtualCameras[0].followDamping = -0.f; }},
+      {[](LevelFile& l) { l.fogColor.reset(); }},
+      {[](LevelFile& l) { l.fog = !l.fog; }},
+  };
+  for (const Change& c : changes) {
+    LevelFile changed = generated;
+    c.change(changed);
+    EXPECT_FALSE(LevelFile::SameData(generated, changed));
+  }
+
+  // What is no number and is written is refused alike, naming its place.
+  struct Fault {
+    void (*change)(LevelFile&);
+  };
+  const Fault faults[] = {
+      {[](LevelFile& l) { l.fogEndDistance = std::numeric_limits<float>::infinity(); }},
+      {[](LevelFile& l) { l.track.anchors[0][1] = std::numeric_limits<float>::quiet_NaN(); }},
+      {[](LevelFile& l) { l.turns[1].to = std::numeric_limits<float>::infinity(); }},
+      {[](LevelFile& l) { l.previewShots[0].position[1] = -std::numeric_limits<float>::infinity(); }},
+  };
+  for (const Fault& fault : faults) {
+    LevelFile level = odd;
+    fault.change(level);
+    std::string expected, got;
+    try {
+      viaFile(level);
+    } catch (const Settings::ContentError& e) {
+      expected = e.what();
+    }
+    try {
+      LevelFile::AsReadBack(level, "generated");
+    } catch (const Settings::ContentError& e) {
+      got = e.what();
+    }
+    EXPECT_FALSE(expected.empty());
+    EXPECT_EQ(got, expected);
+  }
 }
 
 TEST(TrackGeneratorTest, KnobsOutsideTheirRangesAreRefused) {
