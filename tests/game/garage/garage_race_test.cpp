@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,8 +28,11 @@
 #include "game/boot/game_boot.h"
 #include "game/cars/careful_bot.h"
 #include "game/content/shipped_models.h"
+#include "game/daily/daily_calendar.h"
+#include "game/daily/daily_race.h"
 #include "game/garage/garage_cars.h"
 #include "game/garage/garage_panel.h"
+#include "game/managers/levels_manager.h"
 #include "game/scenes/overlay_screen.h"
 #include "game/ui/settings_panel.h"
 #include "support/content_folder.h"
@@ -42,7 +46,8 @@ constexpr int kFirstRaceLevel = 3;
 
 // One game at the first race on the given stored settings, optionally on the careful bot.
 struct Game {
-  Game(std::shared_ptr<Engine::StoredSettings> stored, bool bot) {
+  // With a date the game starts with that day's daily race instead of the stored level.
+  Game(std::shared_ptr<Engine::StoredSettings> stored, bool bot, std::optional<Daily::CalendarDate> daily = {}) {
     log->SetCapture(true);
     Engine::WorldConfig config;
     config.log = log;
@@ -50,6 +55,7 @@ struct Game {
     config.storedSettings = std::move(stored);
     world = std::make_unique<Engine::World>(config);
     InstallGame(*world, {.contentDir = Engine::Testing::kContent, .startLevel = kFirstRaceLevel});
+    if (daily) world->System<Daily::DailyRaces>().StartWith(*daily);
     Scenes::BuildGameOverlay(*world);
     if (bot) world->GetInput().SetFeed(MakeCarefulBotFeed(*world));
     StartGame(*world);
@@ -130,6 +136,15 @@ TEST(GarageRace, TheCarPickedInTheGarageIsRacedAfterARestart) {
   ASSERT_TRUE(again.RunToPlayerCar());
   EXPECT_EQ(again.Body(), ShippedBody("rally"));
   EXPECT_EQ(again.Warnings("Garage"), 0);
+}
+
+TEST(GarageRace, TheDailyRaceIsDrivenInThePickedCarToo) {
+  Engine::StoredValues values;
+  values.ints = {{"ProgressIndex", 3}, {"SelectedCar", 2}};
+  Game game(Game::Memory(values), /*bot=*/false, Daily::ParseDate("2027-01-02"));
+  ASSERT_TRUE(game.RunToPlayerCar());
+  ASSERT_TRUE(game.world->ProjectContainer().Resolve<Managers::LevelsManager>().IsDailyRace());
+  EXPECT_EQ(game.Body(), ShippedBody("rally"));
 }
 
 TEST(GarageRace, ADamagedPickRacesTheFirstCarWithAWarning) {
