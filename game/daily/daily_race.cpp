@@ -28,7 +28,6 @@
 #include "game/signals/level_completed_signal.h"
 #include "game/signals/level_loaded_signal.h"
 #include "game/signals/race_start_signal.h"
-#include "game/ui/settings_panel.h"
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 #endif
@@ -324,12 +323,12 @@ void DailyRaceScreens::OnFrame() {
   if (button && button->IsActiveSelf() != show) button->SetActive(show);
 
   const Engine::Input& input = world.GetInput();
-  // A press the open settings panel took is the panel's.
-  const auto* settings = world.FindFirstActive<UI::SettingsPanel>();
-  const bool panelOpen = settings && settings->IsOpen();
-  if (input.ClaimedWentDown()) pressed_ = panelOpen ? nullptr : ControlAt(input.PointerPosition());
+  // Only the presses this claim took are ours: one the settings panel or the garage above
+  // took is theirs, even where it lands on the button.
+  const bool mine = input.PressClaimer() == this;
+  if (input.ClaimedWentDown()) pressed_ = mine ? ControlAt(input.PointerPosition()) : nullptr;
   if (input.ClaimedWentUp()) {
-    Engine::GameObject* released = panelOpen ? nullptr : ControlAt(input.PointerPosition());
+    Engine::GameObject* released = mine ? ControlAt(input.PointerPosition()) : nullptr;
     Engine::GameObject* pressed = std::exchange(pressed_, nullptr);
     if (released && released == pressed) Tapped(*released);
   }

@@ -21,6 +21,7 @@
 #include "game/cars/careful_bot.h"
 #include "game/daily/daily_race.h"
 #include "game/daily/daily_track.h"
+#include "game/garage/garage_panel.h"
 #include "game/managers/finished_race.h"
 #include "game/managers/levels_manager.h"
 #include "game/scenes/overlay_screen.h"
@@ -189,6 +190,32 @@ TEST(DailyRaceFlowTest, TheButtonOnTheFinishScreenStartsTodaysRaceAndContinueGoe
   EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
                           [](const std::string& c) { return c.rfind("ReportLevelCompleted [0", 0) == 0; }),
             0);
+}
+
+// The open garage lies above the button and takes every press: a tap where the button shows
+// under it is the garage's (it closes it), not the daily race's.
+TEST(DailyRaceFlowTest, ATapTheOpenGarageTakesNeverStartsTheDailyRace) {
+  Engine::StoredValues stored;
+  stored.ints[Managers::LevelsManager::kCurrentLevelKey] = 3;
+  DailyRun run(stored);
+  StartGame(*run.world);
+  ASSERT_TRUE(run.PlayUntil([&] { return run.Loaded() && run.Screens().ButtonShown(); }));
+  const glm::vec2 at = *run.Screens().TapPointOf(run.Screens().button);
+  auto garages = run.world->FindAll<Garage::GaragePanel>();
+  ASSERT_EQ(garages.size(), 1u);
+  Garage::GaragePanel& garage = *garages.front();
+  garage.Open();
+  int frame = 0;
+  run.world->GetInput().SetFeed([&frame, at](Engine::Input& input) {
+    if (frame == 2 && input.PointerHeld()) input.PushPointer(false, input.PointerPosition());  // the racing thumb lifts
+    if (frame == 5) input.PushPointer(true, at);
+    if (frame == 8) input.PushPointer(false, at);
+    ++frame;
+  });
+  for (int i = 0; i < 60; ++i) run.world->Step(kFrame);
+  EXPECT_FALSE(garage.IsOpen()) << "the tap beside the garage's box closes it";
+  EXPECT_FALSE(run.Levels().IsDailyRace());
+  EXPECT_TRUE(run.Rows("signal", "ContinueSignal").empty());
 }
 
 }  // namespace
