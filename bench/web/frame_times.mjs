@@ -8,18 +8,8 @@
 // Usage: node bench/web/frame_times.mjs [DIR] [--scales 3,1] [--seconds 12] [--skip 4]
 // (DIR default build/web; --skip: seconds of the race left out first, while the scene's
 // density settles; packages from web/tests)
-import { createRequire } from 'node:module';
-import { dirname, join, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { args, chromium, dir, median, option, serve } from './page_bench.mjs';
 
-const here = dirname(fileURLToPath(import.meta.url));
-const tests = join(here, '..', '..', 'web', 'tests');
-const { chromium } = createRequire(join(tests, 'package.json'))('playwright-core');
-const { serve } = await import(join(tests, 'static_server.mjs'));
-
-const args = process.argv.slice(2);
-const option = (name, fallback) => (args.includes(name) ? args[args.indexOf(name) + 1] : fallback);
-const dir = resolve(args.find((a, i) => !a.startsWith('--') && !args[i - 1]?.startsWith('--')) ?? 'build/web');
 const scales = option('--scales', '3,1').split(',').map(Number);
 const seconds = Number(option('--seconds', '12'));
 const skip = Number(option('--skip', '4'));

@@ -6,21 +6,10 @@
 // Usage: node bench/web/load_times.mjs [DIR] [--runs N] [--chromium PATH] [--no-worker]
 // (DIR default build/web; playwright-core comes from web/tests/node_modules: run
 // web/tests/run-smoke.sh once, or npm ci there)
-import { createRequire } from 'node:module';
-import { dirname, join, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { args, chromium, dir, median, option, serve } from './page_bench.mjs';
+import { measure } from './web_size.mjs';
 
-const here = dirname(fileURLToPath(import.meta.url));
-const tests = join(here, '..', '..', 'web', 'tests');
-const { chromium } = createRequire(join(tests, 'package.json'))('playwright-core');
-const { serve } = await import(join(tests, 'static_server.mjs'));
-const { measure } = await import(join(here, 'web_size.mjs'));
-
-const args = process.argv.slice(2);
-const option = (name, fallback) => (args.includes(name) ? args[args.indexOf(name) + 1] : fallback);
-const dir = resolve(args.find((a, i) => !a.startsWith('--') && !args[i - 1]?.startsWith('--')) ?? 'build/web');
 const runs = Number(option('--runs', '5'));
-const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
 // --no-worker: the page's service worker is kept from installing (its first-visit caching
 // otherwise shares the start-up with the game).

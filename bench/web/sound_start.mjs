@@ -4,20 +4,9 @@
 // at normal CPU speed and with the CPU throttled 4x (DevTools' Emulation.setCPUThrottlingRate).
 // Figures, not a test. Usage: node bench/web/sound_start.mjs [DIR] [--runs N] [--chromium PATH]
 // (DIR default build/web; playwright-core from web/tests/node_modules: npm ci there)
-import { createRequire } from 'node:module';
-import { dirname, join, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { args, chromium, dir, median, option, serve } from './page_bench.mjs';
 
-const here = dirname(fileURLToPath(import.meta.url));
-const tests = join(here, '..', '..', 'web', 'tests');
-const { chromium } = createRequire(join(tests, 'package.json'))('playwright-core');
-const { serve } = await import(join(tests, 'static_server.mjs'));
-
-const args = process.argv.slice(2);
-const option = (name, fallback) => (args.includes(name) ? args[args.indexOf(name) + 1] : fallback);
-const dir = resolve(args.find((a, i) => !a.startsWith('--') && !args[i - 1]?.startsWith('--')) ?? 'build/web');
 const runs = Number(option('--runs', '3'));
-const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const phone = { viewport: { width: 360, height: 740 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true,
                 serviceWorkers: 'block' };
 
