@@ -413,10 +413,10 @@ std::vector<LevelScenery> Scenery(PortableRandom& random, const CentreLine& line
   return scenery;
 }
 
-// The theme's own key, once the level format has one; its colours are written either way.
-template <class Level>
-void SetTheme(Level& level, std::string_view name) {
-  if constexpr (requires { level.theme = std::string(); }) level.theme = std::string(name);
+// The level's look: the theme of the same name (the generator's themes are the level format's).
+void SetTheme(LevelFile& level, std::string_view name) {
+  for (size_t i = 0; i < std::size(Scenes::kLevelThemeNames); ++i)
+    if (Scenes::kLevelThemeNames[i] == name) level.theme = static_cast<Scenes::LevelTheme>(i);
 }
 
 }  // namespace

@@ -36,6 +36,9 @@ TEST(DailyTrackTest, EachDaysTrackPassesTheCheckWithKnobsFromItsDate) {
     EXPECT_EQ(Scenes::CheckLevel(level, {&settings.carsSettings, &settings.aiSettings}), std::vector<std::string>{});
     EXPECT_NEAR(Scenes::LevelCentreLine(level).Length(), params.length, params.length * 0.02f);
     EXPECT_EQ(level.cars.size(), 3u);
+    // The day's theme is the level's look, not only its scenery's kinds.
+    ASSERT_TRUE(level.theme);
+    EXPECT_EQ(Scenes::kLevelThemeNames[static_cast<size_t>(*level.theme)], DailyTheme(date));
   }
 }
 
