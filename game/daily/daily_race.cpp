@@ -14,8 +14,6 @@
 #include "engine/sdk/publisher_sdk.h"
 #include "engine/storage/stored_settings.h"
 #include "engine/ui/image.h"
-#include "engine/ui/rect_transform.h"
-#include "engine/ui/tap_feedback.h"
 #include "engine/ui/text.h"
 #include "game/daily/daily_track.h"
 #include "game/garage/garage_cars.h"
@@ -71,12 +69,6 @@ EM_JS(void, TessarinExposeDailyLevel, (), {
 
 [[maybe_unused]] const bool kDailyLevelExposed = (TessarinExposeDailyLevel(), true);
 #endif
-
-bool Hit(const Engine::GameObject* control, glm::vec2 screenPoint) {
-  if (!control || !control->IsActiveInHierarchy()) return false;
-  const auto* rect = control->GetComponent<Engine::Ui::RectTransform>();
-  return rect && rect->ScreenRect().Contains(screenPoint);
-}
 
 std::string Seconds(float seconds) {
   char text[32];
@@ -204,12 +196,8 @@ void DailyRaceScreens::Constructor(Engine::Di::SignalBus& signalBus, Managers::L
 void DailyRaceScreens::OnCreated() {
   if (finishScreen) finishScreen->SetActive(false);
   if (button) button->SetActive(false);
-  // Drawn above the finish and reward screens, below the garage and the settings panel, whose
-  // claims are asked first.
-  GetWorld().GetInput().AddPressClaim(this, kClaimOrder, [this](glm::vec2 p) { return Claims(p); });
+  TapOverlay::OnCreated();
 }
-
-void DailyRaceScreens::OnDestroyed() { GetWorld().GetInput().RemovePressClaim(this); }
 
 void DailyRaceScreens::OnEnabled() {
   if (!signalBus_) return;
@@ -219,13 +207,6 @@ void DailyRaceScreens::OnEnabled() {
 }
 
 void DailyRaceScreens::OnDisabled() { connections_.DisconnectAll(); }
-
-std::optional<glm::vec2> DailyRaceScreens::TapPointOf(const Engine::GameObject* control) const {
-  if (!control || !control->IsActiveInHierarchy()) return std::nullopt;
-  const auto* rect = control->GetComponent<Engine::Ui::RectTransform>();
-  if (!rect) return std::nullopt;
-  return rect->ScreenRect().Center();
-}
 
 bool DailyRaceScreens::ButtonShown() const { return button && button->IsActiveInHierarchy(); }
 bool DailyRaceScreens::FinishShown() const { return finishScreen && finishScreen->IsActiveInHierarchy(); }
@@ -299,43 +280,25 @@ Engine::Routine DailyRaceScreens::ShowFinish(DailyResult result, float delay) {
   if (finishScreen) finishScreen->SetActive(true);
 }
 
-bool DailyRaceScreens::Claims(glm::vec2 screenPoint) const {
-  if (!IsActiveAndEnabled()) return false;
-  // The finish screen takes every press while it shows, as a screen of its own.
-  return FinishShown() || ControlAt(screenPoint) != nullptr;
-}
-
 Engine::GameObject* DailyRaceScreens::ControlAt(glm::vec2 screenPoint) const {
   if (FinishShown()) {
     for (Engine::GameObject* control : {shareButton, continueButton})
-      if (Hit(control, screenPoint)) return control;
+      if (UI::HitsControl(control, screenPoint)) return control;
     return nullptr;
   }
-  return Hit(button, screenPoint) ? button : nullptr;
+  return UI::HitsControl(button, screenPoint) ? button : nullptr;
 }
 
 void DailyRaceScreens::OnFrame() {
-  Engine::World& world = GetWorld();
   // The button stands on the finish and the reward screens while no race is being swapped in.
   const bool onScreen =
       (finishCanvas && finishCanvas->IsActiveInHierarchy()) || (rewardCanvas && rewardCanvas->IsActiveInHierarchy());
   const bool show = onScreen && !FinishShown() && levelsManager_ && !levelsManager_->IsLoading();
   if (button && button->IsActiveSelf() != show) button->SetActive(show);
-
-  const Engine::Input& input = world.GetInput();
-  // Only the presses this claim took are ours: one the settings panel or the garage above
-  // took is theirs, even where it lands on the button.
-  const bool mine = input.PressClaimer() == this;
-  if (input.ClaimedWentDown()) pressed_ = mine ? ControlAt(input.PointerPosition()) : nullptr;
-  if (input.ClaimedWentUp()) {
-    Engine::GameObject* released = mine ? ControlAt(input.PointerPosition()) : nullptr;
-    Engine::GameObject* pressed = std::exchange(pressed_, nullptr);
-    if (released && released == pressed) Tapped(*released);
-  }
+  TapOverlay::OnFrame();
 }
 
 void DailyRaceScreens::Tapped(Engine::GameObject& control) {
-  GetWorld().System<Engine::Ui::TapFeedback>().onTap.Invoke();
   if (&control == button) StartToday();
   if (&control == shareButton) Share();
   if (&control == continueButton) Continue();

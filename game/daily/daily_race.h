@@ -21,12 +21,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/component.h"
-#include "engine/core/input.h"
 #include "engine/core/world_system.h"
 #include "engine/routine/routine.h"
 #include "game/content/level_file.h"
 #include "game/daily/daily_calendar.h"
+#include "game/ui/tap_overlay.h"
 // The injected parameters are complete here, so AddComponent can inject anywhere.
 #include "engine/di/container.h"
 #include "engine/di/signal_bus.h"
@@ -121,13 +120,17 @@ void BuildDailyRaceScene(Engine::Scene& scene, const Scenes::ModelLibrary& model
 // ---- The screens -----------------------------------------------------------------------------
 
 // The DAILY RACE button and the daily finish screen, on canvases of their own above the finish
-// and reward screens and below the settings panel. Their presses are claimed (Input's press
-// claim, beside the settings panel's), so neither the race nor a screen below sees them.
-class DailyRaceScreens : public Engine::Component {
+// and reward screens and below the settings panel. Their presses are claimed (a TapOverlay, asked
+// after the garage and the settings panel), so neither the race nor a screen below sees them;
+// the finish screen takes every press while it shows, as a screen of its own.
+class DailyRaceScreens : public UI::TapOverlay {
  public:
   // Its canvases lie above the finish (20) and reward (30) screens, below the garage (40)
   // and the settings panel (50): presses are asked of those first.
   static constexpr int kClaimOrder = 35;
+
+  DailyRaceScreens() : TapOverlay(kClaimOrder) {}
+
   // Built by BuildDailyRaceScreens.
   Engine::GameObject* button = nullptr;          // DAILY RACE
   Engine::GameObject* finishScreen = nullptr;    // the daily finish screen
@@ -153,33 +156,30 @@ class DailyRaceScreens : public Engine::Component {
 
   bool ButtonShown() const;
   bool FinishShown() const;
-  // The middle of a control on the screen, while it takes taps (the bot of headless runs asks).
-  std::optional<glm::vec2> TapPointOf(const Engine::GameObject* control) const;
   // The line the finish screen offers (empty before a daily race is finished).
   const std::string& LastShareLine() const { return shareLine_; }
 
  protected:
   void OnCreated() override;
-  void OnDestroyed() override;
   void OnEnabled() override;
   void OnDisabled() override;
   void OnFrame() override;
+
+  Engine::GameObject* ControlAt(glm::vec2 screenPoint) const override;
+  bool TakesEveryPress() const override { return FinishShown(); }
+  void Tapped(Engine::GameObject& control) override;
 
  private:
   void LevelLoadedSignalHandler(const Signals::LevelLoadedSignal& signal);
   void RaceStartSignalHandler(const Signals::RaceStartSignal& signal);
   void LevelCompletedSignalHandler(const Signals::LevelCompletedSignal& signal);
   Engine::Routine ShowFinish(DailyResult result, float delay);
-  bool Claims(glm::vec2 screenPoint) const;
-  Engine::GameObject* ControlAt(glm::vec2 screenPoint) const;
-  void Tapped(Engine::GameObject& control);
 
   Engine::Di::SignalBus* signalBus_ = nullptr;
   Managers::LevelsManager* levelsManager_ = nullptr;
   Engine::Di::SignalConnections connections_;
   std::optional<double> raceStart_;  // game time of the daily race's start signal
   std::string shareLine_;
-  Engine::GameObject* pressed_ = nullptr;
 };
 
 // Makes the button's and the finish screen's canvases in the UI scene, once its finish and

@@ -52,6 +52,15 @@ struct DailyRun {
     TapOn();
   }
   void TapOn() { world->GetInput().SetFeed(UI::MakeTapToContinueFeed(*world, MakeCarefulBotFeed(*world))); }
+  // The bot stops: the racing thumb lifts, then a finger taps at the point.
+  void TapAt(glm::vec2 at) {
+    world->GetInput().SetFeed([frame = 0, at](Engine::Input& input) mutable {
+      if (frame == 2 && input.PointerHeld()) input.PushPointer(false, input.PointerPosition());
+      if (frame == 5) input.PushPointer(true, at);
+      if (frame == 8) input.PushPointer(false, at);
+      ++frame;
+    });
+  }
   template <class Done>
   bool PlayUntil(Done done, int maxSeconds = 400) {
     for (int i = 0; i < maxSeconds * 60; ++i) {
@@ -161,14 +170,7 @@ TEST(DailyRaceFlowTest, TheButtonOnTheFinishScreenStartsTodaysRaceAndContinueGoe
   EXPECT_TRUE(input.WouldClaim(at));
   EXPECT_TRUE(input.WouldClaim(*gear));
   EXPECT_FALSE(input.WouldClaim(input.ScreenSize() * 0.5f)) << "the finish screen's own taps stay its own";
-  // The bot stops; a finger taps the button.
-  int frame = 0;
-  run.world->GetInput().SetFeed([&frame, at](Engine::Input& input) {
-    if (frame == 2 && input.PointerHeld()) input.PushPointer(false, input.PointerPosition());  // the racing thumb lifts
-    if (frame == 5) input.PushPointer(true, at);
-    if (frame == 8) input.PushPointer(false, at);
-    ++frame;
-  });
+  run.TapAt(at);
   ASSERT_TRUE(run.PlayUntilLevelLoaded(0));
   EXPECT_TRUE(run.Rows("signal", "ContinueSignal").empty()) << "the finish screen saw the button's tap";
   EXPECT_TRUE(run.Levels().IsDailyRace());
@@ -205,13 +207,7 @@ TEST(DailyRaceFlowTest, ATapTheOpenGarageTakesNeverStartsTheDailyRace) {
   ASSERT_EQ(garages.size(), 1u);
   Garage::GaragePanel& garage = *garages.front();
   garage.Open();
-  int frame = 0;
-  run.world->GetInput().SetFeed([&frame, at](Engine::Input& input) {
-    if (frame == 2 && input.PointerHeld()) input.PushPointer(false, input.PointerPosition());  // the racing thumb lifts
-    if (frame == 5) input.PushPointer(true, at);
-    if (frame == 8) input.PushPointer(false, at);
-    ++frame;
-  });
+  run.TapAt(at);
   for (int i = 0; i < 60; ++i) run.world->Step(kFrame);
   EXPECT_FALSE(garage.IsOpen()) << "the tap beside the garage's box closes it";
   EXPECT_FALSE(run.Levels().IsDailyRace());
