@@ -12,6 +12,7 @@
 #include "engine/core/world.h"
 #include "engine/log/log.h"
 #include "engine/sdk/publisher_sdk.h"
+#include "engine/storage/record_store.h"
 #include "engine/storage/stored_settings.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
@@ -39,6 +40,7 @@ constexpr int kButtonSortingOrder = 35;
 constexpr int kFinishSortingOrder = 36;
 // The finish screen shows this long after the player's finishing crossing (game time).
 constexpr float kFinishDelay = 1.f;
+constexpr std::string_view kDailyTag = "Daily";
 
 #ifdef __EMSCRIPTEN__
 // clang-format off
@@ -154,6 +156,30 @@ CalendarDate LocalToday() {
   return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }
 
+std::optional<CalendarDate> DailyGhostDay(std::string_view recordName) {
+  // The name ends in the date, and the rest is what DailyTrackName puts before it.
+  constexpr size_t kDateLength = 10;  // YYYY-MM-DD
+  if (recordName.size() < kDateLength) return std::nullopt;
+  const std::optional<CalendarDate> date = ParseDate(recordName.substr(recordName.size() - kDateLength));
+  if (!date || DailyTrackName(*date) != recordName) return std::nullopt;
+  return date;
+}
+
+int PruneDailyGhosts(Engine::RecordStore& records, int64_t day, Engine::Log& log) {
+  const int64_t firstKept = day - (kKeptGhostDays - 1);
+  int removed = 0;
+  for (const std::string& name : records.List()) {
+    const std::optional<CalendarDate> ghostDay = DailyGhostDay(name);
+    if (!ghostDay || DayNumber(*ghostDay) >= firstKept) continue;
+    if (records.Remove(name)) {
+      ++removed;
+    } else {
+      log.Warning(kDailyTag, "the old daily ghost '" + name + "' could not be removed; the next finish tries again");
+    }
+  }
+  return removed;
+}
+
 // ---- The race --------------------------------------------------------------------------------
 
 void DailyRaces::Start(const CalendarDate& date, Managers::LevelsManager& levels) {
@@ -255,6 +281,7 @@ void DailyRaceScreens::LevelCompletedSignalHandler(const Signals::LevelCompleted
   const float seconds = static_cast<float>(world.GetTime().TimeSinceStart() - *raceStart_);
   raceStart_.reset();
   const DailyResult result = RecordDailyFinish(world.Storage(), *date, seconds);
+  PruneDailyGhosts(world.Records(), DayNumber(*date), world.GetLog());
   shareLine_ = ShareLine(*date, seconds);
   char parameter[96];
   std::snprintf(parameter, sizeof parameter, "%s: %.2f s, place %d", FormatDate(*date).c_str(),

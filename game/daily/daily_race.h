@@ -16,9 +16,11 @@
 //   "DailyBestSeconds"  the best race time on that day's track; a best of another day is none
 //   "DailyStreakDay"    day number of the last day with a finished daily race
 //   "DailyStreakDays"   finished days in a row up to it (the calendar's Streak rules)
-// The ghost of the day's track is kept under the track's name (DailyTrackName).
+// The ghost of the day's track is kept under the track's name (DailyTrackName), for the last
+// kKeptGhostDays days only (PruneDailyGhosts).
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/world_system.h"
@@ -34,6 +36,8 @@
 
 namespace Engine {
 class GameObject;
+class Log;
+class RecordStore;
 class Scene;
 class StoredSettings;
 namespace Ui {
@@ -86,6 +90,18 @@ DailyResult RecordDailyFinish(Engine::StoredSettings& storage, const CalendarDat
 
 // The device's local date (the browser's in the page).
 CalendarDate LocalToday();
+
+// How many days' ghosts are kept: the day raced and the six before it. A day's track is raced
+// again on its own day only (and by `racer --daily DATE`), so older ghosts are never seen; a week
+// still covers a clock set back or a trip across time zones, at about 25 KB in all.
+inline constexpr int kKeptGhostDays = 7;
+// The day of a daily ghost's record name ("Daily-YYYY-MM-DD", DailyTrackName), or nothing for
+// any other record.
+std::optional<CalendarDate> DailyGhostDay(std::string_view recordName);
+// Removes the daily ghosts of the days before the kKeptGhostDays ending on `day`; every other
+// record stays, a later day's too (the clock was set back). A record that cannot be removed is
+// told in the log and tried again at the next finish. Returns how many were removed.
+int PruneDailyGhosts(Engine::RecordStore& records, int64_t day, Engine::Log& log);
 
 // ---- The race --------------------------------------------------------------------------------
 

@@ -1,7 +1,8 @@
 // The daily race in the whole game, headless on the real content with the careful bot: it is
 // raced like a level but leaves the level flow as it was (the stored level, the reward
 // progress, the finished-race record, the levels' analytics and the rate prompt), reports
-// its own event, keeps its best, streak and ghost, and CONTINUE goes on with the levels.
+// its own event, keeps its best, streak and ghost (and a week of daily ghosts only), and
+// CONTINUE goes on with the levels.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -114,6 +115,9 @@ TEST(DailyRaceFlowTest, ARaceOfTheDayLeavesTheLevelFlowAsItWasAndContinueGoesOnW
   DailyRun run(MidGame());
   const CalendarDate date = *ParseDate("2027-01-02");
   run.world->System<DailyRaces>().StartWith(date);
+  // Ghosts of other tracks: a week back and older days' are the old ones, a level's is no daily's.
+  for (const char* name : {"Daily-2026-12-26", "Daily-2026-12-27", "Level3Scene"})
+    ASSERT_TRUE(run.world->Records().Write(name, "kept from before"));
   StartGame(*run.world);
   ASSERT_TRUE(run.PlayUntil([&] { return !run.Rows("signal", "LevelCompletedSignal").empty(); }));
 
@@ -140,6 +144,9 @@ TEST(DailyRaceFlowTest, ARaceOfTheDayLeavesTheLevelFlowAsItWasAndContinueGoesOnW
   EXPECT_EQ(run.Screens().LastShareLine(), ShareLine(date, *best));
   ASSERT_TRUE(run.PlayUntil([&] { return run.Screens().FinishShown(); }, 5));
   EXPECT_TRUE(run.world->Records().Read(DailyTrackName(date)).has_value()) << "the day's ghost is kept";
+  EXPECT_EQ(run.world->Records().List(),
+            (std::vector<std::string>{"Daily-2026-12-27", DailyTrackName(date), "Level3Scene"}))
+      << "the ghost of seven days before is removed at the finish";
 
   // CONTINUE (the bot taps it): the stored level, announced and reported as usual.
   ASSERT_TRUE(run.PlayUntilLevelLoaded(4));
