@@ -44,14 +44,25 @@ constexpr std::string_view kDailyTag = "Daily";
 
 #ifdef __EMSCRIPTEN__
 // clang-format off
-// The page may write the clipboard only soon after a tap, and only where it is allowed; a
-// refusal leaves the line on the screen for the player to read.
+// The page may write the clipboard only soon after a tap, and only where it is allowed. What
+// became of the last line asked for is kept in Module.racerShareState: "copying", then
+// "copied" or "refused" (the page has no clipboard, or the browser said no).
 EM_JS(void, TessarinCopyToClipboard, (const char* text), {
   const line = UTF8ToString(text);
   Module["racerLastShare"] = line;
+  Module["racerShareState"] = "copying";
+  const settle = function(state) { if (Module["racerLastShare"] === line) Module["racerShareState"] = state; };
   try {
-    if (navigator.clipboard && navigator.clipboard.writeText) navigator.clipboard.writeText(line).catch(function() {});
-  } catch (e) {}
+    if (!navigator.clipboard || !navigator.clipboard.writeText) { settle("refused"); return; }
+    navigator.clipboard.writeText(line).then(function() { settle("copied"); }, function() { settle("refused"); });
+  } catch (e) {
+    settle("refused");
+  }
+});
+// Module.racerShareState as a number: 0 copying (or nothing asked), 1 copied, 2 refused.
+EM_JS(int, TessarinShareState, (), {
+  const state = Module["racerShareState"];
+  return state === "copied" ? 1 : state === "refused" ? 2 : 0;
 });
 // Module.racerDailyLevelMatches("YYYY-MM-DD", text): whether the level file `text` (the native
 // build's `racer track new --daily`) holds the very level this build makes for that day, every
@@ -246,7 +257,9 @@ void DailyRaceScreens::StartToday() {
 void DailyRaceScreens::Share() {
   if (shareLine_.empty()) return;
 #ifdef __EMSCRIPTEN__
+  if (copyFailedText) copyFailedText->GetGameObject().SetActive(false);
   TessarinCopyToClipboard(shareLine_.c_str());
+  copyPending_ = true;
 #else
   std::printf("%s\n", shareLine_.c_str());
   std::fflush(stdout);
@@ -304,6 +317,7 @@ Engine::Routine DailyRaceScreens::ShowFinish(DailyResult result, float delay) {
   if (streakText)
     streakText->text = "STREAK  " + std::to_string(result.streak) + (result.streak == 1 ? " DAY" : " DAYS");
   if (shareText) shareText->text = shareLine_;
+  if (copyFailedText) copyFailedText->GetGameObject().SetActive(false);
   if (finishScreen) finishScreen->SetActive(true);
 }
 
@@ -322,6 +336,13 @@ void DailyRaceScreens::OnFrame() {
       (finishCanvas && finishCanvas->IsActiveInHierarchy()) || (rewardCanvas && rewardCanvas->IsActiveInHierarchy());
   const bool show = onScreen && !FinishShown() && levelsManager_ && !levelsManager_->IsLoading();
   if (button && button->IsActiveSelf() != show) button->SetActive(show);
+#ifdef __EMSCRIPTEN__
+  // The browser answers a copy later; a refusal is told, the line staying on the screen.
+  if (copyPending_ && TessarinShareState() != 0) {
+    copyPending_ = false;
+    if (copyFailedText) copyFailedText->GetGameObject().SetActive(TessarinShareState() == 2);
+  }
+#endif
   TapOverlay::OnFrame();
 }
 
@@ -388,6 +409,10 @@ void BuildDailyRaceScreens(Engine::Scene& scene) {
       MakeText(scene, board, "Streak", {0.5f, 1.f}, {0.f, -390.f}, {860.f, 120.f}, "", 80, Colors::kOrange);
   Engine::Ui::Text& share = MakeText(scene, finish, "ShareLine", {0.5f, 0.f}, {0.f, 230.f}, {1000.f, 80.f}, "", 48,
                                      Colors::kSoftWhite, false);
+  // Above the line, while the browser refuses to copy it.
+  Engine::Ui::Text& copyFailed = MakeText(scene, finish, "CopyFailed", {0.5f, 0.f}, {0.f, 320.f}, {1000.f, 60.f},
+                                          kCopyFailedLine, 40, Colors::kOrange);
+  copyFailed.GetGameObject().SetActive(false);
   Engine::GameObject& shareButton =
       MakeBandButton(scene, finish, "ShareButton", {0.f, 0.f}, kBandLeft, "SHARE", {0.2f, 0.45f, 0.9f, 1.f});
   Engine::GameObject& continueButton =
@@ -404,6 +429,7 @@ void BuildDailyRaceScreens(Engine::Scene& scene) {
   screens.streakText = &streak;
   screens.dateText = &date;
   screens.shareText = &share;
+  screens.copyFailedText = &copyFailed;
   screens.finishCanvas = FindRoot(scene, Scenes::kFinishCanvas);
   screens.rewardCanvas = FindRoot(scene, Scenes::kCollectProgressCanvas);
 }

@@ -9,7 +9,8 @@
 //                       record, no reward progress; no level analytics and no rate prompt
 //   its finish          its own screen: the time, the best on this day's track, the streak,
 //                       the line to share, SHARE (the clipboard in the browser, standard
-//                       output elsewhere) and CONTINUE (the level flow where it was)
+//                       output elsewhere; a copy the browser refuses is told, the line
+//                       staying) and CONTINUE (the level flow where it was)
 //
 // Stored keys (absent = none; "Reset All Progress" deletes them with every other key):
 //   "DailyBestDay"      day number (days since 1970-01-01) of the best time below
@@ -66,6 +67,8 @@ inline constexpr const char* kDailyRaceScene = "DailyRaceScene";
 // The analytics event a finished daily race reports (ReportCustomEvent), with the parameter
 // "YYYY-MM-DD: 41.23 s, place N".
 inline constexpr const char* kDailyRaceEvent = "Daily Race Finished";
+// What the finish screen says when the browser refuses to copy the line to the clipboard.
+inline constexpr const char* kCopyFailedLine = "COULD NOT COPY TO THE CLIPBOARD";
 
 inline constexpr const char* kBestDayKey = "DailyBestDay";
 inline constexpr const char* kBestSecondsKey = "DailyBestSeconds";
@@ -157,6 +160,7 @@ class DailyRaceScreens : public UI::TapOverlay {
   Engine::Ui::Text* streakText = nullptr;
   Engine::Ui::Text* dateText = nullptr;
   Engine::Ui::Text* shareText = nullptr;
+  Engine::Ui::Text* copyFailedText = nullptr;  // kCopyFailedLine, shown while a copy was refused
   // The screens the button stands on.
   Engine::GameObject* finishCanvas = nullptr;
   Engine::GameObject* rewardCanvas = nullptr;
@@ -196,6 +200,7 @@ class DailyRaceScreens : public UI::TapOverlay {
   Engine::Di::SignalConnections connections_;
   std::optional<double> raceStart_;  // game time of the daily race's start signal
   std::string shareLine_;
+  [[maybe_unused]] bool copyPending_ = false;  // the browser has not yet answered SHARE's copy (page only)
 };
 
 // Makes the button's and the finish screen's canvases in the UI scene, once its finish and

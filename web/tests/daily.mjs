@@ -11,6 +11,8 @@ import { GamePage, check } from './browser.mjs';
 export const kDailyDates = ['2027-01-02', '2027-01-03', '2028-02-29', '2030-12-31', '2031-01-01', '2000-01-01',
                             '2999-12-31', '2027-03-14', '2027-07-04', '2027-10-31'];
 const kConsecutiveDays = 120;
+// What the daily finish screen says when the browser refuses to copy the line (kCopyFailedLine).
+const kCopyFailedLine = 'COULD NOT COPY TO THE CLIPBOARD';
 
 // Whether the page's build makes the level `nativeBytes` holds for `date` (null for no such date).
 const pageMatches = (game, date, nativeBytes) =>
@@ -58,7 +60,8 @@ export async function checkDailyLevels(browser, { url, device, outDir, loadTimeo
 }
 
 // The daily race played in the page to its finish screen, and SHARE tapped: the line goes to
-// the clipboard (the test's page is allowed to write it) and is the one the screen shows.
+// the clipboard (the test's page is allowed to write it) and is the one the screen shows; once
+// the browser refuses the copy, SHARE tells so and the line stays on the screen.
 export async function checkDailyShare(browser, { url, device, outDir, loadTimeoutMs, raceTimeoutMs, frameSeconds }) {
   const name = device.name;
   const game = await GamePage.open(browser, device, outDir);
@@ -99,6 +102,27 @@ export async function checkDailyShare(browser, { url, device, outDir, loadTimeou
     check(clipboard === line, `${name} share: the line is on the clipboard (${clipboard})`);
     check(game.signals('ContinueSignal').length === 0, `${name} share: the level screens saw no tap`);
     await game.shoot('daily-finish');
+    const shownTexts = async () => {
+      const layout = await game.page.evaluate(() => (Module.racerLayout ? Module.racerLayout() : null));
+      return (layout?.boxes ?? []).filter((b) => b.kind === 'text' && !b.covered).map((b) => b.text);
+    };
+    check(!(await shownTexts()).includes(kCopyFailedLine), `${name} share: a copy that worked tells of no refusal`);
+
+    // A browser that refuses the copy: the screen says so and keeps the line to read.
+    await game.page.evaluate(() => {
+      navigator.clipboard.writeText = () => Promise.reject(new DOMException('Write permission denied.', 'NotAllowedError'));
+    });
+    let texts = [];
+    for (let i = 0; i < 5 && !texts.includes(kCopyFailedLine); ++i) {
+      await game.tap(fx, fy);
+      await game.page.waitForTimeout(500);
+      texts = await shownTexts();
+    }
+    check(texts.includes(kCopyFailedLine), `${name} share: a refused copy is told (${texts.join(' | ')})`);
+    check(texts.includes(line), `${name} share: the line stays on the screen after a refused copy`);
+    check(await game.page.evaluate(() => Module.racerShareState) === 'refused',
+          `${name} share: Module.racerShareState reads refused`);
+    await game.shoot('daily-copy-refused');
     check(game.problems.length === 0, `${name} share: no uncaught error${game.problems.length ? ': ' + game.problems.join('; ') : ''}`);
   } finally {
     await game.context.close();
