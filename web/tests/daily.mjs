@@ -13,6 +13,8 @@ export const kDailyDates = ['2027-01-02', '2027-01-03', '2028-02-29', '2030-12-3
 const kConsecutiveDays = 120;
 // What the daily finish screen says when the browser refuses to copy the line (kCopyFailedLine).
 const kCopyFailedLine = 'COULD NOT COPY TO THE CLIPBOARD';
+// Where the page keeps its records (kLocalStorageRecordsPrefix).
+const kRecordsPrefix = 'tessarin-racer/records/';
 
 // Whether the page's build makes the level `nativeBytes` holds for `date` (null for no such date).
 const pageMatches = (game, date, nativeBytes) =>
@@ -67,6 +69,14 @@ export async function checkDailyShare(browser, { url, device, outDir, loadTimeou
   const game = await GamePage.open(browser, device, outDir);
   try {
     await game.context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: new URL(url).origin });
+    // Records of other days and tracks before the visit: the finish removes the ghost of a week
+    // before the day raced, and only that one.
+    const seeded = { 'Daily-2026-12-26': 'old', 'Daily-2026-12-27': 'recent', 'Level3Scene': 'a level' };
+    await game.page.addInitScript(([prefix, records]) => {
+      if (sessionStorage.getItem('seeded')) return;
+      sessionStorage.setItem('seeded', '1');
+      for (const [name, text] of Object.entries(records)) localStorage.setItem(prefix + name, text);
+    }, [kRecordsPrefix, seeded]);
     await game.page.goto(`${url}?daily=2027-01-02&trace=-&dt=${frameSeconds}`);
     const started = await game.waitFor(() => game.signalsWith('LevelLoadedSignal', { LevelNumber: 0 }).length > 0,
                                        loadTimeoutMs);
@@ -79,6 +89,11 @@ export async function checkDailyShare(browser, { url, device, outDir, loadTimeou
     await lift();
     check(finished, `${name} share: the daily race is finished`);
     if (!finished) return;
+    const kept = await game.page.evaluate((prefix) => Object.keys(localStorage).filter((k) => k.startsWith(prefix))
+      .map((k) => k.slice(prefix.length)).sort(), kRecordsPrefix);
+    const others = kept.filter((k) => k !== 'Daily-2027-01-02');  // the day's own ghost, stored at the finish
+    check(JSON.stringify(others) === JSON.stringify(['Daily-2026-12-27', 'Level3Scene']),
+          `${name} share: the ghost of a week before is removed at the finish, the others stay (${kept.join(', ')})`);
     // SHARE where the game laid it out (boxes in canvas pixels, origin bottom left).
     let share = null;
     for (const end = Date.now() + 30000; Date.now() < end && !share;) {
