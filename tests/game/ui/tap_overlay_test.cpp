@@ -117,12 +117,18 @@ TEST(TapOverlayTest, APressTheUpperOverlayTookIsNeverTheLowerOnes) {
   o.Tap(o.At(o.lower->left), o.At(o.lower->left));
   EXPECT_EQ(o.upper->told, (std::vector<std::string>{"Left"}));
   EXPECT_TRUE(o.lower->told.empty()) << "the lower overlay acted on a press the upper one took";
+  // Both taking every press (an open panel over a screen of its own): a tap beside is the upper's.
+  o.upper->everyPress = o.lower->everyPress = true;
+  o.Tap({5.f, 5.f}, {5.f, 5.f});
+  EXPECT_EQ(o.upper->told, (std::vector<std::string>{"Left", "beside"}));
+  EXPECT_TRUE(o.lower->told.empty()) << "the lower overlay took the upper one's tap beside";
+  o.upper->everyPress = o.lower->everyPress = false;
 
   // Once the upper overlay stands aside (disabled), its controls take nothing and the lower's do.
   o.upper->SetEnabled(false);
   o.Tap(o.At(o.lower->right), o.At(o.lower->right));
   EXPECT_EQ(o.lower->told, (std::vector<std::string>{"Right"}));
-  EXPECT_EQ(o.upper->told.size(), 1u);
+  EXPECT_EQ(o.upper->told.size(), 2u);
   EXPECT_EQ(o.feedback, 2);
 }
 
