@@ -1,5 +1,6 @@
 #include "engine/storage/record_store.h"
 
+#include <algorithm>
 #include <system_error>
 
 #include "engine/log/log.h"
@@ -45,6 +46,18 @@ void MemoryRecordStore::SetAside(std::string_view name) {
   if (it == records_.end()) return;
   setAside_.insert_or_assign(it->first, it->second);
   records_.erase(it);
+}
+
+std::vector<std::string> MemoryRecordStore::List() const {
+  std::vector<std::string> names;
+  for (const auto& [name, text] : records_) names.push_back(name);
+  return names;
+}
+
+bool MemoryRecordStore::Remove(std::string_view name) {
+  if (!IsPlainName(name)) return false;
+  if (const auto it = records_.find(name); it != records_.end()) records_.erase(it);
+  return true;
 }
 
 // ---- Files ------------------------------------------------------------------------------
@@ -104,6 +117,39 @@ void FileRecordStore::SetAside(std::string_view name) {
   if (ec) log_.Error(kRecordsTag, "cannot move '" + path.string() + "' aside: " + ec.message());
 }
 
+std::vector<std::string> FileRecordStore::List() const {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (auto it = std::filesystem::directory_iterator(folder_, ec); !ec && it != std::filesystem::directory_iterator();
+       it.increment(ec)) {
+    const std::filesystem::path& path = it->path();
+    std::error_code typeError;
+    if (path.extension() == kRecordExtension && IsPlainName(path.stem().string()) && it->is_regular_file(typeError))
+      names.push_back(path.stem().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+bool FileRecordStore::Remove(std::string_view name) {
+  if (!IsPlainName(name)) return false;
+  const std::filesystem::path path = PathOf(name);
+  std::error_code ec;
+  const auto status = std::filesystem::status(path, ec);
+  if (status.type() == std::filesystem::file_type::not_found) return true;
+  // Only what a record can be is removed (a link to a regular file loses the link, as Write
+  // writes through it): a folder or a device in a record's place stays.
+  if (status.type() != std::filesystem::file_type::regular) {
+    log_.Error(kRecordsTag, "cannot remove '" + path.string() + "': it is not a regular file");
+    return false;
+  }
+  if (!std::filesystem::remove(path, ec) && ec) {
+    log_.Error(kRecordsTag, "cannot remove '" + path.string() + "': " + ec.message());
+    return false;
+  }
+  return true;
+}
+
 void FileRecordStore::DeleteAll() {
   std::error_code ec;
   for (auto it = std::filesystem::directory_iterator(folder_, ec); !ec && it != std::filesystem::directory_iterator();
@@ -140,6 +186,25 @@ EM_JS(void, engine_local_storage_remove_prefix, (const char* prefix), {
   } catch (e) {
   }
 });
+// The keys that start with prefix, without it, one a line ("" when local storage cannot be
+// used; record keys hold no line break, their names being plain words). Copies them into out
+// when size (terminator included) holds them and returns their length in UTF-8 bytes, so a
+// first call with size 0 asks how much room a second one needs, as for the stored settings.
+EM_JS(int, engine_local_storage_names, (const char* prefix, char* out, int size), {
+  var found = [];
+  try {
+    var start = UTF8ToString(prefix);
+    for (var i = 0; i < window.localStorage.length; ++i) {
+      var key = window.localStorage.key(i);
+      if (key !== null && key.indexOf(start) === 0) found.push(key.substring(start.length));
+    }
+  } catch (e) {
+  }
+  var text = found.join("\n");
+  var length = lengthBytesUTF8(text);
+  if (size > length) stringToUTF8(text, out, size);
+  return length;
+});
 // clang-format on
 
 namespace Engine {
@@ -171,6 +236,29 @@ void LocalStorageRecordStore::SetAside(std::string_view name) {
   const std::string key = prefix_ + std::string(name);
   if (auto text = Read(name)) engine_local_storage_set((key + std::string(kSetAsideSuffix)).c_str(), text->c_str());
   engine_local_storage_remove(key.c_str());
+}
+
+std::vector<std::string> LocalStorageRecordStore::List() const {
+  const int size = engine_local_storage_names(prefix_.c_str(), nullptr, 0);
+  std::string buffer(static_cast<size_t>(size) + 1, '\0');
+  engine_local_storage_names(prefix_.c_str(), buffer.data(), size + 1);
+  const std::string text(buffer.c_str());
+  std::vector<std::string> names;
+  for (size_t start = 0; start <= text.size();) {
+    const size_t end = std::min(text.find('\n', start), text.size());
+    // A set-aside copy's key ends in ".damaged", which no plain name holds.
+    if (const std::string name = text.substr(start, end - start); IsPlainName(name)) names.push_back(name);
+    start = end + 1;
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+bool LocalStorageRecordStore::Remove(std::string_view name) {
+  if (!IsPlainName(name)) return false;
+  if (engine_local_storage_remove((prefix_ + std::string(name)).c_str()) == 1) return true;
+  log_.Warning(kRecordsTag, "local storage refused to remove the record '" + std::string(name) + "'");
+  return false;
 }
 
 void LocalStorageRecordStore::DeleteAll() { engine_local_storage_remove_prefix(prefix_.c_str()); }

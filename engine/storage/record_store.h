@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Engine {
 
@@ -24,6 +25,11 @@ class RecordStore {
   virtual bool Write(std::string_view name, std::string_view text) = 0;
   // Moves a record its reader found damaged out of the way, keeping a copy for a bug report.
   virtual void SetAside(std::string_view name) = 0;
+  // The names of the records there are, in name order (what was set aside is no record).
+  virtual std::vector<std::string> List() const = 0;
+  // Removes one record. False when it is there still (it could not be removed, or the name is
+  // not a plain word); a record that was never there is removed already.
+  virtual bool Remove(std::string_view name) = 0;
   // Removes every record (the player reset all progress).
   virtual void DeleteAll() = 0;
 
@@ -36,6 +42,8 @@ class MemoryRecordStore : public RecordStore {
   std::optional<std::string> Read(std::string_view name) const override;
   bool Write(std::string_view name, std::string_view text) override;
   void SetAside(std::string_view name) override;
+  std::vector<std::string> List() const override;
+  bool Remove(std::string_view name) override;
   void DeleteAll() override { records_.clear(); }
 
   // What was set aside, by name.
@@ -57,6 +65,11 @@ class FileRecordStore : public RecordStore {
   bool Write(std::string_view name, std::string_view text) override;
   // Renames the record to "<name>.json.damaged" (an older one there is replaced).
   void SetAside(std::string_view name) override;
+  // The regular files "<name>.json" of the folder with a plain name (none when it is missing).
+  std::vector<std::string> List() const override;
+  // Removes "<name>.json" (a link to a record: the link), never a folder or a device there; a
+  // failure is logged.
+  bool Remove(std::string_view name) override;
   void DeleteAll() override;
 
   const std::filesystem::path& Folder() const { return folder_; }
@@ -77,6 +90,8 @@ class LocalStorageRecordStore : public RecordStore {
   std::optional<std::string> Read(std::string_view name) const override;
   bool Write(std::string_view name, std::string_view text) override;
   void SetAside(std::string_view name) override;
+  std::vector<std::string> List() const override;
+  bool Remove(std::string_view name) override;
   void DeleteAll() override;
 
  private:

@@ -12,10 +12,9 @@
 #include "engine/core/world.h"
 #include "engine/log/log.h"
 #include "engine/sdk/publisher_sdk.h"
+#include "engine/storage/record_store.h"
 #include "engine/storage/stored_settings.h"
 #include "engine/ui/image.h"
-#include "engine/ui/rect_transform.h"
-#include "engine/ui/tap_feedback.h"
 #include "engine/ui/text.h"
 #include "game/daily/daily_track.h"
 #include "game/garage/garage_cars.h"
@@ -41,17 +40,29 @@ constexpr int kButtonSortingOrder = 35;
 constexpr int kFinishSortingOrder = 36;
 // The finish screen shows this long after the player's finishing crossing (game time).
 constexpr float kFinishDelay = 1.f;
+constexpr std::string_view kDailyTag = "Daily";
 
 #ifdef __EMSCRIPTEN__
 // clang-format off
-// The page may write the clipboard only soon after a tap, and only where it is allowed; a
-// refusal leaves the line on the screen for the player to read.
+// The page may write the clipboard only soon after a tap, and only where it is allowed. What
+// became of the last line asked for is kept in Module.racerShareState: "copying", then
+// "copied" or "refused" (the page has no clipboard, or the browser said no).
 EM_JS(void, TessarinCopyToClipboard, (const char* text), {
   const line = UTF8ToString(text);
   Module["racerLastShare"] = line;
+  Module["racerShareState"] = "copying";
+  const settle = function(state) { if (Module["racerLastShare"] === line) Module["racerShareState"] = state; };
   try {
-    if (navigator.clipboard && navigator.clipboard.writeText) navigator.clipboard.writeText(line).catch(function() {});
-  } catch (e) {}
+    if (!navigator.clipboard || !navigator.clipboard.writeText) { settle("refused"); return; }
+    navigator.clipboard.writeText(line).then(function() { settle("copied"); }, function() { settle("refused"); });
+  } catch (e) {
+    settle("refused");
+  }
+});
+// Module.racerShareState as a number: 0 copying (or nothing asked), 1 copied, 2 refused.
+EM_JS(int, TessarinShareState, (), {
+  const state = Module["racerShareState"];
+  return state === "copied" ? 1 : state === "refused" ? 2 : 0;
 });
 // Module.racerDailyLevelMatches("YYYY-MM-DD", text): whether the level file `text` (the native
 // build's `racer track new --daily`) holds the very level this build makes for that day, every
@@ -71,12 +82,6 @@ EM_JS(void, TessarinExposeDailyLevel, (), {
 
 [[maybe_unused]] const bool kDailyLevelExposed = (TessarinExposeDailyLevel(), true);
 #endif
-
-bool Hit(const Engine::GameObject* control, glm::vec2 screenPoint) {
-  if (!control || !control->IsActiveInHierarchy()) return false;
-  const auto* rect = control->GetComponent<Engine::Ui::RectTransform>();
-  return rect && rect->ScreenRect().Contains(screenPoint);
-}
 
 std::string Seconds(float seconds) {
   char text[32];
@@ -162,6 +167,30 @@ CalendarDate LocalToday() {
   return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }
 
+std::optional<CalendarDate> DailyGhostDay(std::string_view recordName) {
+  // The name ends in the date, and the rest is what DailyTrackName puts before it.
+  constexpr size_t kDateLength = 10;  // YYYY-MM-DD
+  if (recordName.size() < kDateLength) return std::nullopt;
+  const std::optional<CalendarDate> date = ParseDate(recordName.substr(recordName.size() - kDateLength));
+  if (!date || DailyTrackName(*date) != recordName) return std::nullopt;
+  return date;
+}
+
+int PruneDailyGhosts(Engine::RecordStore& records, int64_t day, Engine::Log& log) {
+  const int64_t firstKept = day - (kKeptGhostDays - 1);
+  int removed = 0;
+  for (const std::string& name : records.List()) {
+    const std::optional<CalendarDate> ghostDay = DailyGhostDay(name);
+    if (!ghostDay || DayNumber(*ghostDay) >= firstKept) continue;
+    if (records.Remove(name)) {
+      ++removed;
+    } else {
+      log.Warning(kDailyTag, "the old daily ghost '" + name + "' could not be removed; the next finish tries again");
+    }
+  }
+  return removed;
+}
+
 // ---- The race --------------------------------------------------------------------------------
 
 void DailyRaces::Start(const CalendarDate& date, Managers::LevelsManager& levels) {
@@ -204,12 +233,8 @@ void DailyRaceScreens::Constructor(Engine::Di::SignalBus& signalBus, Managers::L
 void DailyRaceScreens::OnCreated() {
   if (finishScreen) finishScreen->SetActive(false);
   if (button) button->SetActive(false);
-  // Drawn above the finish and reward screens, below the garage and the settings panel, whose
-  // claims are asked first.
-  GetWorld().GetInput().AddPressClaim(this, kClaimOrder, [this](glm::vec2 p) { return Claims(p); });
+  TapOverlay::OnCreated();
 }
-
-void DailyRaceScreens::OnDestroyed() { GetWorld().GetInput().RemovePressClaim(this); }
 
 void DailyRaceScreens::OnEnabled() {
   if (!signalBus_) return;
@@ -219,13 +244,6 @@ void DailyRaceScreens::OnEnabled() {
 }
 
 void DailyRaceScreens::OnDisabled() { connections_.DisconnectAll(); }
-
-std::optional<glm::vec2> DailyRaceScreens::TapPointOf(const Engine::GameObject* control) const {
-  if (!control || !control->IsActiveInHierarchy()) return std::nullopt;
-  const auto* rect = control->GetComponent<Engine::Ui::RectTransform>();
-  if (!rect) return std::nullopt;
-  return rect->ScreenRect().Center();
-}
 
 bool DailyRaceScreens::ButtonShown() const { return button && button->IsActiveInHierarchy(); }
 bool DailyRaceScreens::FinishShown() const { return finishScreen && finishScreen->IsActiveInHierarchy(); }
@@ -239,7 +257,9 @@ void DailyRaceScreens::StartToday() {
 void DailyRaceScreens::Share() {
   if (shareLine_.empty()) return;
 #ifdef __EMSCRIPTEN__
+  if (copyFailedText) copyFailedText->GetGameObject().SetActive(false);
   TessarinCopyToClipboard(shareLine_.c_str());
+  copyPending_ = true;
 #else
   std::printf("%s\n", shareLine_.c_str());
   std::fflush(stdout);
@@ -274,6 +294,7 @@ void DailyRaceScreens::LevelCompletedSignalHandler(const Signals::LevelCompleted
   const float seconds = static_cast<float>(world.GetTime().TimeSinceStart() - *raceStart_);
   raceStart_.reset();
   const DailyResult result = RecordDailyFinish(world.Storage(), *date, seconds);
+  PruneDailyGhosts(world.Records(), DayNumber(*date), world.GetLog());
   shareLine_ = ShareLine(*date, seconds);
   char parameter[96];
   std::snprintf(parameter, sizeof parameter, "%s: %.2f s, place %d", FormatDate(*date).c_str(),
@@ -296,46 +317,36 @@ Engine::Routine DailyRaceScreens::ShowFinish(DailyResult result, float delay) {
   if (streakText)
     streakText->text = "STREAK  " + std::to_string(result.streak) + (result.streak == 1 ? " DAY" : " DAYS");
   if (shareText) shareText->text = shareLine_;
+  if (copyFailedText) copyFailedText->GetGameObject().SetActive(false);
   if (finishScreen) finishScreen->SetActive(true);
-}
-
-bool DailyRaceScreens::Claims(glm::vec2 screenPoint) const {
-  if (!IsActiveAndEnabled()) return false;
-  // The finish screen takes every press while it shows, as a screen of its own.
-  return FinishShown() || ControlAt(screenPoint) != nullptr;
 }
 
 Engine::GameObject* DailyRaceScreens::ControlAt(glm::vec2 screenPoint) const {
   if (FinishShown()) {
     for (Engine::GameObject* control : {shareButton, continueButton})
-      if (Hit(control, screenPoint)) return control;
+      if (UI::HitsControl(control, screenPoint)) return control;
     return nullptr;
   }
-  return Hit(button, screenPoint) ? button : nullptr;
+  return UI::HitsControl(button, screenPoint) ? button : nullptr;
 }
 
 void DailyRaceScreens::OnFrame() {
-  Engine::World& world = GetWorld();
   // The button stands on the finish and the reward screens while no race is being swapped in.
   const bool onScreen =
       (finishCanvas && finishCanvas->IsActiveInHierarchy()) || (rewardCanvas && rewardCanvas->IsActiveInHierarchy());
   const bool show = onScreen && !FinishShown() && levelsManager_ && !levelsManager_->IsLoading();
   if (button && button->IsActiveSelf() != show) button->SetActive(show);
-
-  const Engine::Input& input = world.GetInput();
-  // Only the presses this claim took are ours: one the settings panel or the garage above
-  // took is theirs, even where it lands on the button.
-  const bool mine = input.PressClaimer() == this;
-  if (input.ClaimedWentDown()) pressed_ = mine ? ControlAt(input.PointerPosition()) : nullptr;
-  if (input.ClaimedWentUp()) {
-    Engine::GameObject* released = mine ? ControlAt(input.PointerPosition()) : nullptr;
-    Engine::GameObject* pressed = std::exchange(pressed_, nullptr);
-    if (released && released == pressed) Tapped(*released);
+#ifdef __EMSCRIPTEN__
+  // The browser answers a copy later; a refusal is told, the line staying on the screen.
+  if (copyPending_ && TessarinShareState() != 0) {
+    copyPending_ = false;
+    if (copyFailedText) copyFailedText->GetGameObject().SetActive(TessarinShareState() == 2);
   }
+#endif
+  TapOverlay::OnFrame();
 }
 
 void DailyRaceScreens::Tapped(Engine::GameObject& control) {
-  GetWorld().System<Engine::Ui::TapFeedback>().onTap.Invoke();
   if (&control == button) StartToday();
   if (&control == shareButton) Share();
   if (&control == continueButton) Continue();
@@ -398,6 +409,10 @@ void BuildDailyRaceScreens(Engine::Scene& scene) {
       MakeText(scene, board, "Streak", {0.5f, 1.f}, {0.f, -390.f}, {860.f, 120.f}, "", 80, Colors::kOrange);
   Engine::Ui::Text& share = MakeText(scene, finish, "ShareLine", {0.5f, 0.f}, {0.f, 230.f}, {1000.f, 80.f}, "", 48,
                                      Colors::kSoftWhite, false);
+  // Above the line, while the browser refuses to copy it.
+  Engine::Ui::Text& copyFailed = MakeText(scene, finish, "CopyFailed", {0.5f, 0.f}, {0.f, 320.f}, {1000.f, 60.f},
+                                          kCopyFailedLine, 40, Colors::kOrange);
+  copyFailed.GetGameObject().SetActive(false);
   Engine::GameObject& shareButton =
       MakeBandButton(scene, finish, "ShareButton", {0.f, 0.f}, kBandLeft, "SHARE", {0.2f, 0.45f, 0.9f, 1.f});
   Engine::GameObject& continueButton =
@@ -414,6 +429,7 @@ void BuildDailyRaceScreens(Engine::Scene& scene) {
   screens.streakText = &streak;
   screens.dateText = &date;
   screens.shareText = &share;
+  screens.copyFailedText = &copyFailed;
   screens.finishCanvas = FindRoot(scene, Scenes::kFinishCanvas);
   screens.rewardCanvas = FindRoot(scene, Scenes::kCollectProgressCanvas);
 }

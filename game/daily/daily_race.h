@@ -9,24 +9,26 @@
 //                       record, no reward progress; no level analytics and no rate prompt
 //   its finish          its own screen: the time, the best on this day's track, the streak,
 //                       the line to share, SHARE (the clipboard in the browser, standard
-//                       output elsewhere) and CONTINUE (the level flow where it was)
+//                       output elsewhere; a copy the browser refuses is told, the line
+//                       staying) and CONTINUE (the level flow where it was)
 //
 // Stored keys (absent = none; "Reset All Progress" deletes them with every other key):
 //   "DailyBestDay"      day number (days since 1970-01-01) of the best time below
 //   "DailyBestSeconds"  the best race time on that day's track; a best of another day is none
 //   "DailyStreakDay"    day number of the last day with a finished daily race
 //   "DailyStreakDays"   finished days in a row up to it (the calendar's Streak rules)
-// The ghost of the day's track is kept under the track's name (DailyTrackName).
+// The ghost of the day's track is kept under the track's name (DailyTrackName), for the last
+// kKeptGhostDays days only (PruneDailyGhosts).
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "engine/core/component.h"
-#include "engine/core/input.h"
 #include "engine/core/world_system.h"
 #include "engine/routine/routine.h"
 #include "game/content/level_file.h"
 #include "game/daily/daily_calendar.h"
+#include "game/ui/tap_overlay.h"
 // The injected parameters are complete here, so AddComponent can inject anywhere.
 #include "engine/di/container.h"
 #include "engine/di/signal_bus.h"
@@ -35,6 +37,8 @@
 
 namespace Engine {
 class GameObject;
+class Log;
+class RecordStore;
 class Scene;
 class StoredSettings;
 namespace Ui {
@@ -63,6 +67,8 @@ inline constexpr const char* kDailyRaceScene = "DailyRaceScene";
 // The analytics event a finished daily race reports (ReportCustomEvent), with the parameter
 // "YYYY-MM-DD: 41.23 s, place N".
 inline constexpr const char* kDailyRaceEvent = "Daily Race Finished";
+// What the finish screen says when the browser refuses to copy the line to the clipboard.
+inline constexpr const char* kCopyFailedLine = "COULD NOT COPY TO THE CLIPBOARD";
 
 inline constexpr const char* kBestDayKey = "DailyBestDay";
 inline constexpr const char* kBestSecondsKey = "DailyBestSeconds";
@@ -87,6 +93,18 @@ DailyResult RecordDailyFinish(Engine::StoredSettings& storage, const CalendarDat
 
 // The device's local date (the browser's in the page).
 CalendarDate LocalToday();
+
+// How many days' ghosts are kept: the day raced and the six before it. A day's track is raced
+// again on its own day only (and by `racer --daily DATE`), so older ghosts are never seen; a week
+// still covers a clock set back or a trip across time zones, at about 25 KB in all.
+inline constexpr int kKeptGhostDays = 7;
+// The day of a daily ghost's record name ("Daily-YYYY-MM-DD", DailyTrackName), or nothing for
+// any other record.
+std::optional<CalendarDate> DailyGhostDay(std::string_view recordName);
+// Removes the daily ghosts of the days before the kKeptGhostDays ending on `day`; every other
+// record stays, a later day's too (the clock was set back). A record that cannot be removed is
+// told in the log and tried again at the next finish. Returns how many were removed.
+int PruneDailyGhosts(Engine::RecordStore& records, int64_t day, Engine::Log& log);
 
 // ---- The race --------------------------------------------------------------------------------
 
@@ -121,13 +139,17 @@ void BuildDailyRaceScene(Engine::Scene& scene, const Scenes::ModelLibrary& model
 // ---- The screens -----------------------------------------------------------------------------
 
 // The DAILY RACE button and the daily finish screen, on canvases of their own above the finish
-// and reward screens and below the settings panel. Their presses are claimed (Input's press
-// claim, beside the settings panel's), so neither the race nor a screen below sees them.
-class DailyRaceScreens : public Engine::Component {
+// and reward screens and below the settings panel. Their presses are claimed (a TapOverlay, asked
+// after the garage and the settings panel), so neither the race nor a screen below sees them;
+// the finish screen takes every press while it shows, as a screen of its own.
+class DailyRaceScreens : public UI::TapOverlay {
  public:
   // Its canvases lie above the finish (20) and reward (30) screens, below the garage (40)
   // and the settings panel (50): presses are asked of those first.
   static constexpr int kClaimOrder = 35;
+
+  DailyRaceScreens() : TapOverlay(kClaimOrder) {}
+
   // Built by BuildDailyRaceScreens.
   Engine::GameObject* button = nullptr;          // DAILY RACE
   Engine::GameObject* finishScreen = nullptr;    // the daily finish screen
@@ -138,6 +160,7 @@ class DailyRaceScreens : public Engine::Component {
   Engine::Ui::Text* streakText = nullptr;
   Engine::Ui::Text* dateText = nullptr;
   Engine::Ui::Text* shareText = nullptr;
+  Engine::Ui::Text* copyFailedText = nullptr;  // kCopyFailedLine, shown while a copy was refused
   // The screens the button stands on.
   Engine::GameObject* finishCanvas = nullptr;
   Engine::GameObject* rewardCanvas = nullptr;
@@ -153,33 +176,31 @@ class DailyRaceScreens : public Engine::Component {
 
   bool ButtonShown() const;
   bool FinishShown() const;
-  // The middle of a control on the screen, while it takes taps (the bot of headless runs asks).
-  std::optional<glm::vec2> TapPointOf(const Engine::GameObject* control) const;
   // The line the finish screen offers (empty before a daily race is finished).
   const std::string& LastShareLine() const { return shareLine_; }
 
  protected:
   void OnCreated() override;
-  void OnDestroyed() override;
   void OnEnabled() override;
   void OnDisabled() override;
   void OnFrame() override;
+
+  Engine::GameObject* ControlAt(glm::vec2 screenPoint) const override;
+  bool TakesEveryPress() const override { return FinishShown(); }
+  void Tapped(Engine::GameObject& control) override;
 
  private:
   void LevelLoadedSignalHandler(const Signals::LevelLoadedSignal& signal);
   void RaceStartSignalHandler(const Signals::RaceStartSignal& signal);
   void LevelCompletedSignalHandler(const Signals::LevelCompletedSignal& signal);
   Engine::Routine ShowFinish(DailyResult result, float delay);
-  bool Claims(glm::vec2 screenPoint) const;
-  Engine::GameObject* ControlAt(glm::vec2 screenPoint) const;
-  void Tapped(Engine::GameObject& control);
 
   Engine::Di::SignalBus* signalBus_ = nullptr;
   Managers::LevelsManager* levelsManager_ = nullptr;
   Engine::Di::SignalConnections connections_;
   std::optional<double> raceStart_;  // game time of the daily race's start signal
   std::string shareLine_;
-  Engine::GameObject* pressed_ = nullptr;
+  [[maybe_unused]] bool copyPending_ = false;  // the browser has not yet answered SHARE's copy (page only)
 };
 
 // Makes the button's and the finish screen's canvases in the UI scene, once its finish and

@@ -4,13 +4,11 @@
 #include <string>
 
 #include "engine/core/game_object.h"
-#include "engine/core/input.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/storage/stored_settings.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
-#include "engine/ui/tap_feedback.h"
 #include "engine/ui/text.h"
 #include "game/scenes/screen_widgets.h"
 
@@ -22,22 +20,14 @@ namespace Colors = Scenes::Widgets::Colors;
 constexpr glm::vec4 kSilhouette{0.01f, 0.01f, 0.04f, 0.92f};
 constexpr glm::vec4 kCardBack{0.14f, 0.17f, 0.3f, 1.f};
 
-bool Hit(const Engine::GameObject* control, glm::vec2 screenPoint) {
-  if (!control || !control->IsActiveInHierarchy()) return false;
-  const auto* rect = control->GetComponent<Engine::Ui::RectTransform>();
-  return rect && rect->ScreenRect().Contains(screenPoint);
-}
-
 std::string RacesText(int races) { return std::to_string(races) + (races == 1 ? " RACE TO GO" : " RACES TO GO"); }
 
 }  // namespace
 
 void GaragePanel::OnCreated() {
-  GetWorld().GetInput().AddPressClaim(this, kClaimOrder, [this](glm::vec2 p) { return Claims(p); });
+  TapOverlay::OnCreated();
   if (panel) panel->SetActive(false);
 }
-
-void GaragePanel::OnDestroyed() { GetWorld().GetInput().RemovePressClaim(this); }
 
 bool GaragePanel::IsOpen() const { return panel && panel->IsActiveSelf(); }
 
@@ -105,35 +95,23 @@ void GaragePanel::TapCard(int index) {
 
 Engine::GameObject* GaragePanel::ControlAt(glm::vec2 screenPoint) const {
   if (IsOpen()) {
-    if (Hit(closeButton, screenPoint)) return closeButton;
+    if (UI::HitsControl(closeButton, screenPoint)) return closeButton;
     for (const Card& card : cards)
-      if (Hit(card.object, screenPoint)) return card.object;
+      if (UI::HitsControl(card.object, screenPoint)) return card.object;
     return nullptr;
   }
   for (GarageButton* button : GetWorld().FindAll<GarageButton>())
-    if (Hit(&button->GetGameObject(), screenPoint)) return &button->GetGameObject();
+    if (UI::HitsControl(&button->GetGameObject(), screenPoint)) return &button->GetGameObject();
   return nullptr;
-}
-
-bool GaragePanel::Claims(glm::vec2 screenPoint) const {
-  if (!IsActiveAndEnabled()) return false;
-  return IsOpen() || ControlAt(screenPoint) != nullptr;
 }
 
 void GaragePanel::OnFrame() {
   if (IsOpen()) Arrange();  // the phone may turn while it is open
-  const Engine::Input& input = GetWorld().GetInput();
-  if (input.PressClaimer() != this) return;
-  if (input.ClaimedWentDown()) pressedControl_ = ControlAt(input.PointerPosition());
-  if (input.ClaimedWentUp()) {
-    Engine::GameObject* released = ControlAt(input.PointerPosition());
-    if (released && released == pressedControl_) {
-      Tapped(*released);
-    } else if (!released && !pressedControl_ && IsOpen() && !Hit(box, input.PointerPosition())) {
-      Close();  // a tap beside the box
-    }
-    pressedControl_ = nullptr;
-  }
+  TapOverlay::OnFrame();
+}
+
+void GaragePanel::TappedBeside(glm::vec2 screenPoint) {
+  if (!UI::HitsControl(box, screenPoint)) Close();
 }
 
 void GaragePanel::Tapped(Engine::GameObject& control) {
@@ -145,7 +123,6 @@ void GaragePanel::Tapped(Engine::GameObject& control) {
     for (size_t i = 0; i < cards.size(); ++i)
       if (cards[i].object == &control) TapCard(static_cast<int>(i));
   }
-  GetWorld().System<Engine::Ui::TapFeedback>().onTap.Invoke();
 }
 
 void GaragePanel::Refresh() {

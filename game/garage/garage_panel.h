@@ -4,13 +4,14 @@
 // cycles through its paints), the locked ones as dark silhouettes with the races still to go.
 //
 // Like the settings panel, the buttons and the open panel take their presses before the
-// screens see them (Input's owned press claims, asked after the settings panel's), so a tap
-// on them never continues the screen below. A tap beside the open panel's box closes it.
+// screens see them (a TapOverlay, asked after the settings panel), so a tap on them never
+// continues the screen below. A tap beside the open panel's box closes it.
 #include <glm/glm.hpp>
 #include <vector>
 
 #include "engine/core/component.h"
 #include "game/garage/garage_cars.h"
+#include "game/ui/tap_overlay.h"
 
 namespace Engine {
 class GameObject;
@@ -25,10 +26,12 @@ namespace TessarinFramework::Game::Garage {
 // Marks a GARAGE button; the panel opens on a tap on any of them while it is on the screen.
 class GarageButton : public Engine::Component {};
 
-class GaragePanel : public Engine::Component {
+class GaragePanel : public UI::TapOverlay {
  public:
   // Its press claim: above the screens (their canvases are below), below the settings panel.
   static constexpr int kClaimOrder = 40;
+
+  GaragePanel() : TapOverlay(kClaimOrder) {}
 
   // One car's card.
   struct Card {
@@ -62,19 +65,19 @@ class GaragePanel : public Engine::Component {
 
  protected:
   void OnCreated() override;
-  void OnDestroyed() override;
   void OnFrame() override;
 
+  Engine::GameObject* ControlAt(glm::vec2 screenPoint) const override;
+  bool TakesEveryPress() const override { return IsOpen(); }
+  void Tapped(Engine::GameObject& control) override;
+  // Beside the box: closes the panel.
+  void TappedBeside(glm::vec2 screenPoint) override;
+
  private:
-  Engine::GameObject* ControlAt(glm::vec2 screenPoint) const;
-  bool Claims(glm::vec2 screenPoint) const;
-  void Tapped(Engine::GameObject& control);
   void Refresh();
   // Lays the cards out for the screen's shape (see cardSize).
   void Arrange();
   Pick CurrentPick() const;
-
-  Engine::GameObject* pressedControl_ = nullptr;
 };
 
 }  // namespace TessarinFramework::Game::Garage

@@ -3,10 +3,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/storage/stored_settings.h"
-#include "engine/ui/button.h"
 #include "engine/ui/image.h"
-#include "engine/ui/rect_transform.h"
-#include "engine/ui/tap_feedback.h"
 #include "engine/ui/text.h"
 #include "game/audio/player_options.h"
 #include "game/ghosts/ghost_keeper.h"
@@ -18,21 +15,15 @@ namespace {
 
 constexpr glm::vec4 kOff{0.42f, 0.45f, 0.52f, 1.f};
 
-bool Hit(const Engine::GameObject* control, glm::vec2 screenPoint) {
-  if (!control || !control->IsActiveInHierarchy()) return false;
-  const auto* rect = control->GetComponent<Engine::Ui::RectTransform>();
-  return rect && rect->ScreenRect().Contains(screenPoint);
-}
-
 }  // namespace
 
 void SettingsPanel::OnCreated() {
-  GetWorld().GetInput().AddPressClaim(this, kClaimOrder, [this](glm::vec2 p) { return Claims(p); });
+  TapOverlay::OnCreated();
   if (panel) panel->SetActive(false);
 }
 
 void SettingsPanel::OnDestroyed() {
-  GetWorld().GetInput().RemovePressClaim(this);
+  TapOverlay::OnDestroyed();
   GetWorld().GetTime().ReleasePause(kPauseReason);
 }
 
@@ -77,32 +68,19 @@ void SettingsPanel::ToggleGhosts() {
 Engine::GameObject* SettingsPanel::ControlAt(glm::vec2 screenPoint) const {
   if (IsOpen()) {
     for (Engine::GameObject* control : {soundSwitch, hapticsSwitch, musicSwitch, ghostsSwitch, closeButton})
-      if (Hit(control, screenPoint)) return control;
+      if (HitsControl(control, screenPoint)) return control;
     return nullptr;
   }
-  return Hit(button, screenPoint) ? button : nullptr;
-}
-
-bool SettingsPanel::Claims(glm::vec2 screenPoint) const {
-  if (!IsActiveAndEnabled()) return false;
-  return IsOpen() || ControlAt(screenPoint) == button;
+  return HitsControl(button, screenPoint) ? button : nullptr;
 }
 
 void SettingsPanel::OnFrame() {
-  const Engine::Input& input = GetWorld().GetInput();
-  // Presses another overlay claimed are its own.
-  const bool mine = input.PressClaimer() == this;
-  if (mine && input.ClaimedWentDown()) pressedControl_ = ControlAt(input.PointerPosition());
-  if (mine && input.ClaimedWentUp()) {
-    Engine::GameObject* released = ControlAt(input.PointerPosition());
-    if (released && released == pressedControl_) {
-      Tapped(*released);
-    } else if (!released && !pressedControl_ && IsOpen() && !Hit(panel, input.PointerPosition())) {
-      Close();  // a tap beside the panel
-    }
-    pressedControl_ = nullptr;
-  }
+  TapOverlay::OnFrame();
   if (IsOpen()) Refresh();
+}
+
+void SettingsPanel::TappedBeside(glm::vec2 screenPoint) {
+  if (!HitsControl(panel, screenPoint)) Close();
 }
 
 void SettingsPanel::Tapped(Engine::GameObject& control) {
@@ -112,8 +90,6 @@ void SettingsPanel::Tapped(Engine::GameObject& control) {
   if (&control == musicSwitch) ToggleMusic();
   if (&control == ghostsSwitch) ToggleGhosts();
   if (&control == closeButton) Close();
-  // The same feedback as any button (the click sound).
-  GetWorld().System<Engine::Ui::TapFeedback>().onTap.Invoke();
 }
 
 void SettingsPanel::Refresh() {

@@ -7,13 +7,13 @@
 // nothing moves, the countdown neither, and the sound pauses with the time; closing it gives
 // the time back exactly where it stood, unless another reason still holds it.
 //
-// The button and the panel take their taps before the game sees them (Input's press claim):
-// a press on the button, or anywhere while the panel is open, neither drives the car nor
-// continues a screen. A tap is a press and a release on the same control. While open, the
-// panel shows each switch as stored, so a "Reset All Progress" shows them all back on.
+// The button and the panel take their taps before the game sees them (a TapOverlay): a press
+// on the button, or anywhere while the panel is open, neither drives the car nor continues a
+// screen. While open, the panel shows each switch as stored, so a "Reset All Progress" shows
+// them all back on.
 #include <glm/glm.hpp>
 
-#include "engine/core/component.h"
+#include "game/ui/tap_overlay.h"
 
 namespace Engine {
 class GameObject;
@@ -26,13 +26,15 @@ class Text;
 
 namespace TessarinFramework::Game::UI {
 
-class SettingsPanel : public Engine::Component {
+class SettingsPanel : public TapOverlay {
  public:
   // The reason the game's time stands still while the panel is open.
   static constexpr const char* kPauseReason = "settings panel";
   // Its press claim asks before those of the screens below the overlay (the overlay's
   // sorting order).
   static constexpr int kClaimOrder = 50;
+
+  SettingsPanel() : TapOverlay(kClaimOrder) {}
 
   // Children of this object (their lifetime is nested in it).
   Engine::GameObject* button = nullptr;  // opens the panel
@@ -65,14 +67,14 @@ class SettingsPanel : public Engine::Component {
   void OnDestroyed() override;
   void OnFrame() override;
 
- private:
-  // The control under a screen point, of those that take taps now (nullptr: none).
-  Engine::GameObject* ControlAt(glm::vec2 screenPoint) const;
-  bool Claims(glm::vec2 screenPoint) const;
-  void Refresh();
-  void Tapped(Engine::GameObject& control);
+  Engine::GameObject* ControlAt(glm::vec2 screenPoint) const override;
+  bool TakesEveryPress() const override { return IsOpen(); }
+  void Tapped(Engine::GameObject& control) override;
+  // Beside the panel: closes it.
+  void TappedBeside(glm::vec2 screenPoint) override;
 
-  Engine::GameObject* pressedControl_ = nullptr;
+ private:
+  void Refresh();
 };
 
 }  // namespace TessarinFramework::Game::UI

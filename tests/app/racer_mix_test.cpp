@@ -2,7 +2,6 @@
 // meter would: headroom and loudness, the music on the screens, the engine's spectrum and
 // gears, the cues over the mix, and the stereo of a passing car.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +15,7 @@
 #include <vector>
 
 #include "app/loudness.h"
+#include "app/run_racer.h"
 #include "support/sample.h"
 #include "support/spectrum.h"
 #include "support/wav_file.h"
@@ -30,7 +30,8 @@ using Engine::Testing::SpectrumOf;
 using Engine::Testing::WavFile;
 using Json = nlohmann::json;
 
-constexpr const char* kWholeRun = "--seed 1 --until ContinueSignal:2";  // countdown to the reward screen's end
+// Countdown to the reward screen's end; the seconds only bound a run that never gets there.
+constexpr const char* kWholeRun = "--seed 1 --until ContinueSignal:2 --seconds 300";
 
 double Db(double ratio) { return 10.0 * std::log10(std::max(ratio, 1e-30)); }
 
@@ -49,11 +50,10 @@ class RacerMix : public ::testing::Test {
     std::filesystem::remove_all(dir_ / "data");
     std::filesystem::create_directories(dir_ / "data");
     std::ofstream(dir_ / "data" / "prefs.json") << Json{{"ints", ints}, {"floats", Json::object()}};
-    const std::string command = std::string(RACER_BINARY) + " --headless --level 3 " + args + " --data-dir " +
-                                (dir_ / "data").string() + " --trace " + (dir_ / (name + ".jsonl")).string() +
-                                " --audio-out " + (dir_ / (name + ".wav")).string() + " >/dev/null 2>&1";
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+    const RacerTesting::RunResult run = RacerTesting::RunRacer(
+        "--headless --level 3 " + args + " --data-dir " + (dir_ / "data").string() + " --trace " +
+        (dir_ / (name + ".jsonl")).string() + " --audio-out " + (dir_ / (name + ".wav")).string());
+    ASSERT_EQ(run.exitCode, 0) << args << "\n" << run.out;
   }
   WavFile Wav(const std::string& name) const {
     auto wav = ReadWav(dir_ / (name + ".wav"));

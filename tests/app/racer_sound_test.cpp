@@ -1,7 +1,6 @@
 // The sound of real game runs: the trace's sound rows against the signals they answer, and
 // the rendered WAV measured as a player would hear it.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
@@ -14,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/run_racer.h"
 #include "support/wav_file.h"
 
 namespace {
@@ -21,11 +21,7 @@ namespace {
 using Engine::Testing::ReadWav;
 using Engine::Testing::WavFile;
 
-int RacerExitCode(const std::string& arguments) {
-  const std::string command = std::string(RACER_BINARY) + " " + arguments + " >/dev/null 2>&1";
-  const int status = std::system(command.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+int RacerExitCode(const std::string& arguments) { return RacerTesting::RunRacer(arguments).exitCode; }
 
 std::vector<nlohmann::json> ReadTrace(const std::filesystem::path& path) {
   std::vector<nlohmann::json> rows;
@@ -109,7 +105,7 @@ TEST_F(RacerSound, SoundRowsLineUpWithTheSignalsTheyAnswer) {
   };
   const Case cases[] = {
       {"a careful race to the finish",
-       "--bot careful --until LevelCompletedSignal",
+       "--bot careful --until LevelCompletedSignal --seconds 300",
        {"countdown", "go", "lap", "finish"}},
       {"holding on through every turn", "--bot hold --seconds 20", {"countdown", "go", "fail", "reset"}},
   };
@@ -243,7 +239,7 @@ TEST_F(RacerSound, TheSettingsPanelSwitchesSoundAndVibrationAndTheGameSeesNoneOf
 TEST_F(RacerSound, APresentationScreenClicksOnlyWhenTapped) {
   for (const char* level : {"1", "2"}) {
     SCOPED_TRACE(std::string("level ") + level);
-    ASSERT_EQ(Run(std::string("--level ") + level + " --bot careful --until LevelLoadingSignal:2"), 0);
+    ASSERT_EQ(Run(std::string("--level ") + level + " --bot careful --until LevelLoadingSignal:2 --seconds 300"), 0);
     std::vector<int64_t> taps, continues;
     int shown = 0;
     for (const auto& r : Trace()) {

@@ -11,6 +11,10 @@ import { GamePage, check } from './browser.mjs';
 export const kDailyDates = ['2027-01-02', '2027-01-03', '2028-02-29', '2030-12-31', '2031-01-01', '2000-01-01',
                             '2999-12-31', '2027-03-14', '2027-07-04', '2027-10-31'];
 const kConsecutiveDays = 120;
+// What the daily finish screen says when the browser refuses to copy the line (kCopyFailedLine).
+const kCopyFailedLine = 'COULD NOT COPY TO THE CLIPBOARD';
+// Where the page keeps its records (kLocalStorageRecordsPrefix).
+const kRecordsPrefix = 'tessarin-racer/records/';
 
 // Whether the page's build makes the level `nativeBytes` holds for `date` (null for no such date).
 const pageMatches = (game, date, nativeBytes) =>
@@ -58,12 +62,21 @@ export async function checkDailyLevels(browser, { url, device, outDir, loadTimeo
 }
 
 // The daily race played in the page to its finish screen, and SHARE tapped: the line goes to
-// the clipboard (the test's page is allowed to write it) and is the one the screen shows.
+// the clipboard (the test's page is allowed to write it) and is the one the screen shows; once
+// the browser refuses the copy, SHARE tells so and the line stays on the screen.
 export async function checkDailyShare(browser, { url, device, outDir, loadTimeoutMs, raceTimeoutMs, frameSeconds }) {
   const name = device.name;
   const game = await GamePage.open(browser, device, outDir);
   try {
     await game.context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: new URL(url).origin });
+    // Records of other days and tracks before the visit: the finish removes the ghost of a week
+    // before the day raced, and only that one.
+    const seeded = { 'Daily-2026-12-26': 'old', 'Daily-2026-12-27': 'recent', 'Level3Scene': 'a level' };
+    await game.page.addInitScript(([prefix, records]) => {
+      if (sessionStorage.getItem('seeded')) return;
+      sessionStorage.setItem('seeded', '1');
+      for (const [name, text] of Object.entries(records)) localStorage.setItem(prefix + name, text);
+    }, [kRecordsPrefix, seeded]);
     await game.page.goto(`${url}?daily=2027-01-02&trace=-&dt=${frameSeconds}`);
     const started = await game.waitFor(() => game.signalsWith('LevelLoadedSignal', { LevelNumber: 0 }).length > 0,
                                        loadTimeoutMs);
@@ -76,6 +89,11 @@ export async function checkDailyShare(browser, { url, device, outDir, loadTimeou
     await lift();
     check(finished, `${name} share: the daily race is finished`);
     if (!finished) return;
+    const kept = await game.page.evaluate((prefix) => Object.keys(localStorage).filter((k) => k.startsWith(prefix))
+      .map((k) => k.slice(prefix.length)).sort(), kRecordsPrefix);
+    const others = kept.filter((k) => k !== 'Daily-2027-01-02');  // the day's own ghost, stored at the finish
+    check(JSON.stringify(others) === JSON.stringify(['Daily-2026-12-27', 'Level3Scene']),
+          `${name} share: the ghost of a week before is removed at the finish, the others stay (${kept.join(', ')})`);
     // SHARE where the game laid it out (boxes in canvas pixels, origin bottom left).
     let share = null;
     for (const end = Date.now() + 30000; Date.now() < end && !share;) {
@@ -99,6 +117,27 @@ export async function checkDailyShare(browser, { url, device, outDir, loadTimeou
     check(clipboard === line, `${name} share: the line is on the clipboard (${clipboard})`);
     check(game.signals('ContinueSignal').length === 0, `${name} share: the level screens saw no tap`);
     await game.shoot('daily-finish');
+    const shownTexts = async () => {
+      const layout = await game.page.evaluate(() => (Module.racerLayout ? Module.racerLayout() : null));
+      return (layout?.boxes ?? []).filter((b) => b.kind === 'text' && !b.covered).map((b) => b.text);
+    };
+    check(!(await shownTexts()).includes(kCopyFailedLine), `${name} share: a copy that worked tells of no refusal`);
+
+    // A browser that refuses the copy: the screen says so and keeps the line to read.
+    await game.page.evaluate(() => {
+      navigator.clipboard.writeText = () => Promise.reject(new DOMException('Write permission denied.', 'NotAllowedError'));
+    });
+    let texts = [];
+    for (let i = 0; i < 5 && !texts.includes(kCopyFailedLine); ++i) {
+      await game.tap(fx, fy);
+      await game.page.waitForTimeout(500);
+      texts = await shownTexts();
+    }
+    check(texts.includes(kCopyFailedLine), `${name} share: a refused copy is told (${texts.join(' | ')})`);
+    check(texts.includes(line), `${name} share: the line stays on the screen after a refused copy`);
+    check(await game.page.evaluate(() => Module.racerShareState) === 'refused',
+          `${name} share: Module.racerShareState reads refused`);
+    await game.shoot('daily-copy-refused');
     check(game.problems.length === 0, `${name} share: no uncaught error${game.problems.length ? ': ' + game.problems.join('; ') : ''}`);
   } finally {
     await game.context.close();

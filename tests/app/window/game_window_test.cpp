@@ -11,12 +11,9 @@
 // The run also shows that --level, --content, --data-dir, --trace, --seconds and the stored
 // settings work with the window. Without Xvfb, or without GL under it, the tests are skipped.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -35,6 +32,7 @@
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
 
+#include "app/run_racer.h"
 #include "app/window/x_remote.h"
 #include "app/window/xvfb_server.h"
 #include "engine/core/game_object.h"
@@ -176,63 +174,12 @@ struct Trace {
 
 // ---- Running racer ------------------------------------------------------------------------------
 
-struct CommandResult {
-  int exitCode = -1;
-  std::string out;
-};
-
-CommandResult RunCommand(const std::string& command) {
-  CommandResult result;
-  FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-  if (!pipe) return result;
-  std::array<char, 4096> buffer;
-  size_t n = 0;
-  while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) result.out.append(buffer.data(), n);
-  const int status = ::pclose(pipe);
-  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
-}
+// Bounded as every test's run of racer is (app/run_racer.h).
+using CommandResult = RacerTesting::RunResult;
+using RacerTesting::RunCommand;
+using Background = RacerTesting::BackgroundCommand;
 
 std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
-
-// A command run by the shell in the background, its output into a file.
-class Background {
- public:
-  Background(const std::string& command, const fs::path& output) {
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      const std::string line = command + " > " + Quoted(output) + " 2>&1";
-      ::execl("/bin/sh", "sh", "-c", line.c_str(), static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-  }
-  ~Background() {
-    if (pid_ > 0 && !exited_) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-    }
-  }
-  // The exit code once it ended within the time, else nullopt.
-  std::optional<int> Wait(std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (pid_ > 0 && !exited_) {
-      int status = 0;
-      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-        exited_ = true;
-        code_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        break;
-      }
-      if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return exited_ ? std::optional<int>(code_) : std::nullopt;
-  }
-
- private:
-  pid_t pid_ = -1;
-  bool exited_ = false;
-  int code_ = -1;
-};
 
 // A copy of the real content where every race is one lap, so a run reaches the screens soon.
 fs::path OneLapContent(const fs::path& folder) {

@@ -8,16 +8,12 @@
 //   - scenery stands along the track: the twin's pieces in view are drawn, not bare ground.
 // Without Xvfb, or without GL under it, the test is skipped.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,6 +36,7 @@
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
 
+#include "app/run_racer.h"
 #include "app/window/xvfb_server.h"
 
 namespace RaceLookTests {
@@ -145,11 +142,6 @@ std::optional<Frame> TwinFrame(std::string& why) {
   return std::nullopt;
 }
 
-int RunShell(const std::string& command) {
-  const int status = std::system(command.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 TEST(RaceLookTest, TheCarsShadowLiesOnTheRoadAndSceneryLinesTheTrack) {
 #ifndef RACER_HAS_WINDOW
   GTEST_SKIP() << "this build has no window library (GLFW + OpenGL)";
@@ -160,8 +152,7 @@ TEST(RaceLookTest, TheCarsShadowLiesOnTheRoadAndSceneryLinesTheTrack) {
   const std::optional<Frame> frame = TwinFrame(why);
   ASSERT_TRUE(frame) << why;
 
-  const fs::path dir = fs::temp_directory_path() / ("racer_look_" + std::to_string(::getpid()));
-  fs::remove_all(dir);
+  const RacerTesting::ScratchFolder dir("racer_look", "RACER_KEEP_WINDOW_SHOTS");
   fs::create_directories(dir / "data");
   const fs::path shot = dir / "race.png";
   char time[32];
@@ -170,11 +161,12 @@ TEST(RaceLookTest, TheCarsShadowLiesOnTheRoadAndSceneryLinesTheTrack) {
                               std::string(RACER_BINARY) + " --data-dir '" + (dir / "data").string() + "' --level " +
                               std::to_string(kLevel) + " --bot careful --mute --dt " + std::to_string(kFrameSeconds) +
                               " --seconds " + std::to_string(frame->time + 0.1) + " --screenshot '" + shot.string() +
-                              "@" + time + "' > '" + (dir / "out.txt").string() + "' 2>&1";
-  const int code = RunShell(command);
+                              "@" + time + "'";
+  const RacerTesting::RunResult run = RacerTesting::RunCommand(command);
   const std::optional<Image> image = Image::Load(shot);
-  if (!image && code != 0) GTEST_SKIP() << "racer could not draw in a window on " << xvfb.Display();
-  ASSERT_TRUE(image) << "no screenshot written";
+  if (!image && run.exitCode != 0 && !run.hitFileBound)
+    GTEST_SKIP() << "racer could not draw in a window on " << xvfb.Display();
+  ASSERT_TRUE(image) << "no screenshot written\n" << run.out;
   ASSERT_EQ(image->width, int(kScreen.x));
   ASSERT_EQ(image->height, int(kScreen.y));
 
@@ -214,7 +206,6 @@ TEST(RaceLookTest, TheCarsShadowLiesOnTheRoadAndSceneryLinesTheTrack) {
   // On the small twisting tracks a piece can stand behind the generated level's own trees or
   // behind another: three in four must show.
   EXPECT_GE(drawn * 4, int(frame->scenery.size()) * 3) << drawn << " of " << frame->scenery.size() << " pieces drawn";
-  if (!std::getenv("RACER_KEEP_WINDOW_SHOTS")) fs::remove_all(dir);
 #endif
 }
 
@@ -226,8 +217,7 @@ TEST(RaceLookTest, TheShadowMapIsMadeOnlyWhenASceneCastsShadows) {
 #else
   RacerTesting::XvfbServer xvfb;
   if (!xvfb.Running()) GTEST_SKIP() << xvfb.Error();
-  const fs::path dir = fs::temp_directory_path() / ("racer_shadow_" + std::to_string(::getpid()));
-  fs::remove_all(dir);
+  const RacerTesting::ScratchFolder dir("racer_shadow");
   struct Case {
     int level;
     const char* screen;
@@ -235,19 +225,18 @@ TEST(RaceLookTest, TheShadowMapIsMadeOnlyWhenASceneCastsShadows) {
   };
   for (const Case& c : {Case{1, "the first-car screen", false}, Case{kLevel, "a meadow race", true}}) {
     SCOPED_TRACE(c.screen);
-    const fs::path data = dir / ("data" + std::to_string(c.level)), out = dir / ("out" + std::to_string(c.level));
+    const fs::path data = dir / ("data" + std::to_string(c.level));
     fs::create_directories(data);
-    const int code = RunShell("DISPLAY=" + xvfb.Display() + " ASAN_OPTIONS=detect_leaks=0 " +
-                              std::string(RACER_BINARY) + " --data-dir '" + data.string() + "' --level " +
-                              std::to_string(c.level) + " --mute --dt 0.05 --seconds 3 > '" + out.string() + "' 2>&1");
-    std::ifstream file(out);
-    const std::string log((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (code != 0 && log.find("drawing with") == std::string::npos)
+    const RacerTesting::RunResult run = RacerTesting::RunCommand(
+        "DISPLAY=" + xvfb.Display() + " ASAN_OPTIONS=detect_leaks=0 " + std::string(RACER_BINARY) + " --data-dir '" +
+        data.string() + "' --level " + std::to_string(c.level) + " --mute --dt 0.05 --seconds 3");
+    const int code = run.exitCode;
+    const std::string& log = run.out;
+    if (code != 0 && !run.hitFileBound && log.find("drawing with") == std::string::npos)
       GTEST_SKIP() << "racer could not draw in a window on " << xvfb.Display();
     ASSERT_EQ(code, 0) << log;
     EXPECT_EQ(log.find("shadow map is made") != std::string::npos, c.shadows) << log;
   }
-  fs::remove_all(dir);
 #endif
 }
 

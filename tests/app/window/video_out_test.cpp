@@ -4,14 +4,11 @@
 // frames and the same sound, and the files the video was made from are gone. Without Xvfb,
 // GL under it, or ffmpeg, the test is skipped (CI need not have ffmpeg).
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
+#include "app/run_racer.h"
 #include "app/window/xvfb_server.h"
 
 namespace VideoOutTests {
@@ -19,22 +16,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Shell {
-  int code = -1;
-  std::string out;
-};
-
-Shell RunShell(const std::string& command) {
-  Shell result;
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (!pipe) return result;
-  std::array<char, 4096> buffer;
-  size_t n;
-  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) result.out.append(buffer.data(), n);
-  const int status = pclose(pipe);
-  result.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
-}
+using RacerTesting::RunCommand;
+using RacerTesting::RunResult;
 
 TEST(VideoOutTest, TheSameRunMakesTheSameVideoWithItsSound) {
 #ifndef RACER_HAS_WINDOW
@@ -44,33 +27,31 @@ TEST(VideoOutTest, TheSameRunMakesTheSameVideoWithItsSound) {
     GTEST_SKIP() << "ffmpeg is not installed";
   RacerTesting::XvfbServer xvfb;
   if (!xvfb.Running()) GTEST_SKIP() << xvfb.Error();
-  const fs::path dir = fs::temp_directory_path() / ("racer_video_" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const RacerTesting::ScratchFolder dir("racer_video");
 
   // Into the race's countdown, where the cameras move and the first sounds play.
   std::string frames[2], sound[2];
   for (int k = 0; k < 2; ++k) {
     const fs::path video = dir / ("clip" + std::to_string(k) + ".mp4");
     const fs::path data = dir / ("data" + std::to_string(k));
-    const Shell racer =
-        RunShell("DISPLAY=" + xvfb.Display() + " ASAN_OPTIONS=detect_leaks=0 " + std::string(RACER_BINARY) +
-                 " --data-dir '" + data.string() + "' --level 3 --bot careful --window 240x424 --seconds 2.5" +
-                 " --video-out '" + video.string() + "'");
-    if (racer.code != 0 && !fs::exists(video)) GTEST_SKIP() << "racer could not draw in a window: " << racer.out;
-    ASSERT_EQ(racer.code, 0) << racer.out;
-    const Shell probe =
-        RunShell("ffprobe -v error -count_frames -show_entries stream=codec_name,width,height,r_frame_rate," +
-                 std::string("nb_read_frames -of compact=p=0 '") + video.string() + "'");
-    ASSERT_EQ(probe.code, 0) << probe.out;
+    const RunResult racer =
+        RunCommand("DISPLAY=" + xvfb.Display() + " ASAN_OPTIONS=detect_leaks=0 " + std::string(RACER_BINARY) +
+                   " --data-dir '" + data.string() + "' --level 3 --bot careful --window 240x424 --seconds 2.5" +
+                   " --video-out '" + video.string() + "'");
+    if (racer.exitCode != 0 && !fs::exists(video)) GTEST_SKIP() << "racer could not draw in a window: " << racer.out;
+    ASSERT_EQ(racer.exitCode, 0) << racer.out;
+    const RunResult probe =
+        RunCommand("ffprobe -v error -count_frames -show_entries stream=codec_name,width,height,r_frame_rate," +
+                   std::string("nb_read_frames -of compact=p=0 '") + video.string() + "'");
+    ASSERT_EQ(probe.exitCode, 0) << probe.out;
     EXPECT_NE(probe.out.find("codec_name=h264|width=240|height=424|r_frame_rate=30/1|nb_read_frames=75"),
               std::string::npos)
         << probe.out;
     EXPECT_NE(probe.out.find("codec_name=aac"), std::string::npos) << probe.out;
-    const Shell picture = RunShell("ffmpeg -v error -i '" + video.string() + "' -map 0:v -f framemd5 -");
-    const Shell mix = RunShell("ffmpeg -v error -i '" + video.string() + "' -map 0:a -f md5 -");
-    ASSERT_EQ(picture.code, 0) << picture.out;
-    ASSERT_EQ(mix.code, 0) << mix.out;
+    const RunResult picture = RunCommand("ffmpeg -v error -i '" + video.string() + "' -map 0:v -f framemd5 -");
+    const RunResult mix = RunCommand("ffmpeg -v error -i '" + video.string() + "' -map 0:a -f md5 -");
+    ASSERT_EQ(picture.exitCode, 0) << picture.out;
+    ASSERT_EQ(mix.exitCode, 0) << mix.out;
     frames[k] = picture.out;
     sound[k] = mix.out;
     // Only the video is left beside itself: the frames alone and the mix were its makings.
@@ -79,7 +60,6 @@ TEST(VideoOutTest, TheSameRunMakesTheSameVideoWithItsSound) {
   }
   EXPECT_EQ(frames[0], frames[1]) << "the same run drew other frames";
   EXPECT_EQ(sound[0], sound[1]) << "the same run mixed another sound";
-  fs::remove_all(dir);
 #endif
 }
 

@@ -120,6 +120,35 @@ TEST_F(FileRecordStoreTest, DeleteAllRemovesOnlyRecords) {
   EXPECT_TRUE(fs::exists(folder_.Path() / "notes.txt"));
 }
 
+TEST_F(FileRecordStoreTest, ListsAndRemovesOnlyRecords) {
+  FileRecordStore store(folder_.Path() / "records", log_);
+  EXPECT_TRUE(store.List().empty()) << "no folder yet";
+  ASSERT_TRUE(store.Write("Two", "2"));
+  ASSERT_TRUE(store.Write("One", "1"));
+  ASSERT_TRUE(store.Write("Damaged", "x"));
+  store.SetAside("Damaged");
+  const fs::path dir = folder_.Path() / "records";
+  Testing::WriteBytes(dir / "notes.txt", "kept");
+  Testing::WriteBytes(dir / "bad name.json", "kept");
+  Testing::WriteBytes(dir / "One.json.tmp-1-1", "a write cut short");
+  fs::create_directory(dir / "Folder.json");
+  Testing::WriteBytes(folder_.Path() / "target.txt", "kept");
+  fs::create_symlink(folder_.Path() / "target.txt", dir / "Linked.json");
+  EXPECT_EQ(store.List(), (std::vector<std::string>{"Linked", "One", "Two"}));
+
+  EXPECT_TRUE(store.Remove("One"));
+  EXPECT_TRUE(store.Remove("One")) << "a record that is not there is removed already";
+  EXPECT_TRUE(store.Remove("Linked"));
+  EXPECT_TRUE(fs::exists(folder_.Path() / "target.txt")) << "removing a linked record removes the link only";
+  EXPECT_FALSE(store.Remove("Folder"));
+  EXPECT_TRUE(Logged("cannot remove"));
+  EXPECT_FALSE(store.Remove("../target"));
+  EXPECT_EQ(store.List(), (std::vector<std::string>{"Two"}));
+  EXPECT_EQ(store.Read("Two"), "2");
+  for (const char* kept : {"notes.txt", "bad name.json", "One.json.tmp-1-1", "Folder.json", "Damaged.json.damaged"})
+    EXPECT_TRUE(fs::exists(dir / kept)) << kept;
+}
+
 TEST(MemoryRecordStore, KeepsWhatWasSetAside) {
   MemoryRecordStore store;
   EXPECT_FALSE(store.Write("a/b", "x"));
@@ -127,6 +156,18 @@ TEST(MemoryRecordStore, KeepsWhatWasSetAside) {
   store.SetAside("Track");
   EXPECT_FALSE(store.Read("Track"));
   EXPECT_EQ(store.SetAsideRecords().at("Track"), "text");
+  EXPECT_TRUE(store.List().empty()) << "what was set aside is no record";
+}
+
+TEST(MemoryRecordStore, ListsAndRemovesRecords) {
+  MemoryRecordStore store;
+  ASSERT_TRUE(store.Write("B", "2"));
+  ASSERT_TRUE(store.Write("A", "1"));
+  EXPECT_EQ(store.List(), (std::vector<std::string>{"A", "B"}));
+  EXPECT_TRUE(store.Remove("A"));
+  EXPECT_TRUE(store.Remove("A"));
+  EXPECT_FALSE(store.Remove("a/b"));
+  EXPECT_EQ(store.List(), (std::vector<std::string>{"B"}));
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The daily race in the whole game, headless on the real content with the careful bot: it is
 // raced like a level but leaves the level flow as it was (the stored level, the reward
 // progress, the finished-race record, the levels' analytics and the rate prompt), reports
-// its own event, keeps its best, streak and ghost, and CONTINUE goes on with the levels.
+// its own event, keeps its best, streak and ghost (and a week of daily ghosts only), and
+// CONTINUE goes on with the levels.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -52,6 +53,15 @@ struct DailyRun {
     TapOn();
   }
   void TapOn() { world->GetInput().SetFeed(UI::MakeTapToContinueFeed(*world, MakeCarefulBotFeed(*world))); }
+  // The bot stops: the racing thumb lifts, then a finger taps at the point.
+  void TapAt(glm::vec2 at) {
+    world->GetInput().SetFeed([frame = 0, at](Engine::Input& input) mutable {
+      if (frame == 2 && input.PointerHeld()) input.PushPointer(false, input.PointerPosition());
+      if (frame == 5) input.PushPointer(true, at);
+      if (frame == 8) input.PushPointer(false, at);
+      ++frame;
+    });
+  }
   template <class Done>
   bool PlayUntil(Done done, int maxSeconds = 400) {
     for (int i = 0; i < maxSeconds * 60; ++i) {
@@ -105,6 +115,9 @@ TEST(DailyRaceFlowTest, ARaceOfTheDayLeavesTheLevelFlowAsItWasAndContinueGoesOnW
   DailyRun run(MidGame());
   const CalendarDate date = *ParseDate("2027-01-02");
   run.world->System<DailyRaces>().StartWith(date);
+  // Ghosts of other tracks: a week back and older days' are the old ones, a level's is no daily's.
+  for (const char* name : {"Daily-2026-12-26", "Daily-2026-12-27", "Level3Scene"})
+    ASSERT_TRUE(run.world->Records().Write(name, "kept from before"));
   StartGame(*run.world);
   ASSERT_TRUE(run.PlayUntil([&] { return !run.Rows("signal", "LevelCompletedSignal").empty(); }));
 
@@ -131,6 +144,9 @@ TEST(DailyRaceFlowTest, ARaceOfTheDayLeavesTheLevelFlowAsItWasAndContinueGoesOnW
   EXPECT_EQ(run.Screens().LastShareLine(), ShareLine(date, *best));
   ASSERT_TRUE(run.PlayUntil([&] { return run.Screens().FinishShown(); }, 5));
   EXPECT_TRUE(run.world->Records().Read(DailyTrackName(date)).has_value()) << "the day's ghost is kept";
+  EXPECT_EQ(run.world->Records().List(),
+            (std::vector<std::string>{"Daily-2026-12-27", DailyTrackName(date), "Level3Scene"}))
+      << "the ghost of seven days before is removed at the finish";
 
   // CONTINUE (the bot taps it): the stored level, announced and reported as usual.
   ASSERT_TRUE(run.PlayUntilLevelLoaded(4));
@@ -161,14 +177,7 @@ TEST(DailyRaceFlowTest, TheButtonOnTheFinishScreenStartsTodaysRaceAndContinueGoe
   EXPECT_TRUE(input.WouldClaim(at));
   EXPECT_TRUE(input.WouldClaim(*gear));
   EXPECT_FALSE(input.WouldClaim(input.ScreenSize() * 0.5f)) << "the finish screen's own taps stay its own";
-  // The bot stops; a finger taps the button.
-  int frame = 0;
-  run.world->GetInput().SetFeed([&frame, at](Engine::Input& input) {
-    if (frame == 2 && input.PointerHeld()) input.PushPointer(false, input.PointerPosition());  // the racing thumb lifts
-    if (frame == 5) input.PushPointer(true, at);
-    if (frame == 8) input.PushPointer(false, at);
-    ++frame;
-  });
+  run.TapAt(at);
   ASSERT_TRUE(run.PlayUntilLevelLoaded(0));
   EXPECT_TRUE(run.Rows("signal", "ContinueSignal").empty()) << "the finish screen saw the button's tap";
   EXPECT_TRUE(run.Levels().IsDailyRace());
@@ -205,13 +214,7 @@ TEST(DailyRaceFlowTest, ATapTheOpenGarageTakesNeverStartsTheDailyRace) {
   ASSERT_EQ(garages.size(), 1u);
   Garage::GaragePanel& garage = *garages.front();
   garage.Open();
-  int frame = 0;
-  run.world->GetInput().SetFeed([&frame, at](Engine::Input& input) {
-    if (frame == 2 && input.PointerHeld()) input.PushPointer(false, input.PointerPosition());  // the racing thumb lifts
-    if (frame == 5) input.PushPointer(true, at);
-    if (frame == 8) input.PushPointer(false, at);
-    ++frame;
-  });
+  run.TapAt(at);
   for (int i = 0; i < 60; ++i) run.world->Step(kFrame);
   EXPECT_FALSE(garage.IsOpen()) << "the tap beside the garage's box closes it";
   EXPECT_FALSE(run.Levels().IsDailyRace());
