@@ -35,10 +35,11 @@ struct BuiltInSprite {
   glm::vec4 border{0.f};
 };
 
-// Coverage of the shape, antialiased by kSupersample x kSupersample samples a texel.
-std::vector<uint8_t> DrawShape(glm::ivec2 size, const SpriteAtlas::Shape& shape) {
-  std::vector<uint8_t> rgba(static_cast<size_t>(size.x) * size.y * 4, 255);
-  for (int y = 0; y < size.y; ++y)
+// Coverage of the shape in rows [rowBegin, rowEnd) of rgba (size.x * size.y RGBA texels),
+// antialiased by kSupersample x kSupersample samples a texel.
+void DrawShapeRows(glm::ivec2 size, const SpriteAtlas::Shape& shape, int rowBegin, int rowEnd,
+                   std::vector<uint8_t>& rgba) {
+  for (int y = rowBegin; y < rowEnd; ++y)
     for (int x = 0; x < size.x; ++x) {
       int hits = 0;
       for (int sy = 0; sy < kSupersample; ++sy)
@@ -47,6 +48,11 @@ std::vector<uint8_t> DrawShape(glm::ivec2 size, const SpriteAtlas::Shape& shape)
       rgba[(static_cast<size_t>(y) * size.x + x) * 4 + 3] =
           static_cast<uint8_t>(hits * 255 / (kSupersample * kSupersample));
     }
+}
+
+std::vector<uint8_t> DrawShape(glm::ivec2 size, const SpriteAtlas::Shape& shape) {
+  std::vector<uint8_t> rgba(static_cast<size_t>(size.x) * size.y * 4, 255);
+  DrawShapeRows(size, shape, 0, size.y, rgba);
   return rgba;
 }
 
@@ -185,7 +191,8 @@ const std::vector<BuiltInSprite>& BuiltInSprites() {
 // The built-in sprites' pixels, drawn once in a process: every atlas copies them from here.
 struct DrawnBuiltIns {
   std::mutex mutex;
-  std::vector<std::vector<uint8_t>> pixels;  // by index in BuiltInSprites(); empty until drawn
+  std::vector<std::vector<uint8_t>> pixels;  // by index in BuiltInSprites()
+  std::vector<int> rows;                     // how many rows of each are drawn
 };
 
 DrawnBuiltIns& Drawn() {
@@ -193,15 +200,33 @@ DrawnBuiltIns& Drawn() {
   return drawn;
 }
 
-// The built-in sprite's pixels, drawn now unless they were before; the caller holds the lock.
-const std::vector<uint8_t>& DrawBuiltIn(DrawnBuiltIns& drawn, size_t index) {
-  if (drawn.pixels.empty()) drawn.pixels.resize(BuiltInSprites().size());
-  std::vector<uint8_t>& pixels = drawn.pixels[index];
-  if (pixels.empty()) {
-    const BuiltInSprite& sprite = BuiltInSprites()[index];
-    pixels = sprite.shape ? DrawShape(sprite.size, sprite.shape) : sprite.pixels(sprite.size);
+// Draws up to this many more rows of the built-in sprite (a hand-drawn one all at once); the
+// caller holds the lock. false when it was drawn already.
+bool DrawBuiltInRows(DrawnBuiltIns& drawn, size_t index, int maxRows) {
+  if (drawn.pixels.empty()) {
+    drawn.pixels.resize(BuiltInSprites().size());
+    drawn.rows.assign(BuiltInSprites().size(), 0);
   }
-  return pixels;
+  const BuiltInSprite& sprite = BuiltInSprites()[index];
+  int& rows = drawn.rows[index];
+  if (rows >= sprite.size.y) return false;
+  std::vector<uint8_t>& pixels = drawn.pixels[index];
+  if (!sprite.shape) {
+    pixels = sprite.pixels(sprite.size);
+    rows = sprite.size.y;
+    return true;
+  }
+  if (pixels.empty()) pixels.assign(static_cast<size_t>(sprite.size.x) * sprite.size.y * 4, 255);
+  const int end = std::min(sprite.size.y, rows + maxRows);
+  DrawShapeRows(sprite.size, sprite.shape, rows, end, pixels);
+  rows = end;
+  return true;
+}
+
+// The built-in sprite's pixels, the rows not drawn yet drawn now; the caller holds the lock.
+const std::vector<uint8_t>& DrawBuiltIn(DrawnBuiltIns& drawn, size_t index) {
+  DrawBuiltInRows(drawn, index, BuiltInSprites()[index].size.y);
+  return drawn.pixels[index];
 }
 
 }  // namespace
@@ -221,13 +246,12 @@ SpriteAtlas::SpriteAtlas() : pixels_(static_cast<size_t>(width_) * height_ * 4, 
 }
 
 bool SpriteAtlas::DrawNextBuiltInAhead() {
+  // Half of a 128 px picture: about 8 ms in a desktop browser.
+  constexpr int kRowsAhead = 64;
   DrawnBuiltIns& drawn = Drawn();
   const std::lock_guard lock(drawn.mutex);
   for (size_t i = 0; i < BuiltInSprites().size(); ++i)
-    if (drawn.pixels.empty() || drawn.pixels[i].empty()) {
-      DrawBuiltIn(drawn, i);
-      return true;
-    }
+    if (DrawBuiltInRows(drawn, i, kRowsAhead)) return true;
   return false;
 }
 

@@ -33,9 +33,9 @@ class SpriteAtlas {
   // An atlas with the built-in sprites. Their pixels are drawn once in a process and copied
   // by every atlas made after.
   SpriteAtlas();
-  // Draws the next built-in sprite no atlas has drawn yet, so that a later atlas only copies
-  // it; false once every one is drawn. A start in short steps calls it a step at a time
-  // instead of drawing them all in the step that makes the first atlas.
+  // Draws the next piece (a sprite, or rows of a larger picture) of the built-in sprites no
+  // atlas has drawn yet, so that a later atlas only copies it; false once all are drawn. A start in short steps calls
+  // it a step at a time instead of drawing them all in the step that makes the first atlas.
   static bool DrawNextBuiltInAhead();
 
   // The sprite of a name or alias; nullptr when unknown.
