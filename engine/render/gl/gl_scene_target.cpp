@@ -45,16 +45,21 @@ void SceneTarget::Release() {
   failed_ = false;
 }
 
+bool SceneTarget::Prepare() {
+  if (program_) return true;
+  auto program = std::make_unique<GlProgram>();
+  std::string error;
+  if (!program->Build(kCopyVertex, kCopyFragment, error)) return false;
+  program_ = std::move(program);
+  glGenVertexArrays(1, &vao_);
+  glGenFramebuffers(1, &framebuffer_);
+  glGenTextures(1, &color_);
+  glGenRenderbuffers(1, &depthStencil_);
+  return true;
+}
+
 bool SceneTarget::Make(glm::ivec2 size) {
-  if (!program_) {
-    program_ = std::make_unique<GlProgram>();
-    std::string error;
-    if (!program_->Build(kCopyVertex, kCopyFragment, error)) return false;
-    glGenVertexArrays(1, &vao_);
-    glGenFramebuffers(1, &framebuffer_);
-    glGenTextures(1, &color_);
-    glGenRenderbuffers(1, &depthStencil_);
-  }
+  if (!Prepare()) return false;
   glBindTexture(GL_TEXTURE_2D, color_);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);

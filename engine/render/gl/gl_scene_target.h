@@ -18,6 +18,10 @@ class SceneTarget {
   SceneTarget(const SceneTarget&) = delete;
   SceneTarget& operator=(const SceneTarget&) = delete;
 
+  // Makes the program that stretches the target over the screen, if it is not made yet
+  // (false when it cannot be). The renderer's set-up calls it: made on the first change of
+  // scale instead, its compile would hold a frame in the middle of play.
+  bool Prepare();
   // Binds a target for a scene of this size, remembering the frame buffer bound before. The
   // target is made anew only when it is too small: a smaller scene uses its lower-left part. false when this GL cannot
   // make one: the scene is then drawn into the frame buffer as it is (and no other attempt is made until Release).
