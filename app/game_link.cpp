@@ -27,6 +27,7 @@
 #ifdef RACER_HAS_WINDOW
 #include "engine/render/font_system.h"
 #include "engine/render/gl/gl_renderer.h"
+#include "engine/render/sprite_atlas.h"
 #include "engine/window/run_windowed.h"
 #endif
 #if defined(RACER_HAS_WINDOW) && !defined(__EMSCRIPTEN__)
@@ -182,11 +183,13 @@ bool IsContentError(const std::exception& error) {
 
 #ifdef RACER_HAS_WINDOW
 bool PrepareGameWindow(Engine::World& world) {
-  // The fonts, then the renderer's own sprite atlas: each takes a while, so they are two steps.
+  // The fonts, then the renderer's built-in sprites one at a time, then the renderer (which
+  // copies them into its atlas): each takes a while, so each is a step of its own.
   if (!world.FindSystem<Engine::FontSystem>()) {
     world.System<Engine::FontSystem>();
     return true;
   }
+  if (Engine::SpriteAtlas::DrawNextBuiltInAhead()) return true;
   world.System<Engine::GlRenderer>();
   return false;
 }

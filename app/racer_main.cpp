@@ -39,6 +39,7 @@
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten/emscripten.h>
+#include <emscripten/eventloop.h>
 #endif
 
 namespace Racer {
@@ -285,14 +286,18 @@ EM_JS(void, RacerStartFailed, (int code), {
 });
 
 // One task starts no further step once it has run this long. A task then lasts this plus
-// the step that crossed it; the longest steps (the sound, the sprite atlas) take 50 to 90 ms
-// on a desktop, so even a phone four times slower stays under a frozen-looking 400 ms.
-constexpr double kStartSliceMs = 15.0;
+// the step that crossed it: most steps take a few milliseconds, so a phone four times slower
+// than a desktop still answers a touch within about 50 ms between them; the longest steps
+// (the audio device, the window's graphics context, the game settings file) take 40 to 70 ms
+// on a desktop, so even such a phone stays under a frozen-looking 400 ms.
+constexpr double kStartSliceMs = 6.0;
 
 // Runs the start's steps a slice at a time, each slice in a task of its own, until the run
-// is handed to the page's frame loop; a start that fails says so on the page.
+// is handed to the page's frame loop; a start that fails says so on the page. The next slice
+// is queued as a message to the page rather than a timer: a chain of zero-delay timers waits
+// at least 4 ms between its tasks, which would add that much to every short slice.
 void RunStartStepsInPage(std::unique_ptr<Start> start) {
-  emscripten_async_call(
+  emscripten_set_immediate(
       [](void* arg) {
         std::unique_ptr<Start> start(static_cast<Start*>(arg));
         const double begin = emscripten_get_now();
@@ -309,7 +314,7 @@ void RunStartStepsInPage(std::unique_ptr<Start> start) {
         } while (emscripten_get_now() - begin < kStartSliceMs);
         RunStartStepsInPage(std::move(start));
       },
-      start.release(), 0);
+      start.release());
 }
 #endif
 

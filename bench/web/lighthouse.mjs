@@ -4,10 +4,10 @@
 // Accessibility and Best practices with the audits that cost the most, against the goals of
 // 90, 95 and 100. Software WebGL here makes each frame far slower than a phone's GPU would,
 // which Performance counts in its blocking time.
-// Usage: node bench/web/lighthouse.mjs [DIR] [--query ?level=3]
+// Usage: node bench/web/lighthouse.mjs [DIR] [--query ?level=3] [--save REPORT.json]
 // (DIR default build/web; install Lighthouse once: cd bench/web/lighthouse && npm ci)
 import { spawn } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
@@ -20,7 +20,8 @@ const { serve } = await import(join(here, '..', '..', 'web', 'tests', 'static_se
 
 const args = process.argv.slice(2);
 const query = args.includes('--query') ? args[args.indexOf('--query') + 1] : '';
-const dir = resolve(args.find((a, i) => !a.startsWith('--') && args[i - 1] !== '--query') ?? 'build/web');
+const save = args.includes('--save') ? args[args.indexOf('--save') + 1] : '';
+const dir = resolve(args.find((a, i) => !a.startsWith('--') && !['--query', '--save'].includes(args[i - 1])) ?? 'build/web');
 const kGoals = { performance: 90, accessibility: 95, 'best-practices': 100 };
 
 const server = await serve(dir);
@@ -44,6 +45,7 @@ try {
   const result = await lighthouse(url, { port: kPort, output: 'json', logLevel: 'error',
                                          onlyCategories: Object.keys(kGoals) });
   const { categories, audits } = result.lhr;
+  if (save) writeFileSync(save, JSON.stringify(result.lhr));
   for (const [id, goal] of Object.entries(kGoals)) {
     const category = categories[id];
     const score = Math.round((category.score ?? 0) * 100);

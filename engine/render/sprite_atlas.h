@@ -30,8 +30,13 @@ struct Sprite {
 
 class SpriteAtlas {
  public:
-  // An atlas with the built-in sprites.
+  // An atlas with the built-in sprites. Their pixels are drawn once in a process and copied
+  // by every atlas made after.
   SpriteAtlas();
+  // Draws the next piece (a sprite, or rows of a larger picture) of the built-in sprites no
+  // atlas has drawn yet, so that a later atlas only copies it; false once all are drawn. A start in short steps calls
+  // it a step at a time instead of drawing them all in the step that makes the first atlas.
+  static bool DrawNextBuiltInAhead();
 
   // The sprite of a name or alias; nullptr when unknown.
   const Sprite* Find(std::string_view name) const;
@@ -59,8 +64,6 @@ class SpriteAtlas {
   uint64_t Version() const { return version_; }
 
  private:
-  // Adds the 128 px pictures listed above.
-  void AddPictureSprites();
   bool Place(glm::ivec2 size, glm::ivec2& origin);
 
   int width_ = 512;

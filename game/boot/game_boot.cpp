@@ -38,17 +38,37 @@ std::filesystem::path AssetFile(const std::filesystem::path& contentDir, const c
 }
 }  // namespace
 
-GameSettingsFiles LoadGameSettings(const std::filesystem::path& contentDir) {
+namespace {
+
+// The settings files in the order they are read: one each call.
+constexpr int kSettingsFileCount = 3;
+
+void ReadGameSettingsFile(GameSettingsFiles& files, const std::filesystem::path& contentDir, int which) {
   using Modules::SceneManagement::SceneManagementSOInstaller;
   using Settings::GameSettingsSOInstaller;
   using Settings::UISettingsSOInstaller;
+  switch (which) {
+    case 0:
+      files.sceneManagement = Settings::SceneManagementAsset::LoadFromFile(
+                                  AssetFile(contentDir, SceneManagementSOInstaller::kDefaultAssetName))
+                                  .settings;
+      break;
+    case 1:
+      files.game =
+          Settings::GameSettingsAsset::LoadFromFile(AssetFile(contentDir, GameSettingsSOInstaller::kDefaultAssetName));
+      break;
+    default:
+      files.ui =
+          Settings::UISettingsAsset::LoadFromFile(AssetFile(contentDir, UISettingsSOInstaller::kDefaultAssetName));
+      break;
+  }
+}
+
+}  // namespace
+
+GameSettingsFiles LoadGameSettings(const std::filesystem::path& contentDir) {
   GameSettingsFiles files;
-  files.sceneManagement =
-      Settings::SceneManagementAsset::LoadFromFile(AssetFile(contentDir, SceneManagementSOInstaller::kDefaultAssetName))
-          .settings;
-  files.game =
-      Settings::GameSettingsAsset::LoadFromFile(AssetFile(contentDir, GameSettingsSOInstaller::kDefaultAssetName));
-  files.ui = Settings::UISettingsAsset::LoadFromFile(AssetFile(contentDir, UISettingsSOInstaller::kDefaultAssetName));
+  for (int which = 0; which < kSettingsFileCount; ++which) ReadGameSettingsFile(files, contentDir, which);
   return files;
 }
 
@@ -151,12 +171,12 @@ GameInstall::~GameInstall() = default;
 
 bool GameInstall::Step() {
   // All content is read before anything is made, so bad content leaves the world untouched.
-  if (!settings_) {
-    settings_ = LoadGameSettings(options_.contentDir);
+  if (settingsRead_ < kSettingsFileCount) {
+    ReadGameSettingsFile(settings_, options_.contentDir, settingsRead_++);
     return true;
   }
   if (!scenes_) {
-    scenes_ = std::make_unique<Scenes::GameSceneReader>(options_.contentDir, &settings_->game);
+    scenes_ = std::make_unique<Scenes::GameSceneReader>(options_.contentDir, &settings_.game);
     return true;
   }
   if (!scenesRead_) {
@@ -166,7 +186,7 @@ bool GameInstall::Step() {
   if (finished_) return false;
   finished_ = true;
   scenes_->RegisterInto(world_);
-  GameSettingsFiles& settings = *settings_;
+  GameSettingsFiles& settings = settings_;
   CheckBootSettles(
       settings.sceneManagement, world_.Scenes(),
       AssetFile(options_.contentDir, Modules::SceneManagement::SceneManagementSOInstaller::kDefaultAssetName));

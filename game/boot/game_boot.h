@@ -53,7 +53,7 @@ inline constexpr const char* kPreparationRoutineHostObject = "PreparationRoutine
 // warning (tag "Content") for each car record or driving profile whose id is repeated.
 void InstallGame(Engine::World& world, const GameBootOptions& options);
 
-// InstallGame in pieces of a few dozen milliseconds each (the settings, the models, one
+// InstallGame in pieces of a few dozen milliseconds each (each settings file, the models, one
 // scene data file, what is left), for a start that must not hold a page for long: each Step
 // does the next piece and returns false once the game is installed. It throws what
 // InstallGame throws, from the piece that meets the fault; the world is touched only by the
@@ -70,7 +70,8 @@ class GameInstall {
  private:
   Engine::World& world_;
   GameBootOptions options_;
-  std::optional<GameSettingsFiles> settings_;
+  GameSettingsFiles settings_;
+  int settingsRead_ = 0;  // how many of the settings files are read
   std::unique_ptr<Scenes::GameSceneReader> scenes_;
   bool scenesRead_ = false;
   bool finished_ = false;

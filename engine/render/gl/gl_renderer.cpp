@@ -125,6 +125,7 @@ bool GlRenderer::Initialize() {
   glEnableVertexAttribArray(3);
   glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(UiVertex, mode)));
   glBindVertexArray(0);
+  sceneTarget_->Prepare();  // a failure shows when the scene is first drawn smaller
 
   ready_ = !Gl::DrainErrors("renderer set-up");
   if (!ready_)

@@ -17,11 +17,15 @@ void main() {
 }
 )";
 
+// The scene fills the lower-left part of the target (uUvScale of it); the last half texel
+// is clamped so that filtering never reads past the drawn part.
 constexpr const char* kCopyFragment = R"(
 in vec2 vUv;
 uniform sampler2D uScene;
+uniform vec2 uUvScale;
+uniform vec2 uUvMax;
 out vec4 fragColor;
-void main() { fragColor = vec4(texture(uScene, vUv).rgb, 1.0); }
+void main() { fragColor = vec4(texture(uScene, min(vUv * uUvScale, uUvMax)).rgb, 1.0); }
 )";
 
 }  // namespace
@@ -37,20 +41,25 @@ void SceneTarget::Release() {
   if (depthStencil_) glDeleteRenderbuffers(1, &depthStencil_);
   if (vao_) glDeleteVertexArrays(1, &vao_);
   framebuffer_ = color_ = depthStencil_ = vao_ = 0;
-  size_ = glm::ivec2(0);
+  size_ = used_ = glm::ivec2(0);
   failed_ = false;
 }
 
+bool SceneTarget::Prepare() {
+  if (program_) return true;
+  auto program = std::make_unique<GlProgram>();
+  std::string error;
+  if (!program->Build(kCopyVertex, kCopyFragment, error)) return false;
+  program_ = std::move(program);
+  glGenVertexArrays(1, &vao_);
+  glGenFramebuffers(1, &framebuffer_);
+  glGenTextures(1, &color_);
+  glGenRenderbuffers(1, &depthStencil_);
+  return true;
+}
+
 bool SceneTarget::Make(glm::ivec2 size) {
-  if (!program_) {
-    program_ = std::make_unique<GlProgram>();
-    std::string error;
-    if (!program_->Build(kCopyVertex, kCopyFragment, error)) return false;
-    glGenVertexArrays(1, &vao_);
-    glGenFramebuffers(1, &framebuffer_);
-    glGenTextures(1, &color_);
-    glGenRenderbuffers(1, &depthStencil_);
-  }
+  if (!Prepare()) return false;
   glBindTexture(GL_TEXTURE_2D, color_);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -71,10 +80,13 @@ bool SceneTarget::Make(glm::ivec2 size) {
 bool SceneTarget::Begin(glm::ivec2 size) {
   if (failed_) return false;
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous_);
-  if (size != size_ && !Make(size)) {
+  // A smaller scene is drawn into part of the target it has: the scale changes while frames
+  // miss their deadline, and making a target anew then would cost a frame far longer still.
+  if ((size.x > size_.x || size.y > size_.y) && !Make(size)) {
     failed_ = true;
     return false;
   }
+  used_ = size;
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
   return true;
 }
@@ -91,6 +103,9 @@ void SceneTarget::Finish(glm::ivec2 framebufferSize) {
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   program_->Use();
   program_->Set("uScene", 0);
+  const glm::vec2 target(size_);
+  program_->Set("uUvScale", glm::vec2(used_) / target);
+  program_->Set("uUvMax", (glm::vec2(used_) - 0.5f) / target);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, color_);
   glBindVertexArray(vao_);

@@ -43,6 +43,27 @@ TEST(SpriteAtlasTest, BuiltInSpritesAndAliasesAreFoundAndDistinct) {
   EXPECT_FALSE(atlas.AddSprite("Circle", {8, 8}, [](float, float) { return true; }));
 }
 
+// The built-in pictures are drawn once in a process (ahead, a step at a time, in a start
+// that must not hold the page): every atlas made later has the same pixels and places, and
+// what one atlas adds is seen by no other.
+TEST(SpriteAtlasTest, AtlasesMadeAfterDrawingAheadAreTheSame) {
+  SpriteAtlas first;
+  const std::vector<uint8_t> pixels = first.Pixels();
+  int calls = 0;
+  while (SpriteAtlas::DrawNextBuiltInAhead()) ASSERT_LT(++calls, 100);
+  EXPECT_FALSE(SpriteAtlas::DrawNextBuiltInAhead());
+  ASSERT_TRUE(first.AddSprite("Extra", {16, 16}, [](float x, float) { return x < 0.5f; }));
+
+  SpriteAtlas later;
+  EXPECT_EQ(later.Pixels(), pixels);
+  EXPECT_EQ(later.Find("Extra"), nullptr);
+  ASSERT_EQ(later.Names().size() + 1, first.Names().size());
+  for (const std::string& name : later.Names()) {
+    EXPECT_EQ(later.Find(name)->uv, first.Find(name)->uv) << name;
+    EXPECT_EQ(later.Find(name)->border, first.Find(name)->border) << name;
+  }
+}
+
 TEST(UiQuadsTest, SlicedSpritesKeepTheirBorderAndShrinkItInSmallRects) {
   SpriteAtlas atlas;
   const Sprite& rounded = *atlas.Find("RoundedRect");  // 64 px with a 20 px border
