@@ -88,6 +88,7 @@ class FitVisit {
     this.base = base;
     this.screens = 0;  // screens checked
     this.sweepMs = 0;  // time spent checking them at the sizes (the rest is playing)
+    this.lateFrames = 0;  // frames waited for a resize laid out late
   }
 
   static async open(browser, { device, dir }) {
@@ -131,8 +132,8 @@ class FitVisit {
     return this.phone.read(kHold(still));
   }
 
-  // Lets the page draw a few frames (a resize is laid out on the frame after it).
-  frames(count = 3) {
+  // Lets the page draw some frames.
+  frames(count) {
     return this.phone.read(`new Promise((done) => {
       let left = ${count};
       const step = () => (--left <= 0 ? done(true) : requestAnimationFrame(step));
@@ -148,22 +149,46 @@ class FitVisit {
     });
     await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets: { ...insets,
       topMax: insets.top, rightMax: insets.right, bottomMax: insets.bottom, leftMax: insets.left } });
-    await this.frames(2);
+    await this.frames(1);
   }
 
-  // What is wrong at this size: the layout's problems, a safe area that is not the page's, a
-  // canvas that does not fill the screen.
-  async faultsAt(size, layout) {
-    const box = await this.game.canvasBox();
-    const faults = [...layout.problems];
-    if (Math.abs(box.width - size.width) > 1 || Math.abs(box.height - size.height) > 1)
-      faults.push(`the canvas is ${box.width}x${box.height}, not the whole screen`);
+  // The page resized to a size and the layout the game made for it, with the canvas it was read
+  // with: the game lays out a resize on its next frame, and is given a few more if it has not.
+  async layoutAt(size) {
+    await this.resize(size);
+    const read = async () => ({ layout: await this.layout(), box: await this.game.canvasBox() });
+    let laidOut = await read();
+    for (let more = 3; more > 0 && this.staleness(size, laidOut).length > 0; --more) {
+      ++this.lateFrames;
+      await this.frames(1);
+      laidOut = await read();
+    }
+    return laidOut;
+  }
+
+  // What shows a layout was not made for this size: another screen size, a safe area that is not
+  // the page's.
+  staleness(size, { layout, box }) {
+    if (!layout) return ['no layout'];
+    const faults = [];
+    if (layout.screen[0] !== box.pixelWidth || layout.screen[1] !== box.pixelHeight)
+      faults.push(`the layout is for ${layout.screen.join('x')} pixels, not the canvas's ${box.pixelWidth}x${box.pixelHeight}`);
     const px = box.pixelWidth / box.width;
     const [x, y, w, h] = layout.safeArea;
     const got = { left: x, right: box.pixelWidth - x - w, bottom: y, top: box.pixelHeight - y - h };
     const off = Object.keys(got).filter((side) => Math.abs(got[side] - size.insets[side] * px) > 1.5);
     const sides = off.map((side) => `${side} ${got[side].toFixed(1)} px, not ${(size.insets[side] * px).toFixed(1)}`);
     if (off.length) faults.push(`the safe area is not the page's: ${sides.join(', ')}`);
+    return faults;
+  }
+
+  // What is wrong at this size: the layout's problems, a layout not made for it, a canvas that
+  // does not fill the screen.
+  faultsAt(size, laidOut) {
+    const { layout, box } = laidOut;
+    const faults = [...(layout?.problems ?? []), ...this.staleness(size, laidOut)];
+    if (Math.abs(box.width - size.width) > 1 || Math.abs(box.height - size.height) > 1)
+      faults.push(`the canvas is ${box.width}x${box.height}, not the whole screen`);
     return faults;
   }
 
@@ -186,11 +211,10 @@ class FitVisit {
     const faults = [];
     const began = Date.now();
     for (const size of kFitSizes) {
-      await this.resize(size);
-      const layout = await this.layout();
+      const laidOut = await this.layoutAt(size);
       for (const needle of needles)
-        if (!findBox(layout, needle)) faults.push(`${size.name}: "${needle.text}" is not shown`);
-      for (const fault of await this.faultsAt(size, layout)) faults.push(`${size.name}: ${fault}`);
+        if (!findBox(laidOut.layout, needle)) faults.push(`${size.name}: "${needle.text}" is not shown`);
+      for (const fault of this.faultsAt(size, laidOut)) faults.push(`${size.name}: ${fault}`);
       await this.shoot(`${name}-${size.name}.png`, size);
     }
     ++this.screens;
@@ -298,5 +322,6 @@ export async function checkScreensFit(browser, { url, outDir, loadTimeoutMs, rac
   }
   const seconds = (ms) => (ms / 1000).toFixed(0);
   console.log(`  fit: ${visit.screens} screens x ${kFitSizes.length} sizes checked in ${seconds(Date.now() - began)} s ` +
-              `(${seconds(visit.sweepMs)} s of it at the sizes, the rest playing); screenshots in ${dir}`);
+              `(${seconds(visit.sweepMs)} s of it at the sizes, the rest playing; ${visit.lateFrames} frame(s) waited for a ` +
+              `resize laid out late); screenshots in ${dir}`);
 }
