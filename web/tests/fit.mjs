@@ -302,12 +302,15 @@ export async function checkScreensFit(browser, { url, outDir, loadTimeoutMs, rac
       () => visit.screen('garage', kScreens.garage, 5000),
       () => step('CLOSE closes the garage', visit.tapUntil({ path: 'GarageCloseText' }, gone({ text: 'RACES TO GO' }), 10000)),
       () => step('a tap leaves the finish screen', visit.tapUntil({ text: 'FINISH!' }, gone({ text: 'FINISH!' }), 20000)),
-      () => visit.screen('reward-progress', kScreens.rewardProgress, 5000),
+      // Full ("100%") a short while before the reveal takes over: held at once.
+      () => visit.screen('reward-progress', kScreens.rewardProgress, 5000, 0),
       () => visit.screen('reward-reveal', kScreens.rewardReveal, 20000),
       () => step('DAILY RACE starts the daily race',
            visit.tapUntil({ path: 'DailyRaceButton/Label' }, shows(kScreens.dailyBanner), 20000)),
       () => visit.screen('daily-banner', kScreens.dailyBanner, 5000),
-      () => visit.screen('daily-race', kScreens.dailyRace, 20000),
+      () => step('the daily race counts down to "GO!"', visit.waitInPage({ shows: kScreens.go }, 30000)),
+      () => step('"GO!" goes', visit.waitInPage({ gone: kScreens.go[0] }, 10000)),
+      () => visit.screen('daily-race', kScreens.dailyRace, 10000),
       () => race('daily-finish', kScreens.dailyFinish),
     ];
     // Each step needs the one before it.
