@@ -5,8 +5,6 @@
 //   - touch-audio: the audio context stays suspended through a held finger and runs from the
 //     first lift, on a first visit and on a return visit straight into a race, with the
 //     engine loops playing from then on; the first failure after a tap vibrates the phone;
-//   - fit: screens at phone sizes, upright and turned, with a camera cut-out emulated by
-//     DevTools' safe-area override, keep their texts and buttons inside the safe area;
 //   - context: a lost and restored WebGL context, with a notice meanwhile, and the race after;
 //   - scale: the 3D scene of a 3x phone drawn at a pixel ratio of 1 to 2, the UI at the full 3.
 import { GamePage, check, countPixels } from './browser.mjs';
@@ -133,80 +131,6 @@ export async function checkTouchAudio(browser, { device, url, outDir, loadTimeou
   await game.shoot('touch-audio');
   check(game.problems.length === 0, `${name} touch audio: no uncaught error${game.problems.length ? ': ' + game.problems.join('; ') : ''}`);
   await game.context.close();
-}
-
-// The laid-out UI as the game reports it (Module.racerLayout: boxes in canvas pixels, origin
-// bottom left, and the problems the engine finds: a text too big for its box, a box outside
-// the safe area, two boxes overlapping).
-function readLayout(phone) {
-  return phone.read(`typeof Module !== 'undefined' && Module.racerLayout ? Module.racerLayout() : null`);
-}
-
-// Waits until the layout shows a text (the screen is up); the layout, or null.
-async function waitForText(phone, text, ms) {
-  for (const end = Date.now() + ms; Date.now() < end;) {
-    const layout = await readLayout(phone);
-    if (layout?.boxes?.some((b) => b.kind === 'text' && !b.covered && b.text.includes(text))) return layout;
-    await phone.game.page.waitForTimeout(250);
-  }
-  return null;
-}
-
-// Screens at phone sizes, upright and turned, with and without a camera cut-out: every text
-// and button inside the safe area, none overlapping, the 3D scene still under the whole
-// screen. Screenshots of each for review.
-export async function checkScreensFit(browser, { url, outDir, loadTimeoutMs }) {
-  const phones = [
-    { name: 'small', viewport: { width: 320, height: 568 }, dpr: 2 },
-    { name: 'notched', viewport: { width: 390, height: 844 }, dpr: 3, insets: { top: 59, bottom: 34 } },
-    { name: 'notched-turned', viewport: { width: 844, height: 390 }, dpr: 3, insets: { left: 59, right: 59, bottom: 21 } },
-    { name: 'large-turned', viewport: { width: 932, height: 430 }, dpr: 3 },
-  ];
-  const screens = [
-    { name: 'first-car', query: '', shows: 'YOUR FIRST CAR' },
-    { name: 'race', query: 'level=3', shows: 'LAP' },
-  ];
-  for (const phone of phones) {
-    const device = { name: `phone-${phone.name}`, touch: true,
-                     context: { viewport: phone.viewport, deviceScaleFactor: phone.dpr, isMobile: true, hasTouch: true } };
-    for (const screen of screens) {
-      const game = await GamePage.open(browser, device, outDir);
-      const session = await PhoneSession.open(game);
-      const where = `${device.name} ${phone.viewport.width}x${phone.viewport.height} ${screen.name}`;
-      if (phone.insets) {
-        const insets = { top: 0, left: 0, bottom: 0, right: 0, ...phone.insets };
-        await session.cdp.send('Emulation.setSafeAreaInsetsOverride', { insets: { ...insets,
-          topMax: insets.top, leftMax: insets.left, bottomMax: insets.bottom, rightMax: insets.right } });
-      }
-      await game.page.goto(`${url}?${screen.query}`);
-      const layout = await waitForText(session, screen.shows, loadTimeoutMs);
-      check(layout !== null, `${where}: the screen comes up ("${screen.shows}")`);
-      if (!layout) {
-        await game.context.close();
-        continue;
-      }
-      await game.page.waitForTimeout(800);
-      const settled = (await readLayout(session)) ?? layout;
-      await game.shoot(`fit-${phone.name}-${screen.name}`);
-      const box = await game.canvasBox();
-      check(Math.abs(box.width - box.innerWidth) <= 1 && Math.abs(box.height - box.innerHeight) <= 1,
-            `${where}: the canvas (the 3D scene) fills the screen`);
-      if (phone.insets) {
-        // The safe area the game lays out in is the page's, in canvas pixels.
-        const [x, y, w, h] = settled.safeArea;
-        const px = box.pixelWidth / box.width;
-        const want = { left: (phone.insets.left ?? 0) * px, right: (phone.insets.right ?? 0) * px,
-                       bottom: (phone.insets.bottom ?? 0) * px, top: (phone.insets.top ?? 0) * px };
-        const got = { left: x, right: box.pixelWidth - x - w, bottom: y, top: box.pixelHeight - y - h };
-        check(Object.keys(want).every((k) => Math.abs(want[k] - got[k]) <= 1.5),
-              `${where}: the game lays out inside the page's safe area (wanted ${JSON.stringify(want)}, got ${JSON.stringify(got)})`);
-      }
-      check(settled.problems.length === 0, `${where}: every text and button fits, inside the safe area, none overlapping` +
-            (settled.problems.length ? ':\n      ' + settled.problems.join('\n      ') : ''));
-      check(game.problems.length === 0, `${where}: no uncaught error${game.problems.length ? ': ' + game.problems.join('; ') : ''}`);
-      await game.context.close();
-    }
-  }
 }
 
 // A lost WebGL context (WEBGL_lose_context, as a phone under memory pressure does it): a

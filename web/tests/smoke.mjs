@@ -19,7 +19,8 @@
 //   - install: manifest and icons, the second visit with the server stopped, a new build,
 //   - single: build/web/racer-single.html opened from file:// plays a race,
 //   - touch: sound and vibration start from a phone's first lift (phone.mjs),
-//   - fit: screens at phone sizes, upright, turned and with a camera cut-out, fit the safe area,
+//   - fit: every screen at every phone size, upright and turned, with and without a camera
+//     cut-out, fits the safe area with nothing clipped or overlapping (fit.mjs; pictures in fit/),
 //   - context: a lost WebGL context shows a notice and, restored, the race goes on drawn,
 //   - scale: on a 3x phone the 3D scene is drawn at a pixel ratio between 1 and 2, the UI at 3,
 //   - daily: ?daily=DATE races the day's track, the page's daily levels are the native
@@ -42,7 +43,8 @@ import { checkCyrillic, checkFullFlow, checkThrowingStorage } from './flow.mjs';
 import { checkOfflineAndInstall, checkPauseWhileHidden } from './install.mjs';
 import { checkFontGlyphs } from './fonts.mjs';
 import { checkSingleFile } from './single_file.mjs';
-import { checkContextLoss, checkRenderScale, checkScreensFit, checkTouchAudio } from './phone.mjs';
+import { checkContextLoss, checkRenderScale, checkTouchAudio } from './phone.mjs';
+import { checkScreensFit } from './fit.mjs';
 import { checkDailyLevels, checkDailyShare } from './daily.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
