@@ -44,6 +44,7 @@ import { checkFontGlyphs } from './fonts.mjs';
 import { checkSingleFile } from './single_file.mjs';
 import { checkContextLoss, checkRenderScale, checkScreensFit, checkTouchAudio } from './phone.mjs';
 import { checkDailyLevels, checkDailyShare } from './daily.mjs';
+import { keepOnOurCores } from './cores.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const repo = resolve(here, '..', '..');
@@ -238,6 +239,7 @@ async function main() {
            '--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run',
            '--disable-quic'],
   });
+  const stopKeepingCores = keepOnOurCores();
   const run = async (name, what) => {
     if (!only.includes(name)) return;
     const began = Date.now();
@@ -276,6 +278,7 @@ async function main() {
       else check(false, `single file: ${single} is missing; build it with: cmake --build build/web --target racer_single`);
     });
   } finally {
+    stopKeepingCores();
     await browser.close();
     server.close();
   }
