@@ -1,6 +1,7 @@
-// What the page benchmarks share: headless chromium (playwright-core) and the browser tests'
-// static server, both from web/tests (npm ci there); the command line's options; the build
-// folder it names (the first word that is not an option or its value; default build/web).
+// What the page benchmarks share: headless chromium (playwright-core), the browser tests'
+// static server and their keeper of cores, all from web/tests (npm ci there); the command
+// line's options; the build folder it names (the first word that is not an option or its
+// value; default build/web).
 import { createRequire } from 'node:module';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -8,6 +9,8 @@ import { fileURLToPath } from 'node:url';
 const tests = join(dirname(fileURLToPath(import.meta.url)), '..', '..', 'web', 'tests');
 export const { chromium } = createRequire(join(tests, 'package.json'))('playwright-core');
 export const { serve } = await import(join(tests, 'static_server.mjs'));
+// The browser's threads stay on the cores this benchmark was given (web/tests/cores.mjs).
+(await import(join(tests, 'cores.mjs'))).keepOnOurCores();
 
 export const args = process.argv.slice(2);
 export const option = (name, fallback) => (args.includes(name) ? args[args.indexOf(name) + 1] : fallback);

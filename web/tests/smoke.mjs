@@ -46,6 +46,7 @@ import { checkSingleFile } from './single_file.mjs';
 import { checkContextLoss, checkRenderScale, checkTouchAudio } from './phone.mjs';
 import { checkScreensFit } from './fit.mjs';
 import { checkDailyLevels, checkDailyShare } from './daily.mjs';
+import { keepOnOurCores } from './cores.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const repo = resolve(here, '..', '..');
@@ -240,6 +241,7 @@ async function main() {
            '--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run',
            '--disable-quic'],
   });
+  const stopKeepingCores = keepOnOurCores();
   const run = async (name, what) => {
     if (!only.includes(name)) return;
     const began = Date.now();
@@ -278,6 +280,7 @@ async function main() {
       else check(false, `single file: ${single} is missing; build it with: cmake --build build/web --target racer_single`);
     });
   } finally {
+    stopKeepingCores();
     await browser.close();
     server.close();
   }
