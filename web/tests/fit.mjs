@@ -6,7 +6,9 @@
 // laid-out boxes and the problems the engine finds in them: a text too big for its box, a box
 // outside the safe area, two boxes overlapping) must report no problem, the game must lay out in
 // the page's safe area and the canvas (the 3D scene) must fill the screen. A screenshot of each
-// screen at each size goes to the folder `fit/` under the screenshot folder, for review.
+// screen at each size goes to the folder `fit/` under the screenshot folder, for review; with
+// `shots: 'failed'` (CI's default: the 360 pictures are some 40 % of the check's time) only the
+// sizes where a check failed are pictured.
 import { mkdir, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { GamePage, check } from './browser.mjs';
@@ -81,21 +83,22 @@ const kHold = (still) => `(() => {
 
 // A visit of the page, played from screen to screen by touches, that checks each screen at every size.
 class FitVisit {
-  constructor(game, phone, { dir, base }) {
+  constructor(game, phone, { dir, base, shots }) {
     this.game = game;
     this.phone = phone;
     this.dir = dir;
     this.base = base;
+    this.everyShot = shots !== 'failed';  // a picture at every size, or only where a check failed
     this.screens = 0;  // screens checked
     this.sweepMs = 0;  // time spent checking them at the sizes (the rest is playing)
     this.lateFrames = 0;  // frames waited for a resize laid out late
   }
 
-  static async open(browser, { device, dir }) {
+  static async open(browser, { device, dir, shots }) {
     const game = await GamePage.open(browser, device, dir);
     const phone = await PhoneSession.open(game);
     const { viewport, deviceScaleFactor } = device.context;
-    return new FitVisit(game, phone, { dir, base: { ...viewport, dpr: deviceScaleFactor, insets: kNoInsets } });
+    return new FitVisit(game, phone, { dir, shots, base: { ...viewport, dpr: deviceScaleFactor, insets: kNoInsets } });
   }
 
   layout() {
@@ -212,10 +215,11 @@ class FitVisit {
     const began = Date.now();
     for (const size of kFitSizes) {
       const laidOut = await this.layoutAt(size);
+      const faultsBefore = faults.length;
       for (const needle of needles)
         if (!findBox(laidOut.layout, needle)) faults.push(`${size.name}: "${needle.text}" is not shown`);
       for (const fault of this.faultsAt(size, laidOut)) faults.push(`${size.name}: ${fault}`);
-      await this.shoot(`${name}-${size.name}.png`, size);
+      if (this.everyShot || faults.length > faultsBefore) await this.shoot(`${name}-${size.name}.png`, size);
     }
     ++this.screens;
     this.sweepMs += Date.now() - began;
@@ -250,7 +254,7 @@ class FitVisit {
 }
 
 // Options as for the other checks; raceTimeoutMs bounds each race held to its finish.
-export async function checkScreensFit(browser, { url, outDir, loadTimeoutMs, raceTimeoutMs }) {
+export async function checkScreensFit(browser, { url, outDir, loadTimeoutMs, raceTimeoutMs, shots }) {
   const dir = join(outDir, 'fit');
   await mkdir(dir, { recursive: true });
   const device = { name: 'phone-fit', touch: true,
@@ -259,7 +263,7 @@ export async function checkScreensFit(browser, { url, outDir, loadTimeoutMs, rac
 
   // A first visit played through, with a reward nearly won (so the first race's reward is
   // revealed), then the workshop.
-  const visit = await FitVisit.open(browser, { device, dir });
+  const visit = await FitVisit.open(browser, { device, dir, shots });
   try {
     await visit.game.page.addInitScript(() => {
       if (!localStorage.getItem('tessarin-racer/prefs'))
@@ -326,5 +330,5 @@ export async function checkScreensFit(browser, { url, outDir, loadTimeoutMs, rac
   const seconds = (ms) => (ms / 1000).toFixed(0);
   console.log(`  fit: ${visit.screens} screens x ${kFitSizes.length} sizes checked in ${seconds(Date.now() - began)} s ` +
               `(${seconds(visit.sweepMs)} s of it at the sizes, the rest playing; ${visit.lateFrames} frame(s) waited for a ` +
-              `resize laid out late); screenshots in ${dir}`);
+              `resize laid out late); ${visit.everyShot ? 'screenshots' : 'screenshots of the failed sizes'} in ${dir}`);
 }

@@ -30,6 +30,7 @@
 //
 // Usage: node smoke.mjs [--web DIR] [--out DIR] [--chromium PATH] [--seconds S] [--race-scene NAME]
 //                       [--only fonts,boot,race,flow,cyrillic,storage,pause,install,single,touch,fit,context,scale,daily] [--dt S] [--race-seconds S]
+//                       [--fit-shots all|failed]
 //                       [--native-racer PATH]
 // Exit code 0 when every check passed, 1 otherwise.
 import { mkdir } from 'node:fs/promises';
@@ -226,6 +227,10 @@ const only = option('--only', kChecks.join(',')).split(',');
 // Game time per frame for the played-through races (the game's own ?dt= option).
 const frameSeconds = Number(option('--dt', '0.1'));
 const raceTimeoutMs = Number(option('--race-seconds', '300')) * 1000;
+// The layout check's pictures: every screen at every size for review, or in CI only the sizes
+// where a check failed.
+const fitShots = option('--fit-shots', process.env.CI === 'true' ? 'failed' : 'all');
+if (!['all', 'failed'].includes(fitShots)) throw new Error(`--fit-shots takes all or failed, not ${fitShots}`);
 
 async function main() {
   for (const file of ['index.html', 'racer.js', 'racer.wasm', 'racer.data'])
@@ -265,7 +270,7 @@ async function main() {
     await run('flow', () => checkFullFlow(browser, { ...page, device: phone }));
     await run('flow', () => checkFullFlow(browser, { ...page, device: desktop }));
     await run('touch', () => checkTouchAudio(browser, { ...page, device: phone }));
-    await run('fit', () => checkScreensFit(browser, page));
+    await run('fit', () => checkScreensFit(browser, { ...page, shots: fitShots }));
     await run('context', () => checkContextLoss(browser, { ...page, device: phone }));
     await run('scale', () => checkRenderScale(browser, page));
     await run('daily', () => checkDailyLevels(browser, { ...page, device: phone, nativeRacer }));
