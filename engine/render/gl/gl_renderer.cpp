@@ -321,10 +321,16 @@ void GlRenderer::DrawCamera(const Camera& camera, bool isBase, const RenderEnvir
   }
   // Overlay cameras always start from a clear depth so they draw over the base camera.
   if (clear) glClear(clear);
-  if (isBase && camera.ClearFlags() == CameraClearFlags::Sky && env.skyGradient) DrawSky(view, env);
   glDisable(GL_SCISSOR_TEST);
 
   DrawPass(drawList_.opaque, view, env, false);
+  // The sky after the solid scene, only where it left the cleared depth: the pixels it covers
+  // fail the depth test before the sky's shader runs.
+  if (isBase && camera.ClearFlags() == CameraClearFlags::Sky && env.skyGradient) {
+    glEnable(GL_SCISSOR_TEST);
+    DrawSky(view, env);
+    glDisable(GL_SCISSOR_TEST);
+  }
   DrawPass(drawList_.transparent, view, env, true);
   DrawUiBatches(BuildParticleBatches(world_, view, env, sprites_), view.viewProjection, true);
   shadowsThisCamera_ = false;
@@ -337,11 +343,14 @@ void GlRenderer::DrawSky(const CameraView& view, const RenderEnvironment& env) {
   skyProgram_->Set("uZenith", glm::vec3(env.skyZenith));
   skyProgram_->Set("uLightDir", env.lightDirection);
   skyProgram_->Set("uLightColor", env.lightColor);
-  glDisable(GL_DEPTH_TEST);
+  // At the far plane: it shows where the depth is still the cleared one.
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
   glDisable(GL_STENCIL_TEST);
+  Gl::ApplyColorMask(15);
   glBindVertexArray(skyVao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   glBindVertexArray(0);
