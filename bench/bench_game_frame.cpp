@@ -17,11 +17,15 @@
 //                        is the race level, with the window opened, the renderer set up and the
 //                        loading screen drawn on the way, as racer does it
 //
-// Wall-clock times (the software rasteriser runs on several threads). Needs a display: with
-// no DISPLAY set, a private Xvfb is started for the run.
+// Wall-clock times (the software rasteriser runs on several threads), and beside them the CPU
+// time of all the process's threads per frame: on a machine shared with other work the wall
+// clock waits for cores, while the CPU time counts the work done (less disturbed, though
+// not untouched, by load). Needs a display: with no DISPLAY set, a private Xvfb is started
+// for the run.
 #ifdef RACER_HAS_WINDOW
 
 #include <benchmark/benchmark.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -64,6 +68,8 @@ constexpr double kIntoRaceSeconds = 4.0;
 
 // Wall-clock milliseconds per frame of each run of each benchmark (one per repetition).
 std::map<std::string, std::vector<double>> g_wallMs;
+// CPU milliseconds of all threads per frame, the same way.
+std::map<std::string, std::vector<double>> g_cpuMs;
 // Draw calls and triangles per frame of each benchmark's last run.
 std::map<std::string, std::pair<double, double>> g_drawn;
 // The themes measured, and the content copies that race in them ("" = no theme).
@@ -71,14 +77,14 @@ const std::vector<std::string> kThemes = {"", "meadow", "desert", "snow", "dusk"
 std::map<std::string, std::filesystem::path> g_themedContent;
 
 // The median of a benchmark's runs (the summary's figure with --benchmark_repetitions).
-double MedianMs(const std::string& name) {
-  std::vector<double> runs = g_wallMs[name];
+double MedianMs(const std::string& name, std::map<std::string, std::vector<double>>& times = g_wallMs) {
+  std::vector<double> runs = times[name];
   std::sort(runs.begin(), runs.end());
   return runs.empty() ? 0.0 : runs[runs.size() / 2];
 }
 // The fastest of a benchmark's runs: on a busy machine the least disturbed one.
-double BestMs(const std::string& name) {
-  const std::vector<double>& runs = g_wallMs[name];
+double BestMs(const std::string& name, std::map<std::string, std::vector<double>>& times = g_wallMs) {
+  const std::vector<double>& runs = times[name];
   return runs.empty() ? 0.0 : *std::min_element(runs.begin(), runs.end());
 }
 double g_startupMs = -1.0;
@@ -91,6 +97,13 @@ int RaceLevel() {
   for (size_t i = 0; i < order.size(); ++i)
     if (order[i].NameScene == kRaceScene) return static_cast<int>(i) + 1;
   return 1;
+}
+
+// CPU milliseconds used so far by every thread of this process (the rasteriser's too).
+double ProcessCpuMs() {
+  timespec t{};
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
 }
 
 // Milliseconds since this process was started, from the kernel's start time in clock ticks.
@@ -181,12 +194,14 @@ struct GameWorld {
 
 void Measure(benchmark::State& state, const std::string& name, GameWorld& run) {
   int64_t frames = 0, draws = 0, triangles = 0, cameras = 0;
-  double wall = 0.0;
+  double wall = 0.0, cpu = 0.0;
   for (auto _ : state) {
     const auto start = Clock::now();
+    const double cpuStart = ProcessCpuMs();
     run.world->Step(kFrame);
     if (run.renderer) glFinish();
     wall += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    cpu += ProcessCpuMs() - cpuStart;
     ++frames;
     if (run.renderer) {
       draws += run.renderer->FrameStats().drawCalls;
@@ -196,6 +211,8 @@ void Measure(benchmark::State& state, const std::string& name, GameWorld& run) {
   }
   if (frames == 0) return;
   g_wallMs[name].push_back(wall / double(frames));
+  g_cpuMs[name].push_back(cpu / double(frames));
+  state.counters["cpu_ms_all_threads"] = cpu / double(frames);
   if (run.renderer) {
     state.counters["draw_calls"] = double(draws) / double(frames);
     state.counters["triangles"] = double(triangles) / double(frames);
@@ -343,16 +360,20 @@ int main(int argc, char** argv) {
     if (g_wallMs.count("plain")) {
       // The fastest run of each: themed and flat frames are compared at their least disturbed.
       const double plain = BestMs("plain");
-      std::printf("  %s race frame (no theme, the flat look): %.2f ms (fastest run), %.0f draw calls, %.0f triangles\n",
-                  kRaceScene, plain, g_drawn["plain"].first, g_drawn["plain"].second);
+      const double plainCpu = BestMs("plain", g_cpuMs);
+      std::printf(
+          "  %s race frame (no theme, the flat look): %.2f ms (fastest run), %.2f ms CPU of all threads, %.0f draw "
+          "calls, %.0f triangles\n",
+          kRaceScene, plain, plainCpu, g_drawn["plain"].first, g_drawn["plain"].second);
       for (const std::string& theme : kThemes) {
         if (theme.empty() || !g_wallMs.count(theme)) continue;
         const double ms = BestMs(theme);
+        const double cpu = BestMs(theme, g_cpuMs);
         std::printf(
-            "  %-6s %.2f ms: %.2fx the flat frame (goal: at most 2.5x), %.1fx an empty frame; %.0f draw calls, "
-            "%.0f triangles\n",
-            theme.c_str(), ms, plain > 0.0 ? ms / plain : 0.0, empty > 0.0 ? ms / empty : 0.0, g_drawn[theme].first,
-            g_drawn[theme].second);
+            "  %-6s %.2f ms: %.2fx the flat frame (goal: at most 2.5x), %.1fx an empty frame; CPU of all threads "
+            "%.2f ms, %.2fx the flat frame's; %.0f draw calls, %.0f triangles\n",
+            theme.c_str(), ms, plain > 0.0 ? ms / plain : 0.0, empty > 0.0 ? ms / empty : 0.0, cpu,
+            plainCpu > 0.0 ? cpu / plainCpu : 0.0, g_drawn[theme].first, g_drawn[theme].second);
       }
     }
   });

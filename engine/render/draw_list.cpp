@@ -80,7 +80,8 @@ bool BoxInFrustum(const glm::mat4& m, const glm::vec3& min, const glm::vec3& max
   return true;
 }
 
-void BuildDrawList(const std::vector<Renderer*>& renderers, const CameraView& view, DrawList& out) {
+void BuildDrawList(const std::vector<Renderer*>& renderers, const CameraView& view, DrawList& out,
+                   const BoundsFilter& keep) {
   out.Clear();
   uint32_t sequence = 0;
   for (Renderer* r : renderers) {
@@ -91,6 +92,7 @@ void BuildDrawList(const std::vector<Renderer*>& renderers, const CameraView& vi
     glm::mat4 model = r->GetTransform().LocalToWorldMatrix();
     MeshBounds bounds = mesh->Bounds().Transformed(model);
     if (!BoxInFrustum(view.viewProjection, bounds.min, bounds.max)) continue;
+    if (keep && !keep(bounds)) continue;
     float depth = glm::dot(bounds.Center() - view.position, view.forward);
     const auto& materials = r->GetSharedMaterials();
     const size_t slots = std::min(materials.size(), mesh->SubMeshCount());
@@ -103,6 +105,7 @@ void BuildDrawList(const std::vector<Renderer*>& renderers, const CameraView& vi
       item.material = material;
       item.slot = static_cast<uint32_t>(slot);
       item.model = model;
+      item.bounds = bounds;
       item.depth = depth;
       item.sortingOrder = r->SortingOrder();
       item.renderQueue = material->RenderQueue();

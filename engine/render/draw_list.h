@@ -16,8 +16,11 @@
 //   transparent  sorting order, render queue, then back to front by distance along the
 //                camera's forward axis, then the order the renderers were found in
 #include <cstdint>
+#include <functional>
 #include <glm/glm.hpp>
 #include <vector>
+
+#include "engine/render/mesh.h"
 
 namespace Engine {
 
@@ -56,6 +59,7 @@ struct DrawItem {
   const Material* material = nullptr;
   uint32_t slot = 0;     // sub-mesh index
   glm::mat4 model{1.f};  // object to world
+  MeshBounds bounds;     // of the whole mesh, in the world
   float depth = 0.f;     // distance of the bounds' centre along the camera's forward
   int sortingOrder = 0;
   int renderQueue = 2000;
@@ -81,9 +85,14 @@ struct DrawList {
 // has triangles, over the loaded scenes in the World's order.
 std::vector<Renderer*> CollectRenderers(World& world);
 
+// A further test of a renderer's world bounds (true: keep it).
+using BoundsFilter = std::function<bool(const MeshBounds& world)>;
+
 // Fills out (cleared first) with the sub-meshes of renderers that the view sees: layer in
-// the culling mask, bounds inside the view frustum, a material in the slot. Sorted.
-void BuildDrawList(const std::vector<Renderer*>& renderers, const CameraView& view, DrawList& out);
+// the culling mask, bounds inside the view frustum (and passing `keep`, when given), a
+// material in the slot. Sorted.
+void BuildDrawList(const std::vector<Renderer*>& renderers, const CameraView& view, DrawList& out,
+                   const BoundsFilter& keep = {});
 
 // Sorts both passes by the rules at the top of this file.
 void SortDrawList(DrawList& list);

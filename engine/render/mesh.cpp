@@ -41,11 +41,16 @@ void Mesh::RecalculateNormals() {
 
 MeshBounds Mesh::Bounds() const {
   if (positions.empty()) return {};
+  if (boundsVersion_ == version_ && boundsData_ == positions.data() && boundsCount_ == positions.size()) return bounds_;
   MeshBounds b{glm::vec3(std::numeric_limits<float>::max()), glm::vec3(std::numeric_limits<float>::lowest())};
   for (const auto& p : positions) {
     b.min = glm::min(b.min, p);
     b.max = glm::max(b.max, p);
   }
+  bounds_ = b;
+  boundsVersion_ = version_;
+  boundsData_ = positions.data();
+  boundsCount_ = positions.size();
   return b;
 }
 

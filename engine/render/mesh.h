@@ -56,7 +56,9 @@ class Mesh {
 
   // Smooth normals from the triangles (area-weighted), replacing the current ones.
   void RecalculateNormals();
-  // Bounds of the positions (recomputed on every call).
+  // Bounds of the positions. Kept from one call to the next while the version and the number
+  // of positions stay (the renderer asks for every mesh in every pass): like the GPU copy, an
+  // edit of positions in place is seen after MarkChanged().
   MeshBounds Bounds() const;
   // True when the arrays agree in length and every index names a vertex.
   bool IsValid() const;
@@ -72,6 +74,11 @@ class Mesh {
  private:
   std::string name_;
   uint64_t version_ = 1;
+  // Bounds() as last computed, and what it was computed from.
+  mutable MeshBounds bounds_;
+  mutable uint64_t boundsVersion_ = 0;
+  mutable const glm::vec3* boundsData_ = nullptr;
+  mutable size_t boundsCount_ = 0;
 };
 
 using MeshPtr = std::shared_ptr<Mesh>;

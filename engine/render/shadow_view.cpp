@@ -72,6 +72,35 @@ ShadowView MakeShadowView(const CameraView& camera, const glm::vec3& lightDirect
   return out;
 }
 
+bool CastsIntoView(const CameraView& camera, const ShadowView& shadow, const glm::vec3& lightDirection, float floor,
+                   const glm::vec3& min, const glm::vec3& max, float margin) {
+  const glm::vec3 low = min - glm::vec3(margin), high = max + glm::vec3(margin);
+  const glm::vec3 dir = glm::normalize(lightDirection);
+  // How far the light travels past the caster before it is below every receiver; a sun at
+  // or under the horizon reaches through the whole depth of the map.
+  const float mapDepth = 2.f * shadow.radius + kCasterReach;
+  const float reach = dir.y < -1e-3f ? std::clamp((high.y - floor) / -dir.y, 0.f, mapDepth) : mapDepth;
+  const glm::vec3 sweep = dir * reach;
+
+  // The swept box is the hull of the box and its copy moved by the sweep: it lies behind a
+  // plane only when both do.
+  const glm::mat4& m = camera.viewProjection;
+  glm::vec4 row[4];
+  for (int r = 0; r < 4; ++r) row[r] = glm::vec4(m[0][r], m[1][r], m[2][r], m[3][r]);
+  const std::array<glm::vec4, 6> planes = {row[3] + row[0], row[3] - row[0], row[3] + row[1],
+                                           row[3] - row[1], row[3] + row[2], row[3] - row[2]};
+  for (const glm::vec4& p : planes) {
+    const glm::vec3 n(p);
+    const glm::vec3 positive(n.x >= 0.f ? high.x : low.x, n.y >= 0.f ? high.y : low.y, n.z >= 0.f ? high.z : low.z);
+    const float distance = glm::dot(n, positive) + p.w;
+    if (distance < 0.f && distance + glm::dot(n, sweep) < 0.f) return false;
+  }
+  // Beyond the covered sphere nothing is shadowed.
+  const glm::vec3 hullMin = glm::min(low, low + sweep), hullMax = glm::max(high, high + sweep);
+  const glm::vec3 nearest = glm::clamp(shadow.center, hullMin, hullMax);
+  return glm::length(nearest - shadow.center) <= shadow.radius;
+}
+
 glm::vec3 ShadowMapCoordinates(const ShadowView& shadow, const glm::vec3& world) {
   const glm::vec4 clip = shadow.viewProjection * glm::vec4(world, 1.f);
   return glm::vec3(clip) / clip.w * 0.5f + 0.5f;

@@ -25,6 +25,14 @@ struct ShadowView {
 ShadowView MakeShadowView(const CameraView& camera, const glm::vec3& lightDirection, float shadowDistance,
                           int resolution);
 
+// True when a caster with this world box can throw a shadow onto something the camera sees.
+// What it can darken lies in the box swept along the light down to `floor`, the lowest
+// receiver the camera sees (below it the light meets nothing drawn); the caster is needed
+// only when that swept box meets the camera's frustum and the sphere the map covers.
+// `margin` widens the box by the reach of the soft edge.
+bool CastsIntoView(const CameraView& camera, const ShadowView& shadow, const glm::vec3& lightDirection, float floor,
+                   const glm::vec3& min, const glm::vec3& max, float margin);
+
 // Texture coordinates of the map (x, y in 0..1) and depth (0..1) of a world point.
 glm::vec3 ShadowMapCoordinates(const ShadowView& shadow, const glm::vec3& world);
 

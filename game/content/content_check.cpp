@@ -15,6 +15,7 @@
 #include "game/content/ui_settings_asset.h"
 #include "game/installers/game_settings_so_installer.h"
 #include "game/installers/ui_settings_so_installer.h"
+#include "game/scenes/level_scatter.h"
 
 namespace TessarinFramework::Game::Scenes {
 
@@ -53,6 +54,8 @@ std::vector<std::string> CheckGameContent(const std::filesystem::path& contentDi
   const auto rewards =
       Attempt(contentDir / "rewards.json", problems, [](const auto& f) { return RewardsFile::LoadFromFile(f); });
   const ModelLibrary models = ModelLibrary::ReadFolder(contentDir / "models", problems);
+  for (std::string& problem : MissingSceneryModels(models, contentDir / "models" / "props"))
+    problems.push_back(std::move(problem));
   if (rewards)
     for (std::string& problem : rewards->CheckCars(models, (contentDir / "rewards.json").string()))
       problems.push_back(std::move(problem));

@@ -21,6 +21,7 @@
 #include "game/garage/garage_cars.h"
 #include "game/scenes/demo_scenes.h"
 #include "game/scenes/level_builder.h"
+#include "game/scenes/level_scatter.h"
 #include "game/scenes/preparation_screen.h"
 #include "game/scenes/presentation_scenes.h"
 #include "game/scenes/scene_names.h"
@@ -142,6 +143,9 @@ bool GameSceneReader::ReadNext() {
     if (modelLoader_->ReadNext()) return true;
     shared_->models = std::make_shared<const ModelLibrary>(modelLoader_->Take());
     modelLoader_.reset();
+    // A theme without its models would lose its scenery without a word.
+    if (const auto missing = MissingSceneryModels(*shared_->models, contentDir_ / "models" / "props"); !missing.empty())
+      throw Settings::ContentError(missing.front());
     codeScenes_ = CodeScenes();
     return true;
   }

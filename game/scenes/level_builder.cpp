@@ -63,8 +63,9 @@ constexpr glm::vec3 kCarColliderSize{1.6f, 1.f, 2.6f};
 constexpr float kArrowBeforeZoneEnd = 6.f;
 
 // Scenery is drawn in batches, one per square of the ground this wide, so that a batch out of
-// the camera's view, or out of the sun's, is skipped whole.
-constexpr float kSceneryBatchSize = 48.f;
+// the camera's view, or out of the sun's, is skipped whole. Smaller squares cost draw calls,
+// larger ones triangles out of view: at 24 a race frame draws the fewest of both together.
+constexpr float kSceneryBatchSize = 24.f;
 
 struct Materials {
   Engine::MaterialPtr lit = Engine::Material::Make(Engine::ShaderKind::Lit, glm::vec4(1.f), "LevelLit");

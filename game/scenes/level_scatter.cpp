@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <unordered_map>
 
 #include "game/scenes/level_props.h"
@@ -281,6 +282,35 @@ float ScatterClearance(const LevelTrack& track) {
 std::vector<ScatterPiece> ScatterScenery(const LevelFile& level, const Engine::SampledPath& centre,
                                          const ModelLibrary& models) {
   return Scatter(level, centre, models).Run();
+}
+
+std::vector<std::string> MissingSceneryModels(const ModelLibrary& models, const std::filesystem::path& propsDir) {
+  // Each kind with the themes that place it, in the order the themes are listed.
+  std::map<std::string_view, std::vector<std::string_view>> users;
+  for (size_t t = 0; t < std::size(kLevelThemeNames); ++t) {
+    const ThemeLook& look = LookOf(static_cast<LevelTheme>(t));
+    std::vector<std::string_view> kinds = {kBarrierKind, kTyreStackKind, kGrandstandKind, kFlagKind, kGantryKind};
+    if (look.lampSpacing > 0.f) kinds.push_back(kLampPostKind);
+    for (const std::vector<ThemeProp>* table : {&look.nearProps, &look.farProps})
+      for (const ThemeProp& prop : *table) kinds.push_back(prop.kind);
+    for (std::string_view kind : kinds) {
+      std::vector<std::string_view>& themes = users[kind];
+      if (themes.empty() || themes.back() != look.name) themes.push_back(look.name);
+    }
+  }
+  const PropLibrary library(models);
+  std::vector<std::string> problems;
+  for (const auto& [kind, themes] : users) {
+    const std::filesystem::path file = propsDir / (std::string(kind) + ".glb");
+    std::error_code error;
+    if (library.Knows(kind) || std::filesystem::exists(file, error)) continue;
+    std::string names;
+    for (size_t i = 0; i < themes.size(); ++i)
+      names += (i == 0 ? "" : i + 1 == themes.size() ? " and " : ", ") + std::string(themes[i]);
+    problems.push_back(file.string() + ": missing; the scenery of the " + names +
+                       (themes.size() == 1 ? " theme" : " themes") + " is made of it");
+  }
+  return problems;
 }
 
 }  // namespace TessarinFramework::Game::Scenes

@@ -12,7 +12,9 @@
 //   - rows of the theme's near and far kinds along the whole lap on both sides.
 // Pieces never overlap one another. The pieces draw only: nothing here has a collider.
 #include <cstdint>
+#include <filesystem>
 #include <glm/glm.hpp>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -43,5 +45,13 @@ class ModelLibrary;
 // level_props nor found there is left out.
 std::vector<ScatterPiece> ScatterScenery(const LevelFile& level, const Engine::SampledPath& centre,
                                          const ModelLibrary& models);
+
+// The prop models the themes' scenery is made of (their tables and the track dressing) that
+// `models` lacks, as content problems, one line per file:
+//   content/models/props/snowy_pine.glb: missing; the scenery of the snow theme is made of it
+// Any theme can be raced (the daily race goes through them all), so every theme's models are
+// needed whatever the levels name. A file that is there but could not be read is left out:
+// reading it told why.
+std::vector<std::string> MissingSceneryModels(const ModelLibrary& models, const std::filesystem::path& propsDir);
 
 }  // namespace TessarinFramework::Game::Scenes

@@ -216,29 +216,45 @@ TEST_F(RacerContent, BadSettingsStopTheStartWithExitThreeNamingFileAndKey) {
 TEST_F(RacerContent, ADamagedOrMissingModelStopsTheStartWithExitThreeNamingItsFile) {
   struct Case {
     const char* name;
-    std::function<void(const std::filesystem::path& cars)> damage;
+    std::function<void(const std::filesystem::path& models)> damage;
     const char* file;      // the file the message names
     const char* mentions;  // and what it says
   };
   const Case cases[] = {
       {"truncated",
-       [](const std::filesystem::path& cars) {
-         std::filesystem::resize_file(cars / "van.glb", std::filesystem::file_size(cars / "van.glb") / 3);
+       [](const std::filesystem::path& models) {
+         const std::filesystem::path van = models / "cars" / "van.glb";
+         std::filesystem::resize_file(van, std::filesystem::file_size(van) / 3);
        },
        "van.glb", "glTF"},
       {"not a model",
-       [](const std::filesystem::path& cars) {
-         std::ofstream(cars / "suv.glb", std::ios::trunc) << R"({"asset": {"version": "2.0"}, "scenes": []})";
+       [](const std::filesystem::path& models) {
+         std::ofstream(models / "cars" / "suv.glb", std::ios::trunc)
+             << R"({"asset": {"version": "2.0"}, "scenes": []})";
        },
        "suv.glb", "magic"},
       {"removed while a level names it",
-       [](const std::filesystem::path& cars) { std::filesystem::remove(cars / "rally.glb"); }, "Level3Scene.json",
-       "\"rally\" names no car model"},
+       [](const std::filesystem::path& models) { std::filesystem::remove(models / "cars" / "rally.glb"); },
+       "Level3Scene.json", "\"rally\" names no car model"},
+      {"a prop truncated",
+       [](const std::filesystem::path& models) {
+         const std::filesystem::path gantry = models / "props" / "gantry.glb";
+         std::filesystem::resize_file(gantry, std::filesystem::file_size(gantry) / 2);
+       },
+       "gantry.glb", "glTF"},
+      // No level names the snowy pine; the snow theme scatters it, and the daily race can
+      // be in any theme.
+      {"a prop a theme is made of removed",
+       [](const std::filesystem::path& models) { std::filesystem::remove(models / "props" / "snowy_pine.glb"); },
+       "props/snowy_pine.glb", "missing; the scenery of the snow theme is made of it"},
+      {"a prop every theme's dressing uses removed",
+       [](const std::filesystem::path& models) { std::filesystem::remove(models / "props" / "barrier.glb"); },
+       "props/barrier.glb", "the scenery of the meadow, desert, snow, dusk and town themes"},
   };
   for (const Case& c : cases) {
     std::filesystem::remove_all(dir_ / "content");
     const std::filesystem::path content = CopyContent();
-    c.damage(content / "models" / "cars");
+    c.damage(content / "models");
     for (const std::string mode : {"--validate", "--headless --frames 5"}) {
       RunResult r = RunRacer(mode + " --content " + content.string() + " " + DataDir());
       EXPECT_EQ(r.exitCode, 3) << c.name << ", " << mode << ": " << r.out;

@@ -225,9 +225,11 @@ class Part:
             j = (i + 1) % segments
             self.face([back[i], back[j], front[j], front[i]], mat_name)
 
-    def cylinder_y(self, base, radius, height, segments, mat_name, top_radius=None, cap_mat=None, phase=0.0):
+    def cylinder_y(self, base, radius, height, segments, mat_name, top_radius=None, cap_mat=None, phase=0.0,
+                   bottom=True, top_cap=True):
         """An upright cylinder or frustum from base (its bottom centre) up by height; a top
-        radius of 0 makes a cone."""
+        radius of 0 makes a cone. bottom / top_cap False leave out a cap that nothing can
+        see (one on the ground, or inside another part), which saves its triangles."""
         self.shell()
         bx, by, bz = base
         top = radius if top_radius is None else top_radius
@@ -235,7 +237,8 @@ class Part:
                 for i in range(segments)]
         low = [(bx + radius * c, by, bz + radius * s) for c, s in ring]
         cap = cap_mat or mat_name
-        self.face(low, cap)
+        if bottom:
+            self.face(low, cap)
         if top <= 1e-6:
             apex = (bx, by + height, bz)
             for i in range(segments):
@@ -243,7 +246,8 @@ class Part:
                 self.face([low[j], low[i], apex], mat_name)
             return
         high = [(bx + top * c, by + height, bz + top * s) for c, s in ring]
-        self.face(list(reversed(high)), cap)
+        if top_cap:
+            self.face(list(reversed(high)), cap)
         for i in range(segments):
             j = (i + 1) % segments
             self.face([low[j], low[i], high[i], high[j]], mat_name)

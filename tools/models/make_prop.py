@@ -166,11 +166,16 @@ def dune(p):
 
 
 def snowy_pine(p):
-    p.cylinder_y((0.0, 0.0, 0.0), 0.22, 1.4, 6, "Bark")
+    """The pine the snow theme is dense with, so it is kept light: no cap that cannot be seen
+    (the trunk's ends, the tops hidden under the snow, the undersides the snow rims close)."""
+    p.cylinder_y((0.0, 0.0, 0.0), 0.22, 1.4, 6, "Bark", bottom=False, top_cap=False)
     for i, (r, y, h) in enumerate(((1.6, 1.0, 2.2), (1.25, 2.2, 2.0), (0.85, 3.3, 1.9))):
-        p.cylinder_y((0.0, y, 0.0), r, h * 0.55, 7, "LeafDark", top_radius=r * 0.45, phase=i * 0.4)
-        p.cylinder_y((0.0, y + h * 0.55, 0.0), r * 0.45, h * 0.45, 7, "Snow", top_radius=0.0, phase=i * 0.4)
-        p.cylinder_y((0.0, y - 0.02, 0.0), r + 0.05, 0.12, 7, "Snow", top_radius=r * 0.8, phase=i * 0.4)
+        p.cylinder_y((0.0, y, 0.0), r, h * 0.55, 7, "LeafDark", top_radius=r * 0.45, phase=i * 0.4,
+                     bottom=False, top_cap=False)
+        p.cylinder_y((0.0, y + h * 0.55, 0.0), r * 0.45, h * 0.45, 7, "Snow", top_radius=0.0, phase=i * 0.4,
+                     bottom=False)
+        p.cylinder_y((0.0, y - 0.02, 0.0), r + 0.05, 0.12, 7, "Snow", top_radius=r * 0.8, phase=i * 0.4,
+                     top_cap=False)
 
 
 def snow_bank(p):

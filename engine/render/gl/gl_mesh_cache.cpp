@@ -15,7 +15,13 @@ void Release(GpuMesh& gpu) {
 }  // namespace
 
 const GpuMesh* GlMeshCache::Get(const std::shared_ptr<Mesh>& mesh) {
-  if (!mesh || !mesh->IsValid()) return nullptr;
+  if (!mesh) return nullptr;
+  // A current copy was checked when it was made: a mesh is walked whole only when it changed.
+  if (const auto found = entries_.find(mesh.get()); found != entries_.end()) {
+    const GpuMesh& current = found->second;
+    if (current.vao && current.version == mesh->Version() && current.owner.lock().get() == mesh.get()) return &current;
+  }
+  if (!mesh->IsValid()) return nullptr;
   GpuMesh& gpu = entries_[mesh.get()];
   // The address may belong to a mesh released earlier; its owner tells.
   if (gpu.vao && gpu.owner.lock().get() != mesh.get()) Release(gpu);

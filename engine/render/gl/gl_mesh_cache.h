@@ -25,7 +25,8 @@ class GlMeshCache {
   GlMeshCache(const GlMeshCache&) = delete;
   GlMeshCache& operator=(const GlMeshCache&) = delete;
 
-  // The GPU copy of a mesh, uploaded now if missing or stale; nullptr for an invalid mesh.
+  // The GPU copy of a mesh, uploaded now if missing or stale; nullptr for an invalid mesh
+  // (checked when a copy is made: an edit is seen once the mesh's version changes).
   const GpuMesh* Get(const std::shared_ptr<Mesh>& mesh);
   // Drops copies whose mesh no longer exists.
   void Sweep();

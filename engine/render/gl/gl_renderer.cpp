@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <glm/gtc/matrix_transform.hpp>
+#include <limits>
 
 #include "engine/core/world.h"
 #include "engine/log/log.h"
@@ -291,7 +292,8 @@ void GlRenderer::DrawCamera(const Camera& camera, bool isBase, const RenderEnvir
   const CameraView view = CameraView::From(camera, glm::vec2(fb));
   const glm::ivec4 rect(glm::round(view.pixelRect));
   if (rect.z <= 0 || rect.w <= 0) return;
-  shadowsThisCamera_ = isBase && DrawShadowMap(view, env);
+  BuildDrawList(renderers_, view, drawList_);
+  shadowsThisCamera_ = isBase && DrawShadowMap(view, drawList_, env);
   glViewport(rect.x, rect.y, rect.z, rect.w);
   glScissor(rect.x, rect.y, rect.z, rect.w);
   glEnable(GL_SCISSOR_TEST);
@@ -320,11 +322,16 @@ void GlRenderer::DrawCamera(const Camera& camera, bool isBase, const RenderEnvir
   }
   // Overlay cameras always start from a clear depth so they draw over the base camera.
   if (clear) glClear(clear);
-  if (isBase && camera.ClearFlags() == CameraClearFlags::Sky && env.skyGradient) DrawSky(view, env);
   glDisable(GL_SCISSOR_TEST);
 
-  BuildDrawList(renderers_, view, drawList_);
   DrawPass(drawList_.opaque, view, env, false);
+  // The sky after the solid scene, only where it left the cleared depth: the pixels it covers
+  // fail the depth test before the sky's shader runs.
+  if (isBase && camera.ClearFlags() == CameraClearFlags::Sky && env.skyGradient) {
+    glEnable(GL_SCISSOR_TEST);
+    DrawSky(view, env);
+    glDisable(GL_SCISSOR_TEST);
+  }
   DrawPass(drawList_.transparent, view, env, true);
   DrawUiBatches(BuildParticleBatches(world_, view, env, sprites_), view.viewProjection, true);
   shadowsThisCamera_ = false;
@@ -337,11 +344,14 @@ void GlRenderer::DrawSky(const CameraView& view, const RenderEnvironment& env) {
   skyProgram_->Set("uZenith", glm::vec3(env.skyZenith));
   skyProgram_->Set("uLightDir", env.lightDirection);
   skyProgram_->Set("uLightColor", env.lightColor);
-  glDisable(GL_DEPTH_TEST);
+  // At the far plane: it shows where the depth is still the cleared one.
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
   glDisable(GL_STENCIL_TEST);
+  Gl::ApplyColorMask(15);
   glBindVertexArray(skyVao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   glBindVertexArray(0);
@@ -350,17 +360,26 @@ void GlRenderer::DrawSky(const CameraView& view, const RenderEnvironment& env) {
   ++stats_.triangles;
 }
 
-bool GlRenderer::DrawShadowMap(const CameraView& view, const RenderEnvironment& env) {
+bool GlRenderer::DrawShadowMap(const CameraView& view, const DrawList& seen, const RenderEnvironment& env) {
   if (env.shadowDistance <= 0.f || env.shadowStrength <= 0.f || !EnsureShadowMap()) return false;
   const ShadowView shadow = MakeShadowView(view, env.lightDirection, env.shadowDistance, kShadowMapSize);
   shadowViewProj_ = shadow.viewProjection;
   shadowSphere_ = glm::vec4(shadow.center, shadow.radius);
 
+  // A caster matters only where its shadow can land on something drawn: the lowest thing the
+  // view draws is as far as the light needs to be followed.
+  float floor = std::numeric_limits<float>::max();
+  for (const std::vector<DrawItem>* pass : {&seen.opaque, &seen.transparent})
+    for (const DrawItem& item : *pass) floor = std::min(floor, item.bounds.min.y);
+  // The soft edge reads the map a texel and a half around each point.
+  const float margin = 2.f * shadow.texelSize;
   CameraView sun = view;
   sun.viewProjection = shadow.viewProjection;
   sun.forward = env.lightDirection;
   sun.position = shadow.center - env.lightDirection * shadow.radius;
-  BuildDrawList(renderers_, sun, drawList_);
+  BuildDrawList(renderers_, sun, casters_, [&](const MeshBounds& box) {
+    return CastsIntoView(view, shadow, env.lightDirection, floor, box.min, box.max, margin);
+  });
 
   GLint previous = 0;
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
@@ -382,7 +401,7 @@ bool GlRenderer::DrawShadowMap(const CameraView& view, const RenderEnvironment& 
   shadowProgram_->Set("uShadowViewProj", shadow.viewProjection);
   const GLint modelLocation = shadowProgram_->Location("uModel");
   const Mesh* boundMesh = nullptr;
-  for (const DrawItem& item : drawList_.opaque) {
+  for (const DrawItem& item : casters_.opaque) {
     const Material& m = *item.material;
     if (m.Shader() != ShaderKind::Lit || m.ColorMask() != 15 || m.Stencil().Active()) continue;
     const Gl::GpuMesh* gpu = meshes_->Get(item.renderer->GetMesh());

@@ -89,8 +89,9 @@ class GlRenderer : public WorldSystem {
   void DrawPass(const std::vector<DrawItem>& items, const CameraView& view, const RenderEnvironment& env,
                 bool transparent);
   void DrawSky(const CameraView& view, const RenderEnvironment& env);
-  // Fills the shadow map for a camera's view; false when the scene's sun casts none.
-  bool DrawShadowMap(const CameraView& view, const RenderEnvironment& env);
+  // Fills the shadow map for a camera's view with the casters whose shadows can fall on what
+  // the view draws (its draw list, built first); false when the scene's sun casts none.
+  bool DrawShadowMap(const CameraView& view, const DrawList& seen, const RenderEnvironment& env);
   // A depth texture of size x size texels that the mesh shader's sampler compares against.
   unsigned MakeShadowTexture(int size);
   // Makes the full shadow map and its frame buffer the first time a scene's sun casts
@@ -130,6 +131,7 @@ class GlRenderer : public WorldSystem {
   bool ready_ = false;
   RenderStats stats_;
   DrawList drawList_;
+  DrawList casters_;  // of the sun's shadow map
   std::vector<Renderer*> renderers_;
   std::vector<Weak<Renderer>> lastVisible_;  // marked visible last frame, to be cleared
   int64_t frames_ = 0;

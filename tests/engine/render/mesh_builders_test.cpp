@@ -179,5 +179,23 @@ TEST(MeshTest, RecalculatedNormalsAndTransformedBounds) {
   EXPECT_NEAR(turned.max.y, 1.f, 1e-5f);
 }
 
+TEST(MeshTest, BoundsFollowEveryWayTheMeshChanges) {
+  // The bounds are kept between calls; each edit below must still be seen.
+  Mesh m;
+  m.positions = {{0, 0, 0}, {1, 1, 1}};
+  EXPECT_EQ(m.Bounds().max, glm::vec3(1.f));
+  m.positions.push_back({3, 0, 0});  // grown
+  EXPECT_EQ(m.Bounds().max, glm::vec3(3.f, 1.f, 1.f));
+  m.positions[0] = {-2, 0, 0};  // moved in place, then said so
+  m.MarkChanged();
+  EXPECT_EQ(m.Bounds().min, glm::vec3(-2.f, 0.f, 0.f));
+  Mesh copy = m;
+  copy.positions = {{5, 5, 5}, {6, 6, 6}, {7, 7, 7}};  // the same count, other storage
+  EXPECT_EQ(copy.Bounds().min, glm::vec3(5.f));
+  EXPECT_EQ(m.Bounds().min, glm::vec3(-2.f, 0.f, 0.f));
+  m.Append(copy);
+  EXPECT_EQ(m.Bounds().max, glm::vec3(7.f));
+}
+
 }  // namespace
 }  // namespace Engine

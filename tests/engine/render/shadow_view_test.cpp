@@ -92,5 +92,30 @@ TEST_F(ShadowViewTest, AHighCameraReachesTheGroundItLooksAt) {
   EXPECT_LT(uv.y, 1.f);
 }
 
+TEST_F(ShadowViewTest, CastersCountOnlyWhereTheirShadowCanBeSeen) {
+  // The sun (kSun) shines down towards +x and +z; the camera looks along +z from z = -10.
+  struct Case {
+    const char* what;
+    glm::vec3 min, max;
+    float floor;  // the lowest receiver the camera sees
+    bool inView;  // the caster itself
+    bool casts;
+  };
+  const Case cases[] = {
+      {"a tree on the road ahead", {-1.f, 0.f, 18.f}, {1.f, 6.f, 22.f}, 0.f, true, true},
+      {"a tree behind the camera", {-1.f, 0.f, -32.f}, {1.f, 6.f, -28.f}, 0.f, false, false},
+      {"a tower left of the view, its shadow across it", {-42.f, 0.f, 18.f}, {-38.f, 60.f, 22.f}, 0.f, false, true},
+      {"a shed where the tower stands", {-42.f, 0.f, 18.f}, {-38.f, 2.f, 22.f}, 0.f, false, false},
+      {"the tower when nothing below 58 is seen", {-42.f, 0.f, 18.f}, {-38.f, 60.f, 22.f}, 58.f, false, false},
+      {"a tree in view beyond the shadow distance", {-1.f, 0.f, 178.f}, {1.f, 6.f, 182.f}, 0.f, true, false},
+  };
+  const CameraView view = CameraView::From(*camera, world.GetInput().ScreenSize());
+  const ShadowView shadow = Make();
+  for (const Case& c : cases) {
+    EXPECT_EQ(BoxInFrustum(view.viewProjection, c.min, c.max), c.inView) << c.what;
+    EXPECT_EQ(CastsIntoView(view, shadow, kSun, c.floor, c.min, c.max, 0.1f), c.casts) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace Engine::ShadowViewTests
