@@ -226,6 +226,8 @@ int RunGameWindow(Engine::World& world, const GameLaunch& launch, const RunObser
     run.frameFailedCode = kExitOutputFailed;
   }
 #endif
+  if (options.noSceneDraw)
+    if (auto* renderer = world.FindSystem<Engine::GlRenderer>()) renderer->SetSceneDrawn(false);
   const int windowCode = Engine::RunWindowed(world, run);
 #ifdef __EMSCRIPTEN__
   return windowCode;  // the page runs the frames from here on

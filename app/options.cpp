@@ -283,9 +283,14 @@ std::variant<RacerOptions, std::string> ParseOptions(const std::vector<std::stri
     if (arg.rfind("--", 0) == 0) o.given.push_back(arg);
     if (arg == "--help" || arg == "-h") {
       o.help = true;
-    } else if (arg == "--headless" || arg == "--validate" || arg == "--dev" || arg == "--mute") {
+    } else if (arg == "--headless" || arg == "--validate" || arg == "--dev" || arg == "--mute" ||
+               arg == "--no-scene-draw") {
       if (inlineValue) return arg + " takes no value";
-      (arg == "--headless" ? o.headless : arg == "--validate" ? o.validate : arg == "--dev" ? o.dev : o.mute) = true;
+      (arg == "--headless"   ? o.headless
+       : arg == "--validate" ? o.validate
+       : arg == "--dev"      ? o.dev
+       : arg == "--mute"     ? o.mute
+                             : o.noSceneDraw) = true;
     } else if (arg == "--daily") {
       // The date is optional: the next argument is it unless it is an option.
       o.daily = true;
@@ -383,6 +388,8 @@ usage: racer [options]
   --audio-without NAME    the run's sound with one one-shot left silent (NAME as in its
                           {"sound": NAME} rows, which stay): what the mix holds without it
   --mute                  no sound in this run
+  --no-scene-draw         a window draws the UI but none of the 3D scene (the game, its
+                          sound and its frames run as ever): what drawing the scene costs
   --video-out FILE.mp4    a video of the window run for a store page: 30 frames per second
                           (every frame steps 1/30 s), H.264 with the run's mix in AAC, by
                           ffmpeg (exit 2 without it); window 1080x1920 unless --window is

@@ -89,6 +89,7 @@ struct RacerOptions {
   std::optional<std::string> audioOut;      // render the run's sound to this WAV instead of a device
   std::optional<std::string> audioWithout;  // a one-shot (by its sound row's name) left silent
   bool mute = false;                        // no sound at all
+  bool noSceneDraw = false;                 // a window draws no 3D scene (measures its cost)
   std::optional<std::string> videoOut;      // a 30 fps H.264/AAC video of the window run (ffmpeg)
 };
 

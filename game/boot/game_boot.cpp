@@ -21,6 +21,7 @@
 #include "framework/modules/scene_management/scene_service.h"
 #include "game/content/content_error.h"
 #include "game/content/scene_management_asset.h"
+#include "game/content/settings_reader.h"
 #include "game/installers/core_installer.h"
 #include "game/installers/game_installer.h"
 #include "game/installers/game_settings_so_installer.h"
@@ -42,6 +43,7 @@ namespace {
 
 // The settings files in the order they are read: one each call.
 constexpr int kSettingsFileCount = 3;
+constexpr int kGameSettingsFile = 1;
 
 void ReadGameSettingsFile(GameSettingsFiles& files, const std::filesystem::path& contentDir, int which) {
   using Modules::SceneManagement::SceneManagementSOInstaller;
@@ -169,8 +171,25 @@ GameInstall::GameInstall(Engine::World& world, GameBootOptions options) : world_
 
 GameInstall::~GameInstall() = default;
 
+bool GameInstall::ReadGameSettingsPiece() {
+  const std::filesystem::path file =
+      AssetFile(options_.contentDir, Settings::GameSettingsSOInstaller::kDefaultAssetName);
+  if (!gameFile_) gameFile_ = std::make_unique<Settings::JsonFileReader>(file);
+  if (!gameFileChecked_) {
+    gameFileChecked_ = !gameFile_->Step();
+    return false;
+  }
+  settings_.game = Settings::GameSettingsAsset::FromJson(gameFile_->TakeJson(), file.string());
+  gameFile_.reset();
+  return true;
+}
+
 bool GameInstall::Step() {
   // All content is read before anything is made, so bad content leaves the world untouched.
+  if (settingsRead_ == kGameSettingsFile) {
+    if (ReadGameSettingsPiece()) ++settingsRead_;
+    return true;
+  }
   if (settingsRead_ < kSettingsFileCount) {
     ReadGameSettingsFile(settings_, options_.contentDir, settingsRead_++);
     return true;

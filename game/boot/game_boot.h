@@ -30,6 +30,9 @@ namespace TessarinFramework::Game {
 namespace Scenes {
 class GameSceneReader;
 }
+namespace Settings {
+class JsonFileReader;
+}
 
 struct GameBootOptions {
   std::filesystem::path contentDir{};            // holds settings/, levels/ and build_list.json
@@ -68,10 +71,16 @@ class GameInstall {
   bool Step();
 
  private:
+  // The next piece of the game settings file, the large one: its text parsed, then checked,
+  // then read into its record, a step each; true once it is read.
+  bool ReadGameSettingsPiece();
+
   Engine::World& world_;
   GameBootOptions options_;
   GameSettingsFiles settings_;
-  int settingsRead_ = 0;  // how many of the settings files are read
+  int settingsRead_ = 0;                                // how many of the settings files are read
+  std::unique_ptr<Settings::JsonFileReader> gameFile_;  // the game settings file while it is read
+  bool gameFileChecked_ = false;
   std::unique_ptr<Scenes::GameSceneReader> scenes_;
   bool scenesRead_ = false;
   bool finished_ = false;

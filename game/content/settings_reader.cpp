@@ -208,29 +208,44 @@ class DuplicateKeys : public nlohmann::json_sax<nlohmann::json> {
 
 }  // namespace
 
-nlohmann::json ReadJsonFile(const std::filesystem::path& file) {
-  const std::string name = file.string();
-  const std::string text = ReadContentBytes(file);
-  nlohmann::json json;
-  try {
-    // Every text is parsed as a string_view, so the page holds one JSON parser.
-    json = nlohmann::json::parse(std::string_view(text));
-  } catch (const nlohmann::json::exception& error) {  // a syntax error, or a number too large for a double
-    // The library's text starts with its own exception id; keep only the part that
-    // says where and what, on one line.
-    std::string what = error.what();
-    if (const auto end = what.find("] "); what.rfind("[json.exception", 0) == 0 && end != std::string::npos) {
-      what.erase(0, end + 2);
+bool JsonFileReader::Step() {
+  const std::string name = file_.string();
+  switch (stepsDone_++) {
+    case 0:
+      text_ = ReadContentBytes(file_);
+      try {
+        // Every text is parsed as a string_view, so the page holds one JSON parser.
+        json_ = nlohmann::json::parse(std::string_view(text_));
+      } catch (const nlohmann::json::exception& error) {  // a syntax error, or a number too large for a double
+        // The library's text starts with its own exception id; keep only the part that
+        // says where and what, on one line.
+        std::string what = error.what();
+        if (const auto end = what.find("] "); what.rfind("[json.exception", 0) == 0 && end != std::string::npos) {
+          what.erase(0, end + 2);
+        }
+        std::replace(what.begin(), what.end(), '\n', ' ');
+        throw ContentError(name + ": invalid JSON: " + what);
+      }
+      return true;
+    case 1: {
+      DuplicateKeys duplicates;
+      nlohmann::json::sax_parse(text_, &duplicates);
+      std::string().swap(text_);
+      if (duplicates.Found())
+        Detail::Fail(name, *duplicates.Found(),
+                     "the key is given twice in one object; a later value would silently replace the first");
+      return false;
     }
-    std::replace(what.begin(), what.end(), '\n', ' ');
-    throw ContentError(name + ": invalid JSON: " + what);
+    default:
+      return false;
   }
-  DuplicateKeys duplicates;
-  nlohmann::json::sax_parse(text, &duplicates);
-  if (duplicates.Found())
-    Detail::Fail(name, *duplicates.Found(),
-                 "the key is given twice in one object; a later value would silently replace the first");
-  return json;
+}
+
+nlohmann::json ReadJsonFile(const std::filesystem::path& file) {
+  JsonFileReader reader(file);
+  while (reader.Step()) {
+  }
+  return reader.TakeJson();
 }
 
 }  // namespace TessarinFramework::Game::Settings

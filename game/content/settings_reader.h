@@ -304,4 +304,22 @@ Json WriteRecord(const R& record) {
 // given twice (naming the key's place) are ContentErrors naming the file.
 nlohmann::json ReadJsonFile(const std::filesystem::path& file);
 
+// ReadJsonFile in two steps, so that a start reading a large file never holds a page for
+// long: the first reads and parses the text, the second looks for keys given twice. Each
+// step throws what ReadJsonFile throws at that point, so the faults come in the same order.
+class JsonFileReader {
+ public:
+  explicit JsonFileReader(std::filesystem::path file) : file_(std::move(file)) {}
+  // Does the next step; false once the document is read and checked.
+  bool Step();
+  // The document, once Step has returned false.
+  nlohmann::json TakeJson() { return std::move(json_); }
+
+ private:
+  std::filesystem::path file_;
+  std::string text_;
+  nlohmann::json json_;
+  int stepsDone_ = 0;
+};
+
 }  // namespace TessarinFramework::Game::Settings

@@ -66,6 +66,7 @@ TEST(RacerOptions, ParsesEveryValuedOption) {
   EXPECT_EQ(o.layouts[0].path, "l.json");
   EXPECT_DOUBLE_EQ(o.layouts[0].seconds, 2.0);
   EXPECT_TRUE(o.mute);
+  EXPECT_TRUE(std::get<RacerOptions>(Parse({"--no-scene-draw"})).noSceneDraw);
   // A script is the finger, so it goes without a bot (or with "none").
   auto scripted = Parse({"--input", "in.json", "--bot", "none"});
   ASSERT_TRUE(std::holds_alternative<RacerOptions>(scripted)) << std::get<std::string>(scripted);
@@ -79,7 +80,7 @@ TEST(RacerOptions, DefaultsHold) {
   EXPECT_FALSE(o.dtGiven);  // a window follows real time
   EXPECT_EQ(o.seed, 1u);
   EXPECT_EQ(o.bot, "none");
-  EXPECT_FALSE(o.frames || o.seconds || o.until || o.level || o.audioOut || o.mute);
+  EXPECT_FALSE(o.frames || o.seconds || o.until || o.level || o.audioOut || o.mute || o.noSceneDraw);
 }
 
 // A video steps 1/30 s a frame; it is a phone's portrait screen and 20 s long unless the
@@ -165,6 +166,7 @@ TEST(RacerOptions, RejectsBadCommandLinesWithOneLineErrors) {
       {{"--screenshot", "a.png@-1"}, "--screenshot"},
       {{"--headless=yes"}, "takes no value"},
       {{"--mute=1"}, "takes no value"},
+      {{"--no-scene-draw=1"}, "takes no value"},
       {{"--audio-out", ""}, "--audio-out"},
       {{"--window", "360"}, "--window"},
       {{"--window", "8x8"}, "--window"},

@@ -262,6 +262,10 @@ void GlRenderer::Render() {
     glClearColor(env.skyColor.x, env.skyColor.y, env.skyColor.z, 1.f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   }
+  if (!sceneDrawn_) {
+    glClearColor(env.skyColor.x, env.skyColor.y, env.skyColor.z, 1.f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  }
   for (size_t i = 0; i < cameras.size(); ++i) DrawCamera(*cameras[i], i == 0, env, scene);
   stats_.cameras = static_cast<int>(cameras.size());
   if (intoTarget) sceneTarget_->Finish(fb);
@@ -293,6 +297,11 @@ void GlRenderer::DrawCamera(const Camera& camera, bool isBase, const RenderEnvir
   const glm::ivec4 rect(glm::round(view.pixelRect));
   if (rect.z <= 0 || rect.w <= 0) return;
   BuildDrawList(renderers_, view, drawList_);
+  if (!sceneDrawn_) {
+    // The CPU's share of the camera's work still runs; only the GL calls are left out.
+    BuildParticleBatches(world_, view, env, sprites_);
+    return;
+  }
   shadowsThisCamera_ = isBase && DrawShadowMap(view, drawList_, env);
   glViewport(rect.x, rect.y, rect.z, rect.w);
   glScissor(rect.x, rect.y, rect.z, rect.w);

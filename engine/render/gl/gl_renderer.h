@@ -67,6 +67,11 @@ class GlRenderer : public WorldSystem {
   void SetSceneScale(float scale);
   float SceneScale() const { return sceneScale_; }
 
+  // Off: the cameras still cull their scene and gather its particles, but make no GL call for
+  // it (the frame shows the sky colour under the UI). For measuring what drawing the scene
+  // costs; the game itself always draws it. = true
+  void SetSceneDrawn(bool drawn) { sceneDrawn_ = drawn; }
+
   // Draw calls and triangles of the most recent frame (complete once World::Step returned).
   const RenderStats& FrameStats() const { return stats_; }
 
@@ -112,6 +117,7 @@ class GlRenderer : public WorldSystem {
   std::unique_ptr<MeshUniforms> meshUniforms_;
   std::unique_ptr<Gl::SceneTarget> sceneTarget_;
   float sceneScale_ = 1.f;
+  bool sceneDrawn_ = true;
   unsigned shadowTexture_ = 0;  // the sun's depth, compared in the mesh shader (always bound)
   unsigned shadowFramebuffer_ = 0;
   int shadowMapSize_ = 0;         // 0: only the one-texel stand-in is made

@@ -6,6 +6,8 @@
 //   - the road beside the car on the side away from the sun lies in its shadow: darker than
 //     the road the same distance away on the sunny side;
 //   - scenery stands along the track: the twin's pieces in view are drawn, not bare ground.
+// A race run with --no-scene-draw plays the same (the same signals at the same frames) and
+// shows only the sky colour where the scene was.
 // Without Xvfb, or without GL under it, the test is skipped.
 #include <gtest/gtest.h>
 
@@ -14,6 +16,8 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -237,6 +241,70 @@ TEST(RaceLookTest, TheShadowMapIsMadeOnlyWhenASceneCastsShadows) {
     ASSERT_EQ(code, 0) << log;
     EXPECT_EQ(log.find("shadow map is made") != std::string::npos, c.shadows) << log;
   }
+#endif
+}
+
+// The trace's signal rows: what the game did, frame by frame.
+std::vector<std::string> SignalRows(const fs::path& trace) {
+  std::vector<std::string> rows;
+  std::ifstream in(trace);
+  for (std::string line; std::getline(in, line);)
+    if (line.find("\"signal\"") != std::string::npos) rows.push_back(line);
+  return rows;
+}
+
+// --no-scene-draw leaves the scene's GL calls out and nothing else: the race plays the same,
+// and below the HUD the picture is the sky's one colour where it otherwise shows the track.
+TEST(RaceLookTest, ARaceWithoutItsSceneDrawnPlaysTheSame) {
+#ifndef RACER_HAS_WINDOW
+  GTEST_SKIP() << "this build has no window library (GLFW + OpenGL)";
+#else
+  RacerTesting::XvfbServer xvfb;
+  if (!xvfb.Running()) GTEST_SKIP() << xvfb.Error();
+  const RacerTesting::ScratchFolder dir("racer_no_scene");
+  struct Look {
+    std::vector<std::string> signals;
+    std::map<std::array<unsigned char, 3>, int> lowerColours;  // below the HUD
+  };
+  auto play = [&](const std::string& name, const std::string& extra) -> std::optional<Look> {
+    const fs::path data = dir / ("data-" + name), shot = dir / (name + ".png"), trace = dir / (name + ".jsonl");
+    fs::create_directories(data);
+    const RacerTesting::RunResult run = RacerTesting::RunCommand(
+        "DISPLAY=" + xvfb.Display() + " ASAN_OPTIONS=detect_leaks=0 " + std::string(RACER_BINARY) + " --data-dir '" +
+        data.string() + "' --level " + std::to_string(kLevel) + " --bot careful --mute --dt 0.05 --seconds 9" +
+        " --trace-only signal --trace '" + trace.string() + "' --screenshot '" + shot.string() + "@8.5'" + extra);
+    const std::optional<Image> image = Image::Load(shot);
+    if (!image) {
+      if (run.exitCode != 0 && !run.hitFileBound) return std::nullopt;
+      ADD_FAILURE() << "no screenshot written\n" << run.out;
+      return Look{};
+    }
+    Look look{SignalRows(trace), {}};
+    for (int y = image->height / 2; y < image->height; ++y)
+      for (int x = 0; x < image->width; ++x) {
+        const unsigned char* q = &image->rgb[(size_t(y) * size_t(image->width) + size_t(x)) * 3];
+        ++look.lowerColours[{q[0], q[1], q[2]}];
+      }
+    return look;
+  };
+  const std::optional<Look> drawn = play("drawn", "");
+  if (!drawn) GTEST_SKIP() << "racer could not draw in a window on " << xvfb.Display();
+  const std::optional<Look> bare = play("bare", " --no-scene-draw");
+  ASSERT_TRUE(bare);
+  ASSERT_TRUE(std::any_of(drawn->signals.begin(), drawn->signals.end(), [](const std::string& row) {
+    return row.find("\"RaceStartSignal\"") != std::string::npos;
+  })) << "the race did not start";
+  EXPECT_EQ(bare->signals, drawn->signals);
+  auto mostCommonShare = [](const Look& look) {
+    int most = 0, all = 0;
+    for (const auto& [colour, count] : look.lowerColours) {
+      most = std::max(most, count);
+      all += count;
+    }
+    return all ? double(most) / all : 0.0;
+  };
+  EXPECT_LT(mostCommonShare(*drawn), 0.5) << "the drawn race shows little of its scene";
+  EXPECT_GT(mostCommonShare(*bare), 0.9) << "the scene is drawn in spite of --no-scene-draw";
 #endif
 }
 

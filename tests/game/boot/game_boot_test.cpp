@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -390,19 +392,62 @@ TEST(GameBootTest, InstallInPiecesMakesTheGameOnlyInItsLastPiece) {
   EXPECT_EQ(stepped.Scenes().BuildList(), whole.Scenes().BuildList());
   EXPECT_EQ(stepped.Scenes().PersistentScene().Objects().size(), whole.Scenes().PersistentScene().Objects().size());
 
-  // A damaged level stops the pieces with the same error, the world still untouched.
-  ContentCopy content;
-  content.Edit("levels/Level2Scene.json", [](auto& j) { j["fogEnd"] = 10; });
-  Engine::World broken;
-  GameInstall failing(broken, {.contentDir = content.dir()});
-  try {
-    while (failing.Step()) {
+  // Damaged content stops the pieces with InstallGame's error, the world still untouched:
+  // a level, and each piece of the game settings file (its text parsed, checked for keys
+  // given twice, then read into its record).
+  struct Damage {
+    const char* file;
+    std::function<std::string(const std::string&)> change;  // the file's text
+  };
+  const auto replaceFirst = [](std::string from, std::string to) {
+    return [from, to](const std::string& text) {
+      std::string changed = text;
+      const size_t at = changed.find(from);
+      if (at != std::string::npos) changed.replace(at, from.size(), to);
+      return changed;
+    };
+  };
+  const std::vector<Damage> damages = {
+      {"levels/Level2Scene.json",
+       [](const std::string& text) {
+         nlohmann::json j = nlohmann::json::parse(text);
+         j["fogEnd"] = 10;
+         return j.dump(2);
+       }},
+      {"settings/GameSettings.json", [](const std::string& text) { return text.substr(0, text.size() / 2); }},
+      {"settings/GameSettings.json", replaceFirst("\"levelsSettings\": {", "\"levelsSettings\": {\"levels\": [], ")},
+      {"settings/GameSettings.json", replaceFirst("\"levels\": [", "\"levels\": [] , \"x\": [")},
+  };
+  for (const Damage& damage : damages) {
+    ContentCopy content;
+    std::string text;
+    {
+      std::ifstream in(content.dir() / damage.file);
+      text.assign(std::istreambuf_iterator<char>(in), {});
     }
-    ADD_FAILURE() << "no content error";
-  } catch (const Settings::ContentError& error) {
-    EXPECT_NE(std::string(error.what()).find("Level2Scene.json"), std::string::npos) << error.what();
+    const std::string damaged = damage.change(text);
+    ASSERT_NE(damaged, text) << damage.file;
+    std::ofstream(content.dir() / damage.file, std::ios::trunc) << damaged;
+    std::string expected;
+    try {
+      Engine::World whole;
+      InstallGame(whole, {.contentDir = content.dir()});
+    } catch (const Settings::ContentError& error) {
+      expected = error.what();
+    }
+    SCOPED_TRACE(expected);
+    ASSERT_NE(expected.find(std::filesystem::path(damage.file).filename().string()), std::string::npos);
+    Engine::World broken;
+    GameInstall failing(broken, {.contentDir = content.dir()});
+    try {
+      while (failing.Step()) {
+      }
+      ADD_FAILURE() << "no content error";
+    } catch (const Settings::ContentError& error) {
+      EXPECT_EQ(error.what(), expected);
+    }
+    EXPECT_TRUE(broken.Scenes().PersistentScene().Objects().empty());
   }
-  EXPECT_TRUE(broken.Scenes().PersistentScene().Objects().empty());
 }
 
 // Repeated ids are resolved as before (the first in list order wins), but not silently: the
