@@ -105,9 +105,16 @@ export async function checkFullFlow(browser, { device, url, outDir, loadTimeoutM
   await lift();
   check(finished, `${name} flow: the race finishes (${describe(game, 'LevelCompletedSignal')}, ` +
                   `${game.signals('CarFailSignal').length} failure(s))`);
+  // The title scales in over the first second or so; a loaded machine draws fewer frames of it,
+  // so the picture is taken again until it shows (or 10 s have gone).
   await game.page.waitForTimeout(1500);
-  const finish = await shot('4-finish');
-  const title = countPixels(finish.image, [0, 0, 1, 0.3], near(kGold, 50));
+  let title = 0;
+  for (const until = Date.now() + 10000; ;) {
+    const finish = await shot('4-finish');
+    title = countPixels(finish.image, [0, 0, 1, 0.3], near(kGold, 50));
+    if (title >= 200 || Date.now() > until) break;
+    await game.page.waitForTimeout(500);
+  }
   check(title >= 200, `${name} flow: the finish screen shows its gold title (${title} pixels)`);
   check(await game.tapUntil(...kCentre, (r) => r.signal === 'ContinueSignal' && r.data?.IsFinish === true, 30000),
         `${name} flow: a tap leaves the finish screen`);
