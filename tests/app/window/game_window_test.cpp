@@ -331,13 +331,10 @@ class GameWindowTest : public ::testing::Test {
     for (double t = 0.75; t < 3.0; t += 0.25) times.push_back(t);
     for (double t = 3.5; t < 12.0; t += 0.25) times.push_back(t);
     for (double t = 19.0; t <= kRunSeconds; t += 0.5) times.push_back(t);
-    std::string command = "DISPLAY=" + xvfb_->Display() +
-                          // The GL driver and the X client libraries keep allocations until the
-                          // process ends; our own code's leaks are checked by the headless runs.
-                          " ASAN_OPTIONS=detect_leaks=0 " + std::string(RACER_BINARY) + " --content " +
-                          Quoted(content_) + " --data-dir " + Quoted(dir_ / "data") + " --level " +
-                          std::to_string(level_) + " --bot careful --seconds " + std::to_string(kRunSeconds) +
-                          " --dt " + std::to_string(kFrameSeconds) + " --trace " + Quoted(dir_ / "trace.jsonl");
+    std::string command = xvfb_->CommandFor(RACER_BINARY) + " --content " + Quoted(content_) + " --data-dir " +
+                          Quoted(dir_ / "data") + " --level " + std::to_string(level_) + " --bot careful --seconds " +
+                          std::to_string(kRunSeconds) + " --dt " + std::to_string(kFrameSeconds) + " --trace " +
+                          Quoted(dir_ / "trace.jsonl");
     for (size_t i = 0; i < times.size(); ++i) {
       char name[32];
       std::snprintf(name, sizeof name, "shot%03zu.png", i);
@@ -618,9 +615,9 @@ TEST_F(GameWindowTest, RewardScreenFillsTheProgressToTheStoredShare) {
 TEST_F(GameWindowTest, PreparationExampleFillsTheBarStepByStep) {
   const fs::path folder = dir_ / "example";
   fs::create_directories(folder / "data");
-  std::string command = "DISPLAY=" + xvfb_->Display() + " ASAN_OPTIONS=detect_leaks=0 " + std::string(RACER_BINARY) +
-                        " --content " + Quoted(content_) + " --data-dir " + Quoted(folder / "data") +
-                        " --scene PreparationExampleScene --seconds 11 --trace " + Quoted(folder / "trace.jsonl");
+  std::string command = xvfb_->CommandFor(RACER_BINARY) + " --content " + Quoted(content_) + " --data-dir " +
+                        Quoted(folder / "data") + " --scene PreparationExampleScene --seconds 11 --trace " +
+                        Quoted(folder / "trace.jsonl");
   // The middle of each of the first four steps (three seconds apart).
   for (double t : {1.5, 4.5, 7.5, 10.5})
     command +=
@@ -673,10 +670,9 @@ TEST_F(GameWindowTest, ScriptedFingerAndRemoteValuesReachTheWindowedGame) {
     SCOPED_TRACE(c.name);
     const fs::path data = dir_ / (std::string("data_") + (c.fails ? "fails" : "holds"));
     fs::create_directories(data);
-    const CommandResult r = RunCommand("DISPLAY=" + xvfb_->Display() + " ASAN_OPTIONS=detect_leaks=0 " +
-                                       std::string(RACER_BINARY) + " --content " + Quoted(content_) + " --data-dir " +
-                                       Quoted(data) + " --level " + std::to_string(level_) + " --input " +
-                                       Quoted(input) + (c.remote.empty() ? "" : " --remote " + c.remote) +
+    const CommandResult r = RunCommand(xvfb_->CommandFor(RACER_BINARY) + " --content " + Quoted(content_) +
+                                       " --data-dir " + Quoted(data) + " --level " + std::to_string(level_) +
+                                       " --input " + Quoted(input) + (c.remote.empty() ? "" : " --remote " + c.remote) +
                                        " --seconds 10 --trace " + Quoted(data / "trace.jsonl"));
     ASSERT_EQ(r.exitCode, 0) << r.out;
     const Trace trace = Trace::Load(data / "trace.jsonl");
@@ -702,9 +698,9 @@ TEST_F(GameWindowTest, MouseResizeAndCloseActOnTheGameWindow) {
   const fs::path folder = dir_ / "user";
   fs::create_directories(folder / "data");
   fs::create_directories(folder / "shots");
-  std::string command = "DISPLAY=" + xvfb_->Display() + " ASAN_OPTIONS=detect_leaks=0 " + std::string(RACER_BINARY) +
-                        " --content " + Quoted(content_) + " --data-dir " + Quoted(folder / "data") + " --level " +
-                        std::to_string(level_) + " --seconds 120 --trace " + Quoted(folder / "trace.jsonl");
+  std::string command = xvfb_->CommandFor(RACER_BINARY) + " --content " + Quoted(content_) + " --data-dir " +
+                        Quoted(folder / "data") + " --level " + std::to_string(level_) + " --seconds 120 --trace " +
+                        Quoted(folder / "trace.jsonl");
   for (int t = 2; t <= 120; ++t)
     command +=
         " --screenshot " + Quoted(folder / "shots" / ("at" + std::to_string(t) + ".png")) + "@" + std::to_string(t);
@@ -803,9 +799,8 @@ TEST_F(GameWindowTest, AWindowRunIsRecordedAndItsReplayPlaysItFrameForFrame) {
   if (!x.Ready()) GTEST_SKIP() << "the window cannot be driven: " << x.Error();
   const fs::path folder = dir_ / "recorded";
   fs::create_directories(folder / "data");
-  const std::string command = "DISPLAY=" + xvfb_->Display() + " ASAN_OPTIONS=detect_leaks=0 " +
-                              std::string(RACER_BINARY) + " --dev --content " + Quoted(content_) + " --data-dir " +
-                              Quoted(folder / "data") + " --level " + std::to_string(level_) +
+  const std::string command = xvfb_->CommandFor(RACER_BINARY) + " --dev --content " + Quoted(content_) +
+                              " --data-dir " + Quoted(folder / "data") + " --level " + std::to_string(level_) +
                               " --seconds 16 --record " + Quoted(folder / "run.json") + " --trace " +
                               Quoted(folder / "window.jsonl");
   Background racer(command, folder / "out.txt");
@@ -934,11 +929,11 @@ TEST_F(GameWindowTest, SettingsButtonOpensThePanelWithBothSwitches) {
        {{"time", 0.5}, {"pointer", "up"}, {"x", buttonX}, {"y", buttonY}},
        {{"time", 1.3}, {"pointer", "down"}, {"x", switchX}, {"y", soundY}},
        {{"time", 1.4}, {"pointer", "up"}, {"x", switchX}, {"y", soundY}}});
-  const CommandResult r = RunCommand(
-      "DISPLAY=" + xvfb_->Display() + " ASAN_OPTIONS=detect_leaks=0 " + std::string(RACER_BINARY) + " --content " +
-      Quoted(content_) + " --data-dir " + Quoted(folder / "data") + " --level " + std::to_string(level_) + " --input " +
-      Quoted(folder / "taps.json") + " --mute --seconds 2 --dt " + std::to_string(kFrameSeconds) + " --screenshot " +
-      Quoted(folder / "open.png") + "@1.0 --screenshot " + Quoted(folder / "switched.png") + "@1.8");
+  const CommandResult r = RunCommand(xvfb_->CommandFor(RACER_BINARY) + " --content " + Quoted(content_) +
+                                     " --data-dir " + Quoted(folder / "data") + " --level " + std::to_string(level_) +
+                                     " --input " + Quoted(folder / "taps.json") + " --mute --seconds 2 --dt " +
+                                     std::to_string(kFrameSeconds) + " --screenshot " + Quoted(folder / "open.png") +
+                                     "@1.0 --screenshot " + Quoted(folder / "switched.png") + "@1.8");
   ASSERT_EQ(r.exitCode, 0) << r.out;
   const auto open = Picture::Load(folder / "open.png");
   const auto switched = Picture::Load(folder / "switched.png");
@@ -968,10 +963,9 @@ TEST_F(GameWindowTest, SettingsButtonOpensThePanelWithBothSwitches) {
 TEST_F(GameWindowTest, AScreenshotThatCannotBeWrittenFailsTheRun) {
   const fs::path folder = dir_ / "full-disk";
   fs::create_directories(folder);
-  const CommandResult r =
-      RunCommand("ulimit -f 0; trap '' XFSZ; DISPLAY=" + xvfb_->Display() + " ASAN_OPTIONS=detect_leaks=0 " +
-                 std::string(RACER_BINARY) + " --data-dir " + Quoted(folder / "data") +
-                 " --seconds 0.5 --dt 0.05 --screenshot " + Quoted(folder / "shot.png") + "@0.2");
+  const CommandResult r = RunCommand("ulimit -f 0; trap '' XFSZ; " + xvfb_->CommandFor(RACER_BINARY) + " --data-dir " +
+                                     Quoted(folder / "data") + " --seconds 0.5 --dt 0.05 --screenshot " +
+                                     Quoted(folder / "shot.png") + "@0.2");
   EXPECT_EQ(r.exitCode, 5) << r.out;
   EXPECT_NE(r.out.find("screenshot " + (folder / "shot.png").string() + ": the file cannot be written"),
             std::string::npos)

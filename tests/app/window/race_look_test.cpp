@@ -161,8 +161,7 @@ TEST(RaceLookTest, TheCarsShadowLiesOnTheRoadAndSceneryLinesTheTrack) {
   const fs::path shot = dir / "race.png";
   char time[32];
   std::snprintf(time, sizeof time, "%.4f", frame->time - kFrameSeconds * 0.5);
-  const std::string command = "DISPLAY=" + xvfb.Display() + " ASAN_OPTIONS=detect_leaks=0 " +
-                              std::string(RACER_BINARY) + " --data-dir '" + (dir / "data").string() + "' --level " +
+  const std::string command = xvfb.CommandFor(RACER_BINARY) + " --data-dir '" + (dir / "data").string() + "' --level " +
                               std::to_string(kLevel) + " --bot careful --mute --dt " + std::to_string(kFrameSeconds) +
                               " --seconds " + std::to_string(frame->time + 0.1) + " --screenshot '" + shot.string() +
                               "@" + time + "'";
@@ -231,9 +230,9 @@ TEST(RaceLookTest, TheShadowMapIsMadeOnlyWhenASceneCastsShadows) {
     SCOPED_TRACE(c.screen);
     const fs::path data = dir / ("data" + std::to_string(c.level));
     fs::create_directories(data);
-    const RacerTesting::RunResult run = RacerTesting::RunCommand(
-        "DISPLAY=" + xvfb.Display() + " ASAN_OPTIONS=detect_leaks=0 " + std::string(RACER_BINARY) + " --data-dir '" +
-        data.string() + "' --level " + std::to_string(c.level) + " --mute --dt 0.05 --seconds 3");
+    const RacerTesting::RunResult run =
+        RacerTesting::RunCommand(xvfb.CommandFor(RACER_BINARY) + " --data-dir '" + data.string() + "' --level " +
+                                 std::to_string(c.level) + " --mute --dt 0.05 --seconds 3");
     const int code = run.exitCode;
     const std::string& log = run.out;
     if (code != 0 && !run.hitFileBound && log.find("drawing with") == std::string::npos)
@@ -270,9 +269,9 @@ TEST(RaceLookTest, ARaceWithoutItsSceneDrawnPlaysTheSame) {
     const fs::path data = dir / ("data-" + name), shot = dir / (name + ".png"), trace = dir / (name + ".jsonl");
     fs::create_directories(data);
     const RacerTesting::RunResult run = RacerTesting::RunCommand(
-        "DISPLAY=" + xvfb.Display() + " ASAN_OPTIONS=detect_leaks=0 " + std::string(RACER_BINARY) + " --data-dir '" +
-        data.string() + "' --level " + std::to_string(kLevel) + " --bot careful --mute --dt 0.05 --seconds 9" +
-        " --trace-only signal --trace '" + trace.string() + "' --screenshot '" + shot.string() + "@8.5'" + extra);
+        xvfb.CommandFor(RACER_BINARY) + " --data-dir '" + data.string() + "' --level " + std::to_string(kLevel) +
+        " --bot careful --mute --dt 0.05 --seconds 9" + " --trace-only signal --trace '" + trace.string() +
+        "' --screenshot '" + shot.string() + "@8.5'" + extra);
     const std::optional<Image> image = Image::Load(shot);
     if (!image) {
       if (run.exitCode != 0 && !run.hitFileBound) return std::nullopt;

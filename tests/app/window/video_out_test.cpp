@@ -34,10 +34,9 @@ TEST(VideoOutTest, TheSameRunMakesTheSameVideoWithItsSound) {
   for (int k = 0; k < 2; ++k) {
     const fs::path video = dir / ("clip" + std::to_string(k) + ".mp4");
     const fs::path data = dir / ("data" + std::to_string(k));
-    const RunResult racer =
-        RunCommand("DISPLAY=" + xvfb.Display() + " ASAN_OPTIONS=detect_leaks=0 " + std::string(RACER_BINARY) +
-                   " --data-dir '" + data.string() + "' --level 3 --bot careful --window 240x424 --seconds 2.5" +
-                   " --video-out '" + video.string() + "'");
+    const RunResult racer = RunCommand(xvfb.CommandFor(RACER_BINARY) + " --data-dir '" + data.string() +
+                                       "' --level 3 --bot careful --window 240x424 --seconds 2.5" + " --video-out '" +
+                                       video.string() + "'");
     if (racer.exitCode != 0 && !fs::exists(video)) GTEST_SKIP() << "racer could not draw in a window: " << racer.out;
     ASSERT_EQ(racer.exitCode, 0) << racer.out;
     const RunResult probe =

@@ -31,6 +31,12 @@ class XvfbServer {
   const std::string& Display() const { return display_; }
   // Why the server is not running (empty while it runs).
   const std::string& Error() const { return error_; }
+  // The start of a shell line that runs `program` on this display. Leak checks are off there:
+  // the GL driver and the X client libraries keep allocations until the process ends (our own
+  // code's leaks are checked by the headless runs).
+  std::string CommandFor(const std::string& program) const {
+    return "DISPLAY=" + display_ + " ASAN_OPTIONS=detect_leaks=0 " + program;
+  }
 
   // The path of an executable named name on PATH, or empty.
   static std::string FindOnPath(const std::string& name) {
